@@ -1,0 +1,62 @@
+#include "vosk/UString.hxx"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+#include "vosk/SM.hxx"
+
+namespace Vosk {
+
+TEXT_s* UString::copy() const
+{
+    auto* text = static_cast<TEXT_s*>(SM_alloc(m_text.size() + 1));
+    std::memcpy(text, m_text.c_str(), m_text.size() + 1);
+    return text;
+}
+
+UString UString::Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (needed > 0)
+    {
+        text.resize(static_cast<std::size_t>(needed) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<std::size_t>(needed));
+    }
+    va_end(again);
+    return UString(std::move(text));
+}
+
+bool UString::CollatingComparator::operator()(const UString& a, const UString& b) const
+{
+    const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
+    const std::string& x = a.str();
+    const std::string& y = b.str();
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const int cx = lower(static_cast<unsigned char>(x[i]));
+        const int cy = lower(static_cast<unsigned char>(y[i]));
+        if (cx != cy)
+            return cx < cy;
+    }
+    if (x.size() != y.size())
+        return x.size() < y.size();
+    return x < y;
+}
+
+std::ostream& operator<<(std::ostream& out, const UString& text)
+{
+    return out << text.str();
+}
+
+} // namespace Vosk

@@ -1,0 +1,59 @@
+#pragma once
+// The host's UTF-8 string and its C text type.
+
+#include <compare>
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+// The host's C text: a NUL-terminated UTF-8 string. Arrays of TEXT_s pointers are null-terminated.
+typedef char TEXT_s;
+
+namespace Vosk {
+
+// A UTF-8 text. Holds bytes, compares bytes; no normalisation is done.
+class UString
+{
+public:
+    UString() = default;
+    UString(const char* utf8) : m_text(utf8 ? utf8 : "") {}
+    UString(std::string utf8) : m_text(std::move(utf8)) {}
+    UString(std::string_view utf8) : m_text(utf8) {}
+
+    const char* utf8_str() const { return m_text.c_str(); }
+    const std::string& str() const { return m_text; }
+    std::string_view view() const { return m_text; }
+    bool empty() const { return m_text.empty(); }
+    // Length in bytes.
+    std::size_t length() const { return m_text.size(); }
+
+    // A copy in memory of the host allocator (SM_alloc); the caller frees it with SM_free.
+    TEXT_s* copy() const;
+
+    // printf-style formatting into a new string.
+    static UString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    UString& operator+=(const UString& other)
+    {
+        m_text += other.m_text;
+        return *this;
+    }
+    friend UString operator+(UString a, const UString& b) { return a += b; }
+    friend bool operator==(const UString&, const UString&) = default;
+    friend auto operator<=>(const UString&, const UString&) = default;
+
+    // The host's collating order for names shown to users: case-insensitive (ASCII), ties broken
+    // by byte order so that the order is total.
+    struct CollatingComparator
+    {
+        bool operator()(const UString& a, const UString& b) const;
+    };
+
+private:
+    std::string m_text;
+};
+
+std::ostream& operator<<(std::ostream& out, const UString& text);
+
+} // namespace Vosk

@@ -1,0 +1,3 @@
+// WYSIWYG.NodeTraverseUtils: not built yet; this file holds only the namespace so that the page assembles.
+var WYSIWYG = WYSIWYG || {};
+WYSIWYG.NodeTraverseUtils = WYSIWYG.NodeTraverseUtils || {};

@@ -1,0 +1,3 @@
+// WYSIWYG.TextFormattingUtils: not built yet; this file holds only the namespace so that the page assembles.
+var WYSIWYG = WYSIWYG || {};
+WYSIWYG.TextFormattingUtils = WYSIWYG.TextFormattingUtils || {};

@@ -1,0 +1,3 @@
+// WYSIWYG.Translator: not built yet; this file holds only the namespace so that the page assembles.
+var WYSIWYG = WYSIWYG || {};
+WYSIWYG.Translator = WYSIWYG.Translator || {};

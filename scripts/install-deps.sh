@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what building and testing wysiwygui needs and is missing: Debian packages with apt-get,
+# the page tests' npm packages with npm ci. Safe to run again: it installs only what is absent.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
+  chromium nodejs xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The page tests drive the system's chromium with playwright-core; npm ci never downloads a browser.
+if [ -f "$top/package-lock.json" ]; then
+  stamp="$top/node_modules/.package-lock.json"
+  if [ ! -f "$stamp" ] || [ "$top/package-lock.json" -nt "$stamp" ]; then
+    (cd "$top" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  fi
+fi

@@ -35,10 +35,13 @@ public:
     static UString GetDebugHtmlPage(const UString& page, const UString& scriptsHeader);
 
     // --- escaping --------------------------------------------------------------------------
-    // Escapes text for a place between quotes in a generated script.
-    static UString EscapeScriptString(const UString& text);
+    // Rewrites text so that it can stand between double quotes or apostrophes in a generated script
+    // and the script's string literal then holds exactly the original text.
+    static void EscapeScriptString(UString& text);
 
     // --- script commands -------------------------------------------------------------------
+
+    // --- end of script commands -----------------------------------------------------------
 };
 
 } // namespace Vosk::AnnotUI

@@ -1,0 +1,119 @@
+#include "vosk/qt/QtHostServices.hxx"
+
+#include "vosk/Clipboard.hxx"
+#include "vosk/EVT.hxx"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <map>
+#include <unistd.h>
+
+namespace Vosk::QtHost
+{
+
+namespace
+{
+
+// Each timeout is one single-shot QTimer; the core runs the callback.
+class QtTimerScheduler : public EVT::ITimerScheduler
+{
+public:
+    ~QtTimerScheduler() override
+    {
+        for (auto& [handle, timer] : m_timers)
+            delete timer;
+    }
+    void Start(EVT_timeout_id_t handle, int milliseconds) override
+    {
+        auto* timer = new QTimer();
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [this, handle] {
+            Forget(handle);
+            EVT::Fire(handle);
+        });
+        m_timers[handle] = timer;
+        timer->start(milliseconds);
+    }
+    void Cancel(EVT_timeout_id_t handle) override { Forget(handle); }
+
+private:
+    void Forget(EVT_timeout_id_t handle)
+    {
+        const auto it = m_timers.find(handle);
+        if (it == m_timers.end())
+            return;
+        it->second->stop();
+        // Deleted later: Forget may run inside the timer's own signal.
+        it->second->deleteLater();
+        m_timers.erase(it);
+    }
+
+    std::map<EVT_timeout_id_t, QTimer*> m_timers; // owned
+};
+
+class QtClipboardStore : public Clipboard::IClipboardStore
+{
+public:
+    UString GetText() const override
+    {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard ? UString(clipboard->text().toStdString()) : UString();
+    }
+    void SetText(const UString& text) override
+    {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(QString::fromStdString(text.str()));
+    }
+};
+
+} // namespace
+
+struct QtHostServices::Impl
+{
+    QtTimerScheduler timers;
+    QtClipboardStore clipboard;
+};
+
+QtHostServices::QtHostServices() : m_impl(std::make_unique<Impl>())
+{
+    EVT::SetTimerScheduler(&m_impl->timers);
+    Clipboard::SetClipboardStore(&m_impl->clipboard);
+}
+
+QtHostServices::~QtHostServices()
+{
+    EVT::SetTimerScheduler(nullptr);
+    Clipboard::SetClipboardStore(nullptr);
+}
+
+void PrepareWebEngineProcess()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() != 0)
+        return;
+    // Only for root: the engine's sandbox cannot run as root, and it refuses to start with it.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--no-sandbox"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + " ") + "--no-sandbox");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+std::string EnsureBaseDirectory(const std::initializer_list<std::string>& candidates)
+{
+    if (const char* set = std::getenv("ZEBO_BASE_DIR"); set && *set)
+        return set;
+    for (const std::string& dir : candidates)
+    {
+        if (dir.empty() || !QFileInfo::exists(QString::fromStdString(dir + "/" + kInteropScriptPath)))
+            continue;
+        setenv("ZEBO_BASE_DIR", dir.c_str(), 1);
+        return dir;
+    }
+    return {};
+}
+
+} // namespace Vosk::QtHost

@@ -1,0 +1,40 @@
+#pragma once
+// The Qt implementations of the host's event-loop services: timers on the Qt event loop and the
+// clipboard on the system clipboard, and the environment the browser engine needs.
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+namespace Vosk::QtHost
+{
+
+// Installs the Qt timer scheduler and clipboard store for as long as it lives. Create it after the
+// QApplication; timeouts pending at either switch move with it.
+class QtHostServices
+{
+public:
+    QtHostServices();
+    ~QtHostServices();
+    QtHostServices(const QtHostServices&) = delete;
+    QtHostServices& operator=(const QtHostServices&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Prepares the process for Qt WebEngine; call before the QApplication is created. Adds the engine's
+// sandbox switch only when the process runs as root (the engine refuses to start as root with its
+// sandbox), and asks for shared OpenGL contexts as the engine requires.
+void PrepareWebEngineProcess();
+
+// The host's installation directory: ZEBO_BASE_DIR when set and not empty; otherwise the first of
+// `candidates` that holds the host's interop script, which is then also set as ZEBO_BASE_DIR.
+// Empty when none does.
+std::string EnsureBaseDirectory(const std::initializer_list<std::string>& candidates);
+
+// Where the host's interop script lives below the installation directory.
+inline constexpr const char* kInteropScriptPath = "zebo/menus/visualassistant/js/internal_only/hostInterop_async.js";
+
+} // namespace Vosk::QtHost

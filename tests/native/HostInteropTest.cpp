@@ -270,8 +270,8 @@ TEST(DialogFramework, ErrorsAreKeptAndTheFrameworkCanBeAbsent)
     UIFW_ask_uifw()->error(nullptr, 0, "Something failed.", false);
     ASSERT_EQ(UIFW_ask_uifw()->ShownErrors().size(), 1u);
     EXPECT_EQ(UIFW_ask_uifw()->ShownErrors()[0].message, "Something failed.");
-    UIFW_set_available(false);
+    UIFW::SetAvailable(false);
     EXPECT_EQ(UIFW_ask_uifw(), nullptr);
-    UIFW_set_available(true);
+    UIFW::SetAvailable(true);
     UIFW_ask_uifw()->ClearShownErrors();
 }

@@ -18,7 +18,8 @@ void ERROR_lprintf(const char* format, ...) __attribute__((format(printf, 1, 2))
 // the environment variable VOSK_CHECKING_LEVEL at load (0 when unset); tests set it directly.
 extern int MACH__checking_level;
 
-namespace Vosk::Error {
+namespace Vosk::Error
+{
 
 class HostError : public std::runtime_error
 {

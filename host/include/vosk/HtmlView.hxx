@@ -1,18 +1,15 @@
 #pragma once
 // The HTML view of a web-app component: where the editor page is shown.
 
-#include <memory>
-
 #include "vosk/UString.hxx"
 
-namespace Vosk::UITools {
+namespace Vosk::UITools
+{
 class IWebBrowser;
 }
-namespace Vosk::PDM::HostInterop {
-class WebApp;
-}
 
-namespace Vosk::UI::Comp {
+namespace Vosk::UI::Comp
+{
 
 class HtmlView
 {
@@ -25,9 +22,6 @@ public:
     // Loads the page text into the browser; relative addresses resolve against baseDirectory,
     // a directory of the file system (not a URL).
     virtual void ShowHtml(const UString& page, const UString& baseDirectory) = 0;
-    // The interop web application shown in the view (shared with the host's web-app manager), or
-    // null when the view has none.
-    virtual std::shared_ptr<PDM::HostInterop::WebApp> GetInteropWebApp() const { return nullptr; }
 };
 
 } // namespace Vosk::UI::Comp

@@ -1,7 +1,5 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 
-#include <string>
-
 #include "vosk/Debug.hxx"
 #include "vosk/Error.hxx"
 #include "vosk/Macro.hxx"
@@ -9,9 +7,13 @@
 #include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_TextFormatOptionsJsonConvertor.hxx"
 
-namespace Vosk::AnnotUI {
+#include <string>
 
-namespace {
+namespace Vosk::AnnotUI
+{
+
+namespace
+{
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
@@ -47,7 +49,8 @@ void WYSIWYGHtmlService::EscapeScriptString(UString& text)
 
 IWYSIWYGSandBoxService* WYSIWYGHtmlService::m_sandboxService = nullptr;
 
-namespace {
+namespace
+{
 
 bool HasBrowser(UITools::IWebBrowser* browser)
 {
@@ -134,13 +137,15 @@ void WYSIWYGHtmlService::PrintCustomValidation(UITools::IWebBrowser* browser)
 
 void WYSIWYGHtmlService::ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection)
 {
-    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(", Escaped(onSelection ? "true" : "false"), ");");
+    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(", Escaped(onSelection ? "true" : "false"),
+                 ");");
 }
 
 void WYSIWYGHtmlService::ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,
                                               int focusLine, int focusOffset)
 {
-    const UString numbers = UString::Format("%d, %d, %d, %d", anchorLine, anchorOffset, focusLine, focusOffset);
+    const UString numbers =
+        UString::Format("%d, %d, %d, %d", anchorLine, anchorOffset, focusLine, focusOffset);
     SendWithText(browser, "WYSIWYG.Macro.ReplaySelectionMacro(", Escaped(numbers), ");");
 }
 

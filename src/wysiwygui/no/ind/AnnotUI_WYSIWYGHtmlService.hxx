@@ -3,14 +3,17 @@
 
 #include "vosk/UString.hxx"
 
-namespace Vosk::UI::Comp {
+namespace Vosk::UI::Comp
+{
 class HtmlView;
 }
-namespace Vosk::UITools {
+namespace Vosk::UITools
+{
 class IWebBrowser;
 }
 
-namespace Vosk::AnnotUI {
+namespace Vosk::AnnotUI
+{
 
 class WYSIWYGHtmlElementData;
 class IWYSIWYGSandBoxService;
@@ -68,8 +71,8 @@ public:
     static void InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json);
     static void PrintCustomValidation(UITools::IWebBrowser* browser);
     static void ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection);
-    static void ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset, int focusLine,
-                                     int focusOffset);
+    static void ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,
+                                     int focusLine, int focusOffset);
     static void SelectAll(UITools::IWebBrowser* browser);
     static void SetFocus(UITools::IWebBrowser* browser, bool focus);
     // Applies the options' settings to the page's body.

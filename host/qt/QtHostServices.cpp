@@ -31,10 +31,12 @@ public:
     {
         auto* timer = new QTimer();
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [this, handle] {
-            Forget(handle);
-            EVT::Fire(handle);
-        });
+        QObject::connect(timer, &QTimer::timeout,
+                         [this, handle]
+                         {
+                             Forget(handle);
+                             EVT::Fire(handle);
+                         });
         m_timers[handle] = timer;
         timer->start(milliseconds);
     }

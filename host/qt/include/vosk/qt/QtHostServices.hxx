@@ -35,6 +35,7 @@ void PrepareWebEngineProcess();
 std::string EnsureBaseDirectory(const std::initializer_list<std::string>& candidates);
 
 // Where the host's interop script lives below the installation directory.
-inline constexpr const char* kInteropScriptPath = "zebo/menus/visualassistant/js/internal_only/hostInterop_async.js";
+inline constexpr const char* kInteropScriptPath =
+    "zebo/menus/visualassistant/js/internal_only/hostInterop_async.js";
 
 } // namespace Vosk::QtHost

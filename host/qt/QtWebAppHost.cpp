@@ -1,0 +1,135 @@
+#include "vosk/qt/QtWebAppHost.hxx"
+
+#include "vosk/Interop.hxx"
+#include "vosk/MT.hxx"
+#include "vosk/WebAppComponent.hxx"
+#include "vosk/qt/QtWebBrowser.hxx"
+#include "vosk/qt/QtWebChannelBridge.hxx"
+
+#include <QApplication>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace Vosk::QtHost
+{
+
+QtWebAppHost::QtWebAppHost(UIComp::HostInterop::UicompWebApp* component, QWidget* parent)
+    : m_component(component), m_view(new QWebEngineView(parent)),
+      m_browser(std::make_unique<QtWebBrowser>(m_view)),
+      m_webApp(std::make_shared<PDM::HostInterop::WebApp>())
+{
+    m_webApp->CreateHostControlInstanceForBrowser(m_browser.get());
+    PDM::HostInterop::WebAppManager::GetInstance()->AddWebApp(m_webApp);
+
+    m_channel = new QWebChannel(this);
+    m_bridge = new QtWebChannelBridge(m_webApp, this);
+    m_channel->registerObject(QtWebChannelBridge::kChannelName, m_bridge);
+    m_view->page()->setWebChannel(m_channel);
+    connect(m_bridge, &QtWebChannelBridge::sentinelReceived, this,
+            [this](int token)
+            {
+                const auto it = m_sentinels.find(token);
+                if (it == m_sentinels.end())
+                    return;
+                std::function<void()> done = std::move(it->second);
+                m_sentinels.erase(it);
+                done();
+            });
+    connect(qApp, &QApplication::focusChanged, this, &QtWebAppHost::OnFocusChanged);
+
+    if (m_component)
+    {
+        m_component->SetWebBrowser(m_browser.get());
+        m_component->SetWebApp(m_webApp);
+        m_component->SetShowHandler(&QtWebAppHost::Show, this);
+    }
+}
+
+QtWebAppHost::~QtWebAppHost()
+{
+    Close();
+    // The view goes with the browser: nothing may reach a browser without its view.
+    m_browser.reset();
+    delete m_view;
+}
+
+void QtWebAppHost::Show(UIComp::HostInterop::UicompWebApp&, const UString& page, const UString& base,
+                        void* self)
+{
+    auto* host = static_cast<QtWebAppHost*>(self);
+    if (host->m_browser)
+        host->m_browser->LoadPage(page, base);
+}
+
+void QtWebAppHost::DescribeItem(MT::DialogItems& items)
+{
+    if (!m_component)
+        return;
+    const int item = m_component->GetBrowserDialogItemIndex();
+    items.SetNativeWindow(item, m_view ? reinterpret_cast<void*>(m_view->winId()) : nullptr);
+    QPointer<QWebEngineView> view = m_view;
+    items.SetFocusHandler(item,
+                          [view]
+                          {
+                              if (view)
+                                  view->setFocus(Qt::OtherFocusReason);
+                          });
+}
+
+void QtWebAppHost::Close()
+{
+    if (!m_browser || !m_component)
+        return;
+    disconnect(qApp, &QApplication::focusChanged, this, &QtWebAppHost::OnFocusChanged);
+    // Observers learn first, while the component still has its browser.
+    m_browser->Close();
+    m_component->SetShowHandler(nullptr, nullptr);
+    m_component->SetWebBrowser(nullptr);
+    m_component = nullptr;
+    m_sentinels.clear();
+    // The web application stays until the last holder lets go (the block removes it from the
+    // manager on event 4); a host whose block did not do so removes it here.
+    PDM::HostInterop::WebAppManager::GetInstance()->RemoveWebApp(m_webApp);
+}
+
+bool QtWebAppHost::Contains(const QWidget* widget) const
+{
+    return widget && m_view && (widget == m_view || m_view->isAncestorOf(widget));
+}
+
+void QtWebAppHost::OnFocusChanged(QWidget* old, QWidget* now)
+{
+    const bool had = Contains(old), has = Contains(now);
+    if (had == has || !m_component)
+        return;
+    // The dialog framework tells the component's parent (the block) about its child.
+    UIComp::HostInterop::UicompWebApp* component = m_component;
+    if (UICOMP* parent = component->ask_parent())
+        parent->keyboard_focus_notify(component, has);
+    else
+        component->keyboard_focus_notify(component, has);
+}
+
+bool QtWebAppHost::IsPageInitialised() const
+{
+    return m_bridge && m_bridge->IsPageInitialised();
+}
+
+std::size_t QtWebAppHost::OutstandingScripts() const
+{
+    return m_browser ? m_browser->OutstandingScripts() : 0;
+}
+
+void QtWebAppHost::Sentinel(std::function<void()> done)
+{
+    if (!m_browser || !m_component)
+        return;
+    const int token = m_nextSentinel++;
+    m_sentinels[token] = std::move(done);
+    // Not through the browser's script queue: the sentinel must not count as outstanding work.
+    m_view->page()->runJavaScript(
+        QString("window.hostInteropControl && window.hostInteropControl.Sentinel(%1);").arg(token));
+}
+
+} // namespace Vosk::QtHost

@@ -1,0 +1,251 @@
+#include "vosk/qt/QtWebBrowser.hxx"
+
+#include "vosk/Env.hxx"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <algorithm>
+
+namespace Vosk::QtHost
+{
+
+namespace
+{
+
+// setHtml carries the page as a data URL, which the engine limits to 2 MB; a larger page is loaded
+// from a file instead (the page names its own base address).
+constexpr qsizetype kLargestInlinePage = 2 * 1000 * 1000 - 1024;
+
+// The process's zoom levels by key.
+std::map<UString, int>& ZoomLevels()
+{
+    static std::map<UString, int> levels;
+    return levels;
+}
+
+// The script's result as text: strings as they are, other values as JSON, nothing as "".
+UString ResultText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return UString();
+    if (value.typeId() == QMetaType::QString)
+        return UString(value.toString().toStdString());
+    if (value.typeId() == QMetaType::Bool)
+        return UString(value.toBool() ? "true" : "false");
+    if (value.canConvert<double>() && value.typeId() != QMetaType::QVariantMap &&
+        value.typeId() != QMetaType::QVariantList)
+        return UString(QString::number(value.toDouble(), 'g', 17).toStdString());
+    return UString(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString());
+}
+
+} // namespace
+
+QtWebBrowser::QtWebBrowser(QWebEngineView* view) : m_context(std::make_unique<QObject>()), m_view(view)
+{
+    if (!view)
+        return;
+    // The browser's own context menu is offered to the observers first (event 1).
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject* context = m_context.get();
+    QObject::connect(view, &QWidget::customContextMenuRequested, context,
+                     [this](const QPoint& position) { OnContextMenuRequested(position); });
+    QObject::connect(view, &QWebEngineView::loadStarted, context, [this] { m_loading = true; });
+    QObject::connect(view, &QWebEngineView::loadFinished, context, [this](bool ok) { OnLoadFinished(ok); });
+}
+
+QtWebBrowser::~QtWebBrowser()
+{
+    Close();
+    CompleteAll();
+}
+
+void QtWebBrowser::ExecuteScriptAsync(const UString& script, ScriptCompletion completion)
+{
+    const std::uint64_t id = m_nextId++;
+    m_completions[id] = std::move(completion);
+    if (m_closed || !m_view)
+    {
+        // Still afterwards, not inside the call; the destructor completes it if it comes first.
+        QMetaObject::invokeMethod(
+            m_context.get(), [this, id] { Complete(id, UString()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_loading)
+    {
+        m_waiting.emplace_back(id, script);
+        return;
+    }
+    RunScript(id, script);
+}
+
+void QtWebBrowser::RunScript(std::uint64_t id, const UString& script)
+{
+    QPointer<QObject> alive(m_context.get());
+    m_view->page()->runJavaScript(QString::fromStdString(script.str()),
+                                  [this, alive, id](const QVariant& value)
+                                  {
+                                      // The engine may call back after the browser went away; it completed
+                                      // the script then.
+                                      if (alive)
+                                          Complete(id, ResultText(value));
+                                  });
+}
+
+void QtWebBrowser::Complete(std::uint64_t id, const UString& result)
+{
+    const auto it = m_completions.find(id);
+    if (it == m_completions.end())
+        return; // completed already
+    ScriptCompletion completion = std::move(it->second);
+    m_completions.erase(it);
+    if (completion)
+        completion(result);
+    if (m_scriptCompleted)
+        m_scriptCompleted();
+}
+
+void QtWebBrowser::AddObserver(UITools::IWebBrowserObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void QtWebBrowser::RemoveObserver(UITools::IWebBrowserObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void QtWebBrowser::FireEvent(UITools::WebBrowserEvents::Event& event)
+{
+    // Observers may remove themselves (or others) while the event is delivered.
+    const std::vector<UITools::IWebBrowserObserver*> observers = m_observers;
+    for (UITools::IWebBrowserObserver* observer : observers)
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            observer->OnWebBrowserEvent(&event);
+}
+
+void QtWebBrowser::SetZoomKey(const UString& key)
+{
+    m_zoomKey = key;
+    ApplyZoom();
+}
+
+void QtWebBrowser::SetZoomLevel(int level)
+{
+    ZoomLevels()[m_zoomKey] = level;
+    ApplyZoom();
+}
+
+int QtWebBrowser::ZoomLevel() const
+{
+    const auto it = ZoomLevels().find(m_zoomKey);
+    return it == ZoomLevels().end() ? kNaturalZoomLevel : it->second;
+}
+
+double QtWebBrowser::ZoomFactorOfLevel(int level)
+{
+    return std::clamp(1.0 + 0.1 * (level - kNaturalZoomLevel), 0.25, 5.0);
+}
+
+void QtWebBrowser::ApplyZoom()
+{
+    if (m_view)
+        m_view->setZoomFactor(ZoomFactorOfLevel(ZoomLevel()));
+}
+
+void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
+{
+    if (m_closed || !m_view)
+        return;
+    // Scripts asked for from now on wait for the new page.
+    m_loading = true;
+    QString dir = QString::fromStdString(baseDirectory.str());
+    const QUrl base =
+        QUrl::fromLocalFile(dir.isEmpty() ? QDir::currentPath() + "/" : QDir(dir).absolutePath() + "/");
+    const QByteArray bytes = QByteArray::fromStdString(page.str());
+    if (bytes.size() <= kLargestInlinePage)
+    {
+        m_view->setHtml(QString::fromUtf8(bytes), base);
+        return;
+    }
+    const QString path = QString::fromStdString(CFI_ask_temporary_directory().str()) +
+                         QString("/wysiwyg-page-%1.html").arg(reinterpret_cast<quintptr>(this), 0, 16);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
+    {
+        file.close();
+        m_view->load(QUrl::fromLocalFile(path));
+        return;
+    }
+    // Without a file the page is cut rather than not shown at all.
+    m_view->setHtml(QString::fromUtf8(bytes.left(kLargestInlinePage)), base);
+}
+
+void QtWebBrowser::OnLoadFinished(bool ok)
+{
+    m_loading = false;
+    ApplyZoom();
+    if (!m_closed)
+    {
+        UITools::WebBrowserEvents::Event loaded(UITools::WebBrowserEvents::PageReloaded);
+        FireEvent(loaded);
+    }
+    // The scripts that waited run now, in the order they were asked for (the observers' own
+    // scripts from event 2 were asked for after them and run after them).
+    std::vector<std::pair<std::uint64_t, UString>> waiting;
+    waiting.swap(m_waiting);
+    for (auto& [id, script] : waiting)
+    {
+        if (m_loading)
+        {
+            // A load started by one of the scripts: the rest wait for it.
+            m_waiting.emplace_back(id, script);
+            continue;
+        }
+        if (m_closed || !m_view)
+            Complete(id, UString());
+        else
+            RunScript(id, script);
+    }
+    if (m_pageLoaded)
+        m_pageLoaded(ok);
+}
+
+void QtWebBrowser::OnContextMenuRequested(const QPoint& position)
+{
+    UITools::WebBrowserEvents::PopupMenuEvent event;
+    FireEvent(event);
+    if (event.IsDefaultMenuBlocked() || !m_view)
+        return;
+    QMenu* menu = m_view->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_view->mapToGlobal(position));
+}
+
+void QtWebBrowser::Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    UITools::WebBrowserEvents::Event closing(UITools::WebBrowserEvents::Closing);
+    FireEvent(closing);
+    m_observers.clear();
+    m_waiting.clear();
+    CompleteAll();
+}
+
+void QtWebBrowser::CompleteAll()
+{
+    // Whoever waits for a script (macro playback) must not wait for ever.
+    while (!m_completions.empty())
+        Complete(m_completions.begin()->first, UString());
+}
+
+} // namespace Vosk::QtHost

@@ -1,0 +1,87 @@
+#pragma once
+// Gives a web-app component a real browser: a QWebEngineView in the dialog's window, the browser
+// control over it, the page's WebChannel with the host's bridge, and the interop web application
+// with its host control instance (registered with the web-app manager).
+//
+// The component is borrowed: Close() must come before the component is destroyed (the window goes
+// before the dialog's components, as in the host's dialogs). Closing sends the browser's event 4.
+
+#include <QObject>
+#include <QPointer>
+#include <QWebEngineView>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QWebChannel;
+class QWidget;
+
+namespace Vosk
+{
+class UString;
+}
+namespace Vosk::UIComp::HostInterop
+{
+class UicompWebApp;
+}
+namespace Vosk::PDM::HostInterop
+{
+class WebApp;
+}
+namespace Vosk::MT
+{
+class DialogItems;
+}
+
+namespace Vosk::QtHost
+{
+
+class QtWebBrowser;
+class QtWebChannelBridge;
+
+class QtWebAppHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The view becomes a child of parent (the caller places it in a layout).
+    QtWebAppHost(UIComp::HostInterop::UicompWebApp* component, QWidget* parent);
+    ~QtWebAppHost() override;
+
+    // Describes the browser's item (the component's browser dialog item index) in the dialog's item
+    // table: its native window and how the host gives it keyboard focus. The table is borrowed.
+    void DescribeItem(MT::DialogItems& items);
+
+    // The browser goes away: event 4 to its observers, then the component loses its browser and the
+    // keyboard focus is no longer reported. Idempotent.
+    void Close();
+
+    QWebEngineView* View() const { return m_view; }
+    QtWebBrowser* Browser() const { return m_browser.get(); }
+    QtWebChannelBridge* Bridge() const { return m_bridge; }
+    const std::shared_ptr<PDM::HostInterop::WebApp>& WebApp() const { return m_webApp; }
+
+    // Messages received and scripts outstanding: what the page still has to settle.
+    bool IsPageInitialised() const;
+    std::size_t OutstandingScripts() const;
+    // Calls done once the page has run everything asked of it before and its answers have come
+    // back through the channel (a sentinel round trip). Not called when the host closes first.
+    void Sentinel(std::function<void()> done);
+
+private:
+    void OnFocusChanged(QWidget* old, QWidget* now);
+    bool Contains(const QWidget* widget) const;
+    static void Show(UIComp::HostInterop::UicompWebApp& view, const UString& page, const UString& base,
+                     void* self);
+
+    UIComp::HostInterop::UicompWebApp* m_component; // borrowed; null after Close
+    QPointer<QWebEngineView> m_view;                // owned through its Qt parent
+    std::unique_ptr<QtWebBrowser> m_browser;
+    QWebChannel* m_channel = nullptr;       // owned through Qt parent (this)
+    QtWebChannelBridge* m_bridge = nullptr; // owned through Qt parent (this)
+    std::shared_ptr<PDM::HostInterop::WebApp> m_webApp;
+    int m_nextSentinel = 1;
+    std::map<int, std::function<void()>> m_sentinels;
+};
+
+} // namespace Vosk::QtHost

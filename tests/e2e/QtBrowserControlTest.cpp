@@ -1,0 +1,397 @@
+// The host's browser control on Qt WebEngine, driven headless: scripts and their completions, loads,
+// zoom, browser events, the WebChannel bridge to the hosting services, and keyboard focus.
+
+#include "vosk/Error.hxx"
+#include "vosk/Interop.hxx"
+#include "vosk/MT.hxx"
+#include "vosk/OM.hxx"
+#include "vosk/UIFW.hxx"
+#include "vosk/WebAppComponent.hxx"
+#include "vosk/WebBrowser.hxx"
+#include "vosk/qt/QtHostServices.hxx"
+#include "vosk/qt/QtWebAppHost.hxx"
+#include "vosk/qt/QtWebBrowser.hxx"
+#include "vosk/qt/QtWebChannelBridge.hxx"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vosk;
+using QtHost::QtWebAppHost;
+using QtHost::QtWebBrowser;
+using Services = Vosk::BrowserInterop::Infrastructure::Services::BaseHostingService;
+
+// Runs the event loop until the condition holds; false when it still does not after a generous
+// bound (which only guards against hanging, it measures nothing).
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition())
+    {
+        if (timer.elapsed() > 60000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+UString RunAndWait(QtWebBrowser& browser, const std::string& script)
+{
+    bool done = false;
+    UString result;
+    browser.ExecuteScriptAsync(script,
+                               [&](const UString& r)
+                               {
+                                   result = r;
+                                   done = true;
+                               });
+    EXPECT_TRUE(WaitFor([&] { return done; })) << script;
+    return result;
+}
+
+// The service the test page talks to; it keeps what it received.
+class RecordingService : public Services
+{
+public:
+    RecordingService() : BaseHostingService("test.recording", "1.0") {}
+    void DoInvokeEvent(BrowserInterop::Infrastructure::Services::IHostControlInstance*,
+                       BrowserInterop::Infrastructure::Services::IHostServiceDescriptor*,
+                       std::string json) override
+    {
+        events.push_back(json);
+    }
+    std::string DoInvokeMethod(BrowserInterop::Infrastructure::Services::IHostControlInstance*,
+                               BrowserInterop::Infrastructure::Services::IHostServiceDescriptor*,
+                               std::string json) override
+    {
+        methods.push_back(json);
+        return "answer to " + json;
+    }
+    std::vector<std::string> events, methods;
+};
+
+// Registered with the browser for as long as it lives.
+class RecordingObserver : public UITools::IWebBrowserObserver
+{
+public:
+    explicit RecordingObserver(QtWebBrowser* browser) : browser(browser) { browser->AddObserver(this); }
+    ~RecordingObserver() override { browser->RemoveObserver(this); }
+    void OnWebBrowserEvent(UITools::WebBrowserEvents::Event* event) override
+    {
+        types.push_back(event->GetType());
+        if (block && event->GetType() == UITools::WebBrowserEvents::PopupMenu)
+            static_cast<UITools::WebBrowserEvents::PopupMenuEvent*>(event)->BlockDefaultMenu();
+        if (onEvent)
+            onEvent(event->GetType());
+    }
+    QtWebBrowser* browser;
+    std::size_t Count(int type) const { return std::count(types.begin(), types.end(), type); }
+    std::vector<int> types;
+    bool block = false;
+    std::function<void(int)> onEvent;
+};
+
+// A page with the host's interop script whose Init reports to the recording service.
+UString TestPage(const std::string& body = "<p id='p'>page</p>")
+{
+    return UString("<!DOCTYPE html><html><head><title>test page</title>"
+                   "<script src='qrc:///qtwebchannel/qwebchannel.js'></script>"
+                   "<script src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'></script>"
+                   "<script>var svc = {FQN: 'test.recording', SvcVersion: '1.0'};"
+                   "window.initCount = 0;"
+                   "globalhostedInfo.Init = function () { window.initCount++;"
+                   "  globalhostedInfo.CallHostEvent(svc, 'init ' + document.readyState); };"
+                   "</script></head><body>" +
+                   body + "</body></html>");
+}
+
+class QtBrowserControl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Error::ClearReportedAssertions();
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        parent = dynamic_cast<UIComp::HostInterop::UicompWebApp*>(
+            OM::OM_create_object(UIComp::HostInterop::UicompWebApp::kClassName));
+        component = dynamic_cast<UIComp::HostInterop::UicompWebApp*>(
+            OM::OM_create_object(UIComp::HostInterop::UicompWebApp::kClassName));
+        ASSERT_NE(component, nullptr);
+        parent->set_dialog(&dialog);
+        component->set_dialog(&dialog);
+        component->set_parent(parent);
+        host = std::make_unique<QtWebAppHost>(component, window.get());
+        layout->addWidget(host->View());
+        other = new QLineEdit(window.get());
+        layout->addWidget(other);
+        window->resize(400, 200);
+        window->show();
+        window->activateWindow();
+        instance()->RegisterService(&service);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        window.reset();
+        OM::OM_delete_object(component);
+        OM::OM_delete_object(parent);
+    }
+    BrowserInterop::Infrastructure::Services::HostControlInstance* instance()
+    {
+        return host->WebApp()->GetHostControlInstance()->GetHostControlInstance();
+    }
+    void LoadTestPage(const UString& page = TestPage())
+    {
+        component->ShowHtml(page, WYSIWYG_TEST_BASE_DIR);
+        ASSERT_TRUE(WaitFor([&] { return host->IsPageInitialised() && !host->Browser()->IsLoading(); }));
+    }
+
+    RecordingService service;
+    UIFW::Dialog dialog;
+    std::unique_ptr<QWidget> window;
+    QLineEdit* other = nullptr;
+    UIComp::HostInterop::UicompWebApp* parent = nullptr;
+    UIComp::HostInterop::UicompWebApp* component = nullptr;
+    std::unique_ptr<QtWebAppHost> host;
+};
+
+TEST_F(QtBrowserControl, ComponentGetsTheBrowserAndItsInteropWebApplication)
+{
+    EXPECT_EQ(component->GetWebBrowser(), host->Browser());
+    EXPECT_EQ(component->GetWebApp(), host->WebApp());
+    EXPECT_TRUE(PDM::HostInterop::WebAppManager::GetInstance()->Contains(host->WebApp()));
+    ASSERT_NE(host->WebApp()->GetHostControlInstance(), nullptr);
+    EXPECT_EQ(host->WebApp()->GetHostControlInstance()->GetBrowser(), host->Browser());
+}
+
+TEST_F(QtBrowserControl, InitRunsOnceAfterTheContentLoadedAndItsEventReachesTheService)
+{
+    LoadTestPage();
+    ASSERT_TRUE(WaitFor([&] { return !service.events.empty(); }));
+    // Init comes once the content has loaded: the document is no longer loading.
+    EXPECT_TRUE(service.events.front() == "init interactive" || service.events.front() == "init complete")
+        << service.events.front();
+    EXPECT_EQ(RunAndWait(*host->Browser(), "window.initCount"), UString("1"));
+}
+
+TEST_F(QtBrowserControl, MethodAnswerGoesBackToThePagesCallback)
+{
+    LoadTestPage();
+    host->Browser()->ExecuteScriptAsync(
+        "globalhostedInfo.CallHost(svc, 'question', function (a) { window.answer = a; });", nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !service.methods.empty(); }));
+    EXPECT_EQ(service.methods, std::vector<std::string>{"question"});
+    std::string answer;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            answer = RunAndWait(*host->Browser(), "window.answer || ''").str();
+            return !answer.empty();
+        }));
+    EXPECT_EQ(answer, "answer to question");
+}
+
+TEST_F(QtBrowserControl, MessagesReachOnlyTheServiceOfTheirNameAndVersion)
+{
+    LoadTestPage();
+    std::vector<QtHost::QtWebChannelBridge::PageMessage> seen;
+    host->Bridge()->SetMessageObserver([&](const auto& m) { seen.push_back(m); });
+    host->Browser()->ExecuteScriptAsync(
+        "globalhostedInfo.CallHostEvent({FQN: 'test.recording', SvcVersion: '2.0'}, 'wrong version');"
+        "globalhostedInfo.CallHostEvent({FQN: 'test.other', SvcVersion: '1.0'}, 'wrong name');"
+        "globalhostedInfo.CallHostEvent(svc, 'right');",
+        nullptr);
+    ASSERT_TRUE(WaitFor([&] { return seen.size() == 3; }));
+    EXPECT_FALSE(seen[0].delivered);
+    EXPECT_FALSE(seen[1].delivered);
+    EXPECT_TRUE(seen[2].delivered);
+    EXPECT_EQ(service.events.back(), "right");
+    EXPECT_EQ(std::count(service.events.begin(), service.events.end(), "wrong version"), 0);
+}
+
+TEST_F(QtBrowserControl, MessagesAfterTheHostControlInstanceWasDestroyedAreDropped)
+{
+    LoadTestPage();
+    const std::size_t before = service.events.size();
+    host->WebApp()->DestroyHostControlInstanceForBrowser(host->Browser());
+    bool seen = false;
+    host->Bridge()->SetMessageObserver([&](const auto& m) { seen = !m.delivered; });
+    host->Browser()->ExecuteScriptAsync("globalhostedInfo.CallHostEvent(svc, 'late');", nullptr);
+    ASSERT_TRUE(WaitFor([&] { return seen; }));
+    EXPECT_EQ(service.events.size(), before);
+}
+
+TEST_F(QtBrowserControl, CompletionReceivesTheScriptsResultAsText)
+{
+    LoadTestPage();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"'text ' + 1", "text 1"},
+        {"6 * 7", "42"},
+        {"0.5", "0.5"},
+        {"true", "true"},
+        {"undefined", ""},
+        {"null", ""},
+        {"({a: [1, 'b']})", "{\"a\":[1,\"b\"]}"},
+        {"'\\u2028 \\ud83d\\ude00'", "\xE2\x80\xA8 \xF0\x9F\x98\x80"},
+    };
+    for (const auto& [script, expected] : cases)
+        EXPECT_EQ(RunAndWait(*host->Browser(), script), UString(expected)) << script;
+}
+
+TEST_F(QtBrowserControl, ScriptsAskedForDuringALoadRunInTheNewPageInOrder)
+{
+    LoadTestPage();
+    std::vector<std::string> results;
+    component->ShowHtml(TestPage("<p>second</p>"), WYSIWYG_TEST_BASE_DIR);
+    EXPECT_TRUE(host->Browser()->IsLoading());
+    for (const char* script : {"document.body.textContent", "'then'"})
+        host->Browser()->ExecuteScriptAsync(script, [&](const UString& r) { results.push_back(r.str()); });
+    ASSERT_TRUE(WaitFor([&] { return results.size() == 2; }));
+    EXPECT_EQ(results, (std::vector<std::string>{"second", "then"}));
+}
+
+TEST_F(QtBrowserControl, CloseSendsEvent4OnceAndCompletesOutstandingScriptsOnce)
+{
+    LoadTestPage();
+    RecordingObserver observer(host->Browser());
+    int completions = 0;
+    UString result = "unset";
+    // A script that never finishes on its own before the browser goes away.
+    host->Browser()->ExecuteScriptAsync("new Promise(function () {})",
+                                        [&](const UString& r)
+                                        {
+                                            ++completions;
+                                            result = r;
+                                        });
+    host->Close();
+    host->Close();
+    EXPECT_EQ(observer.types, std::vector<int>{4});
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(result, UString());
+    EXPECT_EQ(component->GetWebBrowser(), nullptr);
+    // Scripts asked of a closed browser still complete, later and once.
+    int late = 0;
+    host->Browser()->ExecuteScriptAsync("1", [&](const UString&) { ++late; });
+    EXPECT_EQ(late, 0);
+    ASSERT_TRUE(WaitFor([&] { return late == 1; }));
+    QApplication::processEvents();
+    EXPECT_EQ(late, 1);
+}
+
+TEST_F(QtBrowserControl, ObserverMayRemoveItselfWhileAnEventIsDelivered)
+{
+    RecordingObserver first(host->Browser()), second(host->Browser());
+    first.onEvent = [&](int) { host->Browser()->RemoveObserver(&first); };
+    LoadTestPage();
+    ASSERT_TRUE(WaitFor([&] { return !second.types.empty(); }));
+    EXPECT_EQ(first.types, std::vector<int>{2});
+    EXPECT_EQ(second.types, std::vector<int>{2});
+    component->ShowHtml(TestPage(), WYSIWYG_TEST_BASE_DIR);
+    ASSERT_TRUE(WaitFor([&] { return second.types.size() == 2; }));
+    EXPECT_EQ(first.types.size(), 1u);
+}
+
+TEST_F(QtBrowserControl, ZoomLevelIsKeptPerKeyForTheProcess)
+{
+    QtWebBrowser& browser = *host->Browser();
+    browser.SetZoomKey("zoom test A");
+    EXPECT_EQ(browser.ZoomLevel(), QtWebBrowser::kNaturalZoomLevel);
+    EXPECT_DOUBLE_EQ(host->View()->zoomFactor(), 1.0);
+    browser.SetZoomLevel(13);
+    EXPECT_NEAR(host->View()->zoomFactor(), 1.2, 1e-9);
+    browser.SetZoomKey("zoom test B");
+    EXPECT_DOUBLE_EQ(host->View()->zoomFactor(), 1.0);
+    // Another browser of the process finds the level of the key.
+    QWebEngineView view;
+    QtWebBrowser another(&view);
+    another.SetZoomKey("zoom test A");
+    EXPECT_EQ(another.ZoomLevel(), 13);
+    EXPECT_NEAR(view.zoomFactor(), 1.2, 1e-9);
+    EXPECT_DOUBLE_EQ(QtWebBrowser::ZoomFactorOfLevel(-100), 0.25);
+    EXPECT_DOUBLE_EQ(QtWebBrowser::ZoomFactorOfLevel(1000), 5.0);
+}
+
+// A right click in the page, as the user makes it.
+void RightClick(QWebEngineView* view, QPointF at)
+{
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST_F(QtBrowserControl, PopupMenuEventLetsTheObserverBlockTheDefaultMenu)
+{
+    LoadTestPage();
+    RecordingObserver observer(host->Browser());
+    observer.block = true;
+    RightClick(host->View(), QPointF(20, 20));
+    ASSERT_TRUE(WaitFor([&] { return observer.Count(1) == 1; }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    observer.block = false;
+    // Elsewhere: the same place at once would be a double click.
+    RightClick(host->View(), QPointF(120, 40));
+    ASSERT_TRUE(WaitFor([&] { return observer.Count(1) == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QApplication::activePopupWidget()->close();
+}
+
+TEST_F(QtBrowserControl, FocusEnteringAndLeavingTheViewIsReportedToTheComponentsParent)
+{
+    LoadTestPage();
+    MT::DialogItems items(dialog.GetDialogData());
+    host->DescribeItem(items);
+    EXPECT_NE(MT_ask_item_native_window(dialog.GetDialogData(), component->GetBrowserDialogItemIndex()),
+              nullptr);
+    other->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return other->hasFocus(); }));
+    dialog.ClearNotifications();
+    mtSetFocusToItem(dialog.GetDialogData(), component->GetBrowserDialogItemIndex());
+    ASSERT_TRUE(WaitFor([&] { return !dialog.FocusNotifications().empty(); }));
+    other->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return dialog.FocusNotifications().size() == 2; }));
+    const auto& seen = dialog.FocusNotifications();
+    EXPECT_EQ(seen[0].receiver, parent);
+    EXPECT_EQ(seen[0].object, component);
+    EXPECT_TRUE(seen[0].focus);
+    EXPECT_EQ(seen[1].object, component);
+    EXPECT_FALSE(seen[1].focus);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no browser.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    // Headless unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Vosk::QtHost::PrepareWebEngineProcess();
+    QApplication app(argc, argv);
+    Vosk::QtHost::QtHostServices services;
+    return RUN_ALL_TESTS();
+}

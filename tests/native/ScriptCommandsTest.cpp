@@ -4,6 +4,7 @@
 #include "vosk/WebBrowser.hxx"
 #include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_TextFormatOptions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 
 #include <functional>
@@ -47,6 +48,24 @@ const std::vector<CommandCase>& Commands()
 {
     using S = WYSIWYGHtmlService;
     static const std::vector<CommandCase> cases = {
+        {"ApplyFraction", [](IWebBrowser* b) { S::ApplyFraction(b, Annot::FractionTypeTwoThird); },
+         "WYSIWYG.Fractions.FractionProcessor.ApplyFraction(3);"},
+        {"ApplyFraction none", [](IWebBrowser* b) { S::ApplyFraction(b, Annot::FractionTypeNone); },
+         "WYSIWYG.Fractions.FractionProcessor.ApplyFraction(-1);"},
+        {"ConfigurePresentation Multiline",
+         [](IWebBrowser* b) { S::ConfigurePresentation(b, AnnotUI::UICompWYSIWYGTextEditor::Multiline); },
+         "ConfigureMultilinePresentation();"},
+        {"ConfigurePresentation KeyIn",
+         [](IWebBrowser* b) { S::ConfigurePresentation(b, AnnotUI::UICompWYSIWYGTextEditor::KeyIn); },
+         "ConfigureSinglelinePresentation();"},
+        {"ConfigurePresentation Wide",
+         [](IWebBrowser* b) { S::ConfigurePresentation(b, AnnotUI::UICompWYSIWYGTextEditor::Wide); },
+         "ConfigureSinglelinePresentation();"},
+        {"ConfigurePresentation other value",
+         [](IWebBrowser* b) {
+             S::ConfigurePresentation(b, static_cast<AnnotUI::UICompWYSIWYGTextEditor::PresentationStyle>(7));
+         },
+         "ConfigureSinglelinePresentation();"},
         {"Copy", [](IWebBrowser* b) { S::Copy(b); }, "Copy();"},
         {"Cut", [](IWebBrowser* b) { S::Cut(b); }, "Cut();"},
         {"Delete", [](IWebBrowser* b) { S::Delete(b); }, "Delete();"},
@@ -190,4 +209,39 @@ TEST_F(ScriptCommands, OutstandingCommandsEachHoldOnePause)
     browser.CompleteNext();
     EXPECT_EQ(Macro::PlaybackPauseDepth(), 0);
     EXPECT_EQ(Macro::PlaybackResumeCount(), 2);
+}
+namespace
+{
+
+class RecordingSandbox : public AnnotUI::IWYSIWYGSandBoxService
+{
+public:
+    RecordingWebBrowser* browser = nullptr;
+    std::vector<std::string> seen;
+    void OnScriptCommand(const UString& script) override
+    {
+        // Seen before the browser receives it and before playback pauses.
+        seen.push_back(script.str() + " scripts=" + std::to_string(browser->Scripts().size()) +
+                       " depth=" + std::to_string(Macro::PlaybackPauseDepth()));
+    }
+    std::unique_ptr<AnnotUI::WYSIWYGEventHandler>
+    CreateEventHandler(const UString&, AnnotUI::UICompWYSIWYGTextEditor*) override
+    {
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptCommands, SandboxServiceSeesEveryCommandBeforeItRuns)
+{
+    RecordingWebBrowser browser;
+    RecordingSandbox sandbox;
+    sandbox.browser = &browser;
+    WYSIWYGHtmlService::m_sandboxService = &sandbox;
+    WYSIWYGHtmlService::Cut(&browser);
+    WYSIWYGHtmlService::PasteHtml(&browser, ""); // not sent, not seen
+    WYSIWYGHtmlService::UpdateDisplay(&browser);
+    EXPECT_EQ(sandbox.seen, (std::vector<std::string>{"Cut(); scripts=0 depth=0",
+                                                      "UpdateDisplayText(); scripts=1 depth=1"}));
 }

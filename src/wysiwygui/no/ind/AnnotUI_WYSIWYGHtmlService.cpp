@@ -433,6 +433,20 @@ bool WYSIWYGHtmlService::ExecuteScript(UITools::IWebBrowser* browser, const UStr
     return true;
 }
 
+void WYSIWYGHtmlService::ApplyFraction(UITools::IWebBrowser* browser, Annot::FractionType type)
+{
+    if (HasBrowser(browser))
+        ExecuteScript(browser, UString::Format("WYSIWYG.Fractions.FractionProcessor.ApplyFraction(%d);",
+                                               static_cast<int>(type)));
+}
+
+void WYSIWYGHtmlService::ConfigurePresentation(UITools::IWebBrowser* browser,
+                                               UICompWYSIWYGTextEditor::PresentationStyle style)
+{
+    Send(browser, style == UICompWYSIWYGTextEditor::Multiline ? "ConfigureMultilinePresentation();"
+                                                              : "ConfigureSinglelinePresentation();");
+}
+
 void WYSIWYGHtmlService::Copy(UITools::IWebBrowser* browser)
 {
     Send(browser, "Copy();");

@@ -1,7 +1,9 @@
 #pragma once
 // The editor page's builder and the script commands the native side runs in the page.
 
+#include "vosk/Annot.hxx"
 #include "vosk/UString.hxx"
+#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <cstddef>
 
@@ -75,6 +77,10 @@ public:
     // page's completion resumes playback. False (nothing sent) without a browser.
     static bool ExecuteScript(UITools::IWebBrowser* browser, const UString& script);
 
+    static void ApplyFraction(UITools::IWebBrowser* browser, Annot::FractionType type);
+    // The multi-line presentation for Multiline, the single-line one for every other style.
+    static void ConfigurePresentation(UITools::IWebBrowser* browser,
+                                      UICompWYSIWYGTextEditor::PresentationStyle style);
     static void Copy(UITools::IWebBrowser* browser);
     static void Cut(UITools::IWebBrowser* browser);
     static void Delete(UITools::IWebBrowser* browser);

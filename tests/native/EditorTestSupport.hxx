@@ -30,6 +30,13 @@ public:
     static void SetPresentationStyle(Editor& e, Editor::PresentationStyle s) { e.SetPresentationStyle(s); }
     static int GetPresentationStyle(const Editor& e) { return e.GetPresentationStyle(); }
     static void SetResetZoom(Editor& e, bool r) { e.SetResetZoom(r); }
+    static bool GetResetZoom(const Editor& e) { return e.GetResetZoom(); }
+    static void PopulateHtmlToBrowser(Editor& e) { e.PopulateHtmlToBrowser(); }
+    static UString GetMacroIdentifier(const Editor& e) { return e.GetMacroIdentifier(); }
+    static bool HasWebServices(const Editor& e)
+    {
+        return e.GetWYSIWYGTextEditorWebService() != nullptr && e.GetWebEventService() != nullptr;
+    }
     // What an accepted edit from the page does to the block.
     static void AcceptPageEdit(Editor& e, const std::vector<UString>& lines, const UString& html)
     {

@@ -1,6 +1,7 @@
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include "vosk/AnnotText.hxx"
+#include "vosk/CustomMacro.hxx"
 #include "vosk/L10N.hxx"
 #include "vosk/MT.hxx"
 #include "vosk/Property.hxx"
@@ -8,7 +9,10 @@
 #include "vosk/WebAppComponent.hxx"
 #include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorWebService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextFormatUtils.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextMacroHandler.hxx"
 
 #include <cstring>
 #include <memory>
@@ -144,6 +148,9 @@ Editor::UICompWYSIWYGTextEditor(int a, void* b) : UICOMP_widget(a, b) {}
 
 Editor::~UICompWYSIWYGTextEditor()
 {
+    // A block deleted without being destroyed would leave the browser and the host control instance
+    // pointing at it; the teardown finds nothing to do when it has run already.
+    implement_destroy();
     OM::OM__delete_utf8_string(m_htmlString);
 }
 
@@ -294,8 +301,9 @@ void Editor::SetApplicationText(const std::vector<UString>& lines)
     UpdateApplicationTextOnBuilder();
     UpdateHtmlFromApplicationText();
     PopulateHtmlToBrowser();
-    // The macro handler records the lines as the text editing starts from; it is created at
-    // bring-up by the macro-recording code, which this build does not have yet.
+    // The journal restarts from the text the host set, as given.
+    if (WYSIWYGTextMacroHandler* handler = GetMacroHandler())
+        handler->RecordApplicationText(lines);
 }
 
 void Editor::SetApplicationText(const TEXT_s** applicationText)
@@ -840,6 +848,268 @@ void* Editor::GetNativeWindow() const
     DLG_cb_data_s* dialogData = m_webApp->ask_dialog_data();
     return dialogData ? MT_ask_item_native_window(dialogData, m_webApp->GetBrowserDialogItemIndex())
                       : nullptr;
+}
+
+} // namespace Vosk::AnnotUI
+
+namespace Vosk::AnnotUI
+{
+
+// --- lifecycle -----------------------------------------------------------------------------
+
+namespace
+{
+
+constexpr const char* kEditZoomKey = "WYSIWYGTextEditor_Edit";
+constexpr int kResetZoomLevel = 11;
+constexpr const char* kMacroIdentifierSuffix = "->WYSIWYG_TEXT_ITEM";
+constexpr const char* kFallbackMacroIdentifier = "WYSIWYG_TEXT_ITEM";
+constexpr int kGwifBaseWidth = 55;
+
+} // namespace
+
+void Editor::dialog_post_constructor(DLG_cb_data_s* data)
+{
+    UICOMP_widget::dialog_post_constructor(data);
+    ConfigureForGwifLayout();
+    HandleZoom();
+    UITools::IWebBrowser* browser = GetViewBrowser();
+    if (!browser)
+        return;
+    browser->AddObserver(this);
+    UpdateHtmlFromApplicationText();
+    RegisterWebServices();
+    WYSIWYGHtmlService::ShowHtmlPage(m_webApp);
+    if (!IsInEdit())
+        SelectAll();
+    InitMacroHandler();
+}
+
+void Editor::ConfigureForGwifLayout()
+{
+    if (!m_webApp || (GetPresentationStyle() != KeyIn && GetPresentationStyle() != Wide))
+        return;
+    DLG_cb_data_s* data = m_webApp->ask_dialog_data();
+    if (!data)
+        return;
+    MT_component_p_t component = MT_ask_component(data, m_webApp->GetBrowserDialogItemIndex());
+    if (!component || !MT_component_is_within_gwif(component))
+        return;
+    if (DLG_cb_data_s* dialog = MT_ask_component_dialog_data(component))
+        MT_change_base_width(dialog, 0, kGwifBaseWidth);
+}
+
+void Editor::HandleZoom()
+{
+    UITools::IWebBrowser* browser = GetViewBrowser();
+    if (!browser)
+        return;
+    // Editing an existing object always starts at the natural size; a new one keeps what the user
+    // chose for this component, unless a reset was asked for.
+    const bool editing = IsInEdit();
+    const bool reset = editing || m_resetZoom;
+    browser->SetZoomKey(editing ? UString(kEditZoomKey) : GetSidOfComp());
+    if (!reset)
+        return;
+    browser->SetZoomLevel(kResetZoomLevel);
+    SetResetZoom(false);
+}
+
+void Editor::RegisterWebServices()
+{
+    if (!m_webApp)
+        return;
+    // A copy for this call only: the view keeps the web application.
+    const std::shared_ptr<PDM::HostInterop::WebApp> webApp = m_webApp->GetWebApp();
+    PDM::HostInterop::HostControlInstance* control = webApp ? webApp->GetHostControlInstance() : nullptr;
+    BrowserInterop::Infrastructure::Services::HostControlInstance* instance =
+        control ? control->GetHostControlInstance() : nullptr;
+    if (!instance)
+        return;
+    // A second bring-up replaces the services of the first instead of leaking them.
+    delete GetWYSIWYGTextEditorWebService();
+    SetWYSIWYGTextEditorWebService(nullptr);
+    delete GetWebEventService();
+    SetWebEventService(nullptr);
+
+    auto* service = new WYSIWYGTextEditorWebService(this);
+    instance->RegisterService(service);
+    SetWYSIWYGTextEditorWebService(service);
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+    {
+        auto* events =
+            new UITools::WebEventService(browser, this, WYSIWYGServiceNames::WebEventServiceName().str());
+        instance->RegisterService(events);
+        SetWebEventService(events);
+    }
+}
+
+void Editor::PopulateHtmlTemporary()
+{
+    UpdateHtmlFromApplicationText();
+    // Select everything only when the edit state says for sure that a new object is created.
+    bool selectAll = false;
+    if (const UIFW::Command* command = ask_command())
+    {
+        const UIFW::CommandComponent* component = command->ask_component();
+        if (WYSIWYG_ALWAYS(component != nullptr))
+            if (const UIFW::EditState* state = component->ask_edit_state())
+                selectAll = !state->IsEditing();
+    }
+    SetBodyInnerHtml(GetHtmlString(), selectAll);
+}
+
+void Editor::keyboard_focus(bool focus)
+{
+    UICOMP_widget::keyboard_focus(focus);
+    implement_keyboard_focus(focus);
+}
+
+void Editor::implement_keyboard_focus(bool focus)
+{
+    SetFocus(focus);
+}
+
+void Editor::SetFocus(bool focus)
+{
+    if (!m_webApp)
+        return;
+    if (focus)
+        if (DLG_cb_data_s* data = m_webApp->ask_dialog_data())
+            mtSetFocusToItem(data, m_webApp->GetBrowserDialogItemIndex());
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::SetFocus(browser, focus);
+}
+
+void Editor::keyboard_focus_notify(OM::Object* object, bool focus)
+{
+    UICOMP_widget::keyboard_focus_notify(object, focus);
+    implement_keyboard_focus_notify(object, focus);
+}
+
+void Editor::implement_keyboard_focus_notify(OM::Object* object, bool focus)
+{
+    if (!object || object != static_cast<OM::Object*>(m_webApp))
+        return;
+    SetFocus(focus);
+    // Leaving the page is the one moment the user's edit becomes the committed text.
+    if (!focus)
+        CommitText();
+    if (UICOMP* parent = ask_parent())
+        parent->keyboard_focus_notify(this, focus);
+}
+
+void Editor::on_hijack()
+{
+    UICOMP_widget::on_hijack();
+    UpdateHtmlFromApplicationText();
+    PopulateHtmlToBrowser();
+}
+
+void Editor::OnWebBrowserEvent(UITools::WebBrowserEvents::Event* evt)
+{
+    if (!WYSIWYG_NEVER(evt == nullptr))
+        return;
+    switch (evt->GetType())
+    {
+    case UITools::WebBrowserEvents::PopupMenu:
+        // The block's own menu comes through the web event service.
+        if (auto* popup = dynamic_cast<UITools::WebBrowserEvents::PopupMenuEvent*>(evt))
+            popup->BlockDefaultMenu();
+        break;
+    case UITools::WebBrowserEvents::PageReloaded:
+        SetTextFormatOptions(GetTextFormatOptions());
+        break;
+    case UITools::WebBrowserEvents::Closing:
+        DoCleanup(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void Editor::OnCreateContextMenu(Gateway::MFW::IMenu* /*menu*/, const UString& /*menuType*/,
+                                 const UString& /*contextId*/)
+{
+}
+
+void Editor::OnGetBalloontipData(UITools::IToolTip* /*tooltip*/, const UString& /*tooltipType*/,
+                                 const UString& /*contextId*/)
+{
+}
+
+UString Editor::GetMacroIdentifier() const
+{
+    UString identifier;
+    const UITools::Macro::Settings* settings = UITools::Macro::GetSettings();
+    if ((settings && settings->UseComponentIdentifiers()) ||
+        UIAutotestTools::GetUntaggedMTItemTrackingState())
+        identifier = GetSidOfComp() + kMacroIdentifierSuffix;
+    else if (DLG_cb_data_s* data = ask_dialog_data())
+        identifier = MT_ask_macro_identifier(data, 0);
+    return identifier.empty() ? UString(kFallbackMacroIdentifier) : identifier;
+}
+
+void Editor::InitMacroHandler()
+{
+    UITools::WebInterfaceCustomMacro* macro = UITools::WebInterfaceCustomMacro::GetCustomMacro();
+    // A second bring-up replaces the handler of the first.
+    if (WYSIWYGTextMacroHandler* old = GetMacroHandler())
+    {
+        if (macro)
+            macro->RemoveMacroHandler(old->GetIdentifier());
+        delete old;
+    }
+    auto* handler = new WYSIWYGTextMacroHandler(GetMacroIdentifier(), this);
+    SetMacroHandler(handler);
+    if (!macro)
+        return;
+    macro->SetMacroHandler(handler->GetIdentifier(), handler);
+    handler->RecordApplicationText(GetApplicationText());
+}
+
+void Editor::DoCleanup(bool removeWebApp)
+{
+    if (!m_webApp)
+        return;
+    UITools::IWebBrowser* browser = GetViewBrowser();
+    if (!browser)
+        return;
+    browser->RemoveObserver(this);
+    if (!removeWebApp)
+        return;
+    if (const std::shared_ptr<PDM::HostInterop::WebApp> webApp = m_webApp->GetWebApp())
+    {
+        PDM::HostInterop::WebAppManager::GetInstance()->RemoveWebApp(webApp);
+        webApp->DestroyHostControlInstanceForBrowser(browser);
+    }
+}
+
+void Editor::implement_destroy()
+{
+    delete GetWYSIWYGTextEditorWebService();
+    SetWYSIWYGTextEditorWebService(nullptr);
+    delete GetWebEventService();
+    SetWebEventService(nullptr);
+    DoCleanup(false);
+    if (WYSIWYGTextMacroHandler* handler = GetMacroHandler())
+    {
+        if (UITools::WebInterfaceCustomMacro* macro = UITools::WebInterfaceCustomMacro::GetCustomMacro())
+            macro->RemoveMacroHandler(handler->GetIdentifier());
+        delete handler;
+        SetMacroHandler(nullptr);
+    }
+}
+
+void Editor::cascade_destroy()
+{
+    implement_destroy();
+    UICOMP_widget::cascade_destroy();
+}
+
+void Editor::destroy()
+{
+    cascade_destroy();
 }
 
 } // namespace Vosk::AnnotUI

@@ -6,9 +6,11 @@
 // edits). Losing keyboard focus commits. Undoable attributes are written only after the object
 // model has logged the block.
 
+#include "vosk/Interop.hxx"
 #include "vosk/OM.hxx"
 #include "vosk/UIFW.hxx"
 #include "vosk/UString.hxx"
+#include "vosk/WebBrowser.hxx"
 #include "wysiwygui/no/ind/AnnotUI_TextFormatOptions.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorInterfaces.hxx"
 
@@ -40,7 +42,10 @@ public:
     static void SetWYSIWYGTextEditorActivated(bool activated);
 };
 
-class UICompWYSIWYGTextEditor : public UICOMP_widget, public UI::Comp::IDialogValidator
+class UICompWYSIWYGTextEditor : public UICOMP_widget,
+                                public UI::Comp::IDialogValidator,
+                                public UITools::IWebEventObserver,
+                                public UITools::IWebBrowserObserver
 {
 public:
     static constexpr const char* kClassName = "Vosk::AnnotUI::UICompWYSIWYGTextEditor";
@@ -175,6 +180,38 @@ public:
     bool HasCustomValidation() const override { return true; }
     void PrintCustomValidation() override;
 
+    // --- lifecycle ------------------------------------------------------------------------
+    // Brings the browser view up once the dialog is built: layout, zoom, the browser observer,
+    // the HTML string, the web services, the page, select-all in create mode, the macro handler.
+    // Without a browser it stops after the zoom.
+    void dialog_post_constructor(DLG_cb_data_s* data) override;
+    // Gives the page keyboard focus, or takes it away.
+    void keyboard_focus(bool focus) override;
+    // Focus of the web-app child moves the page's focus; its loss commits the text. The block's
+    // parent is told about the block.
+    void keyboard_focus_notify(OM::Object* object, bool focus) override;
+    // The page shows the committed text again.
+    void on_hijack() override;
+    // Releases the web services and the macro handler and stops observing the browser, then
+    // destroys the component tree. Safe to call again.
+    void cascade_destroy() override;
+    void destroy() override;
+    // Regenerates the HTML string and sends it to the page, selecting everything when the dialog
+    // creates a new object.
+    void PopulateHtmlTemporary();
+
+    // --- browser and web event observers --------------------------------------------------
+    // 1: the browser's own menu is blocked; 2: the text settings are sent again; 4: the browser goes
+    // away, the block stops observing it and releases its web application.
+    void OnWebBrowserEvent(UITools::WebBrowserEvents::Event* evt) override;
+    // The page's context-menu and tooltip requests. The menu's items and the tooltip's text come from
+    // the block's context-menu and tooltip sources, which this build does not have yet: the menu and
+    // tooltip stay empty.
+    void OnCreateContextMenu(Gateway::MFW::IMenu* menu, const UString& menuType,
+                             const UString& contextId) override;
+    void OnGetBalloontipData(UITools::IToolTip* tooltip, const UString& tooltipType,
+                             const UString& contextId) override;
+
 protected:
     UICompWYSIWYGTextEditor(int a, void* b);
 
@@ -254,6 +291,21 @@ private:
     void SetTextFormatOptionsInternal(const TextFormatOptions& options);
     // The view's browser, or null when there is no view or no browser.
     UITools::IWebBrowser* GetViewBrowser() const;
+
+    void implement_keyboard_focus(bool focus);
+    void implement_keyboard_focus_notify(OM::Object* object, bool focus);
+    void implement_destroy();
+    // In a GWIF layout the single-line styles give the dialog the base width 55.
+    void ConfigureForGwifLayout();
+    // Chooses the zoom key (edit mode, or the component) and resets the level when due.
+    void HandleZoom();
+    // Creates and registers the hosting service and the web event service.
+    void RegisterWebServices();
+    void SetFocus(bool focus);
+    void InitMacroHandler();
+    UString GetMacroIdentifier() const;
+    // Stops observing the browser; with removeWebApp also releases the web application's interop.
+    void DoCleanup(bool removeWebApp);
 
     // Undoable attributes; the object model restores them on undo.
     UIComp::HostInterop::UicompWebApp* m_webApp = nullptr; // child component, owned by the tree

@@ -6,6 +6,20 @@
 #include <algorithm>
 #include <new>
 
+namespace Vosk::UIComp::HostInterop
+{
+OM::AttributeId UicompWebApp::m_widthFromLayoutAttId;
+
+struct WebAppClassAccess
+{
+    static std::vector<OM::AttributeDescriptor> Attributes()
+    {
+        return {{"m_widthFromLayout", 0, OM::AttributeKind::Logical, nullptr, &UicompWebApp::m_widthFromLayoutAttId,
+                 &OM::LocateMember<&UicompWebApp::m_widthFromLayout>}};
+    }
+};
+} // namespace Vosk::UIComp::HostInterop
+
 namespace Vosk
 {
 
@@ -28,7 +42,7 @@ struct FrameworkClasses
     OM::ClassRegistrant widget{UIFW::kWidgetClassName, UIFW::kComponentClassName, {}, nullptr, nullptr};
     OM::ClassRegistrant webApp{UIComp::HostInterop::UicompWebApp::kClassName,
                                UIFW::kWidgetClassName,
-                               {},
+                               UIComp::HostInterop::WebAppClassAccess::Attributes(),
                                &CreateWebApp,
                                &SizeOfWebApp};
 };
@@ -251,3 +265,20 @@ bool UicompWebApp::GetLogicalLayoutProperty(const std::string& name) const
 }
 
 } // namespace Vosk::UIComp::HostInterop
+
+namespace Vosk::UI::FW
+{
+
+void SetIntProperty(UICOMP* component, const char* name, int value)
+{
+    if (auto* view = dynamic_cast<UIComp::HostInterop::UicompWebApp*>(component); view && name)
+        view->SetIntLayoutProperty(name, value);
+}
+
+void SetLogicalProperty(UICOMP* component, const char* name, bool value)
+{
+    if (auto* view = dynamic_cast<UIComp::HostInterop::UicompWebApp*>(component); view && name)
+        view->SetLogicalLayoutProperty(name, value);
+}
+
+} // namespace Vosk::UI::FW

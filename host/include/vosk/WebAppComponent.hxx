@@ -13,6 +13,34 @@ namespace Vosk::PDM::HostInterop
 class WebApp;
 }
 
+namespace Vosk
+{
+// The attachments of a component in its dialog's layout.
+class UIFW_dialog_layout
+{
+public:
+    // Attaches the component's right side to other (null detaches it).
+    void set_right_attachment(UICOMP* other)
+    {
+        m_right = other;
+        m_rightSet = true;
+    }
+    UICOMP* ask_right_attachment() const { return m_right; }
+    bool WasRightAttachmentSet() const { return m_rightSet; }
+
+private:
+    UICOMP* m_right = nullptr;
+    bool m_rightSet = false;
+};
+} // namespace Vosk
+
+namespace Vosk::UI::FW
+{
+// Layout properties of a view component; components that have none ignore them.
+void SetIntProperty(UICOMP* component, const char* name, int value);
+void SetLogicalProperty(UICOMP* component, const char* name, bool value);
+} // namespace Vosk::UI::FW
+
 namespace Vosk::UIComp::HostInterop
 {
 
@@ -22,6 +50,17 @@ public:
     static constexpr const char* kClassName = "Vosk::UIComp::HostInterop::UicompWebApp";
 
     UicompWebApp() = default;
+
+    // Undoable flag kept next to the resize-with-dialog flags: the view takes its width from the
+    // dialog's layout rather than from its "Width" property.
+    static OM::AttributeId m_widthFromLayoutAttId;
+    bool GetWidthFromLayout() const { return m_widthFromLayout; }
+    // Writes the flag; the caller logs the view for undo first.
+    void SetWidthFromLayout(bool value) { m_widthFromLayout = value; }
+
+    // The view's attachments in its dialog's layout, or null when the dialog has no layout.
+    UIFW_dialog_layout* GetDialogLayout() const { return m_layout; }
+    void SetDialogLayout(UIFW_dialog_layout* layout) { m_layout = layout; } // borrowed
 
     // HtmlView
     UITools::IWebBrowser* GetWebBrowser() const override { return m_browser; }
@@ -63,6 +102,9 @@ public:
     }
 
 private:
+    friend struct WebAppClassAccess;
+    bool m_widthFromLayout = false;
+    UIFW_dialog_layout* m_layout = nullptr;
     UITools::IWebBrowser* m_browser = nullptr;
     int m_itemIndex = 0;
     std::shared_ptr<PDM::HostInterop::WebApp> m_webApp;

@@ -1,5 +1,6 @@
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
+#include "vosk/AnnotText.hxx"
 #include "vosk/L10N.hxx"
 #include "vosk/Property.hxx"
 #include "vosk/SM.hxx"
@@ -29,6 +30,18 @@ namespace
 {
 
 constexpr const char* kLineSeparator = "<br>";
+
+// Layout of the web-app child.
+constexpr int kSingleLineHeight = 22;
+constexpr int kMultilineHeight = 66;
+constexpr int kLineHeight = 22;
+constexpr int kNarrowWidth = 78;
+constexpr int kStandardWidth = 130;
+constexpr int kFullWidth = 1;
+// Mask of a property that does not apply to the current presentation style.
+constexpr int kNotApplicableMask = 4;
+constexpr int kDesignerSource = 2;
+constexpr int kEditorSource = 4;
 
 bool g_editorActivated = false;
 
@@ -553,6 +566,183 @@ OM::IBaseOMInterface* Editor::GetInterfaceByTypeInfo(const std::type_info& type)
     if (type == typeid(UI::Comp::IDialogValidator))
         return static_cast<UI::Comp::IDialogValidator*>(this);
     return UICOMP_widget::GetInterfaceByTypeInfo(type);
+}
+
+// --- initialisation ----------------------------------------------------------------------
+
+void Editor::init(OM::MethodicObject* builder)
+{
+    UICOMP_widget::init(builder);
+    implement_init(builder);
+}
+
+void Editor::implement_init(OM::MethodicObject* builder)
+{
+    create_tree(this, builder, builder != nullptr);
+}
+
+// --- dialog properties -------------------------------------------------------------------
+
+void Editor::ask_properties(Property::List* list)
+{
+    UICOMP_widget::ask_properties(list);
+    implement_ask_properties(list);
+}
+
+void Editor::implement_ask_properties(Property::List* list)
+{
+    if (!list)
+        return;
+    const OM::ClassId cls = GetClassIdentifier();
+    const std::int32_t style = m_presentationStyle;
+    const bool single = style == KeyIn || style == Wide;
+    const bool multi = style == Multiline;
+    const auto mask = [](bool masked) { return masked ? kNotApplicableMask : 0; };
+
+    list->SetEnum("PresentationStyle", cls, style, {"KeyIn", "Wide", "Multiline"}, kDesignerSource)
+        .AddToMask(0);
+    list->SetEnum("Width", cls, m_presentationWidth, {"Narrow", "Standard"}, kDesignerSource)
+        .AddToMask(mask(multi));
+    list->SetInteger("Height", cls, m_presentationHeight, kDesignerSource).AddToMask(mask(single));
+    list->SetLogical("ResizeHeightWithDialog", cls,
+                     m_webApp && m_webApp->GetLogicalLayoutProperty("ResizeHeightWithDialog"), kEditorSource)
+        .AddToMask(mask(single));
+
+    const UString firstLine = Annot::TextWithSymbolsBuilder::RemoveSymbolToken(GetIthLineApplicationText(0));
+    list->SetUtfString("SingleLineValue", cls, firstLine, ask_PropertySource(), "Value")
+        .AddToMask(mask(multi));
+    std::vector<UString> lines;
+    for (const UString& line : GetApplicationText())
+        lines.push_back(Annot::TextWithSymbolsBuilder::RemoveSymbolToken(line));
+    list->SetUtfStrings("MultiLineValue", cls, std::move(lines), ask_PropertySource(), "Value")
+        .AddToMask(mask(single));
+    list->SetLogical("ResetZoom", cls, m_resetZoom, kEditorSource).AddToMask(0);
+}
+
+void Editor::set_property(const Property::Value* value)
+{
+    UICOMP_widget::set_property(value);
+    implement_set_property(value);
+}
+
+void Editor::implement_set_property(const Property::Value* value)
+{
+    if (!value)
+        return;
+    if (value->IsNamed("PresentationStyle"))
+    {
+        if (const auto style = value->GetEnum())
+        {
+            SetPresentationStyle(static_cast<PresentationStyle>(*style));
+            ConfigurePresentationStyle();
+        }
+    }
+    else if (value->IsNamed("Width"))
+    {
+        if (const auto width = value->GetEnum())
+        {
+            SetPresentationWidth(*width);
+            ConfigurePresentationWidth();
+        }
+    }
+    else if (value->IsNamed("Height"))
+    {
+        if (const auto height = value->GetInteger())
+        {
+            SetPresentationHeight(*height);
+            ConfigurePresentationHeight();
+        }
+    }
+    else if (value->IsNamed("ResizeHeightWithDialog"))
+    {
+        if (const auto resize = value->GetLogical())
+            ConfigureForResizeHeightWithDialog(*resize);
+    }
+    else if (value->IsNamed("SingleLineValue") || value->IsNamed("MultiLineValue"))
+    {
+        ConfigureValueProperty(value);
+    }
+    else if (value->IsNamed("ResetZoom"))
+    {
+        if (const auto reset = value->GetLogical())
+            SetResetZoom(*reset);
+    }
+}
+
+void Editor::ConfigurePresentationStyle()
+{
+    if (!m_webApp)
+        return;
+    const bool wide = m_presentationStyle == Wide || m_presentationStyle == Multiline;
+    UI::FW::SetIntProperty(m_webApp, "Height", IsMultiline() ? kMultilineHeight : kSingleLineHeight);
+    if (wide)
+        UI::FW::SetIntProperty(m_webApp, "Width", kFullWidth);
+    UI::FW::SetLogicalProperty(m_webApp, "ResizeWidthWithDialog", wide);
+    ConfigureForResizeHeightWithDialog(m_webApp->GetLogicalLayoutProperty("ResizeHeightWithDialog"));
+}
+
+void Editor::ConfigurePresentationWidth()
+{
+    if (!m_webApp || m_presentationStyle != KeyIn)
+        return;
+    if (m_presentationWidth == 0)
+        UI::FW::SetIntProperty(m_webApp, "Width", kNarrowWidth);
+    else if (m_presentationWidth == 1)
+        UI::FW::SetIntProperty(m_webApp, "Width", kStandardWidth);
+}
+
+void Editor::ConfigurePresentationHeight()
+{
+    if (!m_webApp || !IsMultiline() || m_presentationHeight <= 0)
+        return;
+    UI::FW::SetIntProperty(m_webApp, "Height", m_presentationHeight * kLineHeight);
+    UI::FW::SetIntProperty(m_webApp, "MinimumHeight", m_presentationHeight * kLineHeight);
+}
+
+void Editor::ConfigureForResizeHeightWithDialog(bool resize)
+{
+    if (m_webApp)
+        UI::FW::SetLogicalProperty(m_webApp, "ResizeHeightWithDialog", IsMultiline() && resize);
+}
+
+void Editor::ConfigureValueProperty(const Property::Value* value)
+{
+    if (!WYSIWYG_ALWAYS_TEXT(value != nullptr &&
+                                 (value->IsNamed("SingleLineValue") || value->IsNamed("MultiLineValue")),
+                             "propertyValue != nullptr && (propertyValue->IsNamed(\"SingleLineValue\") || "
+                             "propertyValue->IsNamed(\"MultiLineValue\"))"))
+        return;
+    // The style and the value's kind decide, not which of the two names arrived.
+    if (IsMultiline())
+    {
+        if (const auto* lines = value->GetUtfStrings())
+        {
+            SetApplicationText(*lines);
+        }
+        else if (const auto* list = value->GetList())
+        {
+            std::vector<UString> fromArray;
+            for (int i = 0; i < list->GetCount(); ++i)
+                fromArray.push_back(list->GetUtfString(i));
+            SetApplicationText(fromArray);
+        }
+        return;
+    }
+    if (const auto* text = value->GetUtfString(); text && !text->empty())
+        SetApplicationText(std::vector<UString>{*text});
+}
+
+void Editor::set_default_configuration()
+{
+    // The host's default text settings replace the record's defaults once the text format
+    // conversions are part of the library; until then the default-constructed record stands.
+    UICOMP_widget::set_default_configuration();
+    if (!m_webApp)
+        return;
+    if (UIFW_dialog_layout* layout = m_webApp->GetDialogLayout())
+        layout->set_right_attachment(nullptr);
+    OM::OM__log(m_webApp);
+    m_webApp->SetWidthFromLayout(true);
 }
 
 void Editor::PrintCustomValidation()

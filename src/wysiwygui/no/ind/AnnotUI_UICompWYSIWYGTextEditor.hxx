@@ -138,6 +138,19 @@ public:
     OM::IBaseOMInterface* GetInterfaceByName(const char* name) override;
     OM::IBaseOMInterface* GetInterfaceByTypeInfo(const std::type_info& type) override;
 
+    // Builds the block's component tree, which creates the web-app child (the browser view).
+    void init(OM::MethodicObject* builder) override;
+
+    // --- dialog properties ----------------------------------------------------------------
+    // Reports "PresentationStyle", "Width", "Height", "ResizeHeightWithDialog",
+    // "SingleLineValue", "MultiLineValue" and "ResetZoom" after the widget's own properties;
+    // properties that do not apply to the current style carry mask 4.
+    void ask_properties(Property::List* list) override;
+    // Applies one of the block's properties (a null value does nothing).
+    void set_property(const Property::Value* value) override;
+    // Gives a new block the host's default text settings and its view its default layout.
+    void set_default_configuration() override;
+
     // --- dialog validator -----------------------------------------------------------------
     bool HasCustomValidation() const override { return true; }
     void PrintCustomValidation() override;
@@ -202,6 +215,15 @@ private:
     void SetPresentationHeight(int height);
     bool GetResetZoom() const { return m_resetZoom; }
     void SetResetZoom(bool reset);
+
+    void implement_init(OM::MethodicObject* builder);
+    void implement_ask_properties(Property::List* list);
+    void implement_set_property(const Property::Value* value);
+    void ConfigurePresentationStyle();
+    void ConfigurePresentationWidth();
+    void ConfigurePresentationHeight();
+    void ConfigureForResizeHeightWithDialog(bool resize);
+    void ConfigureValueProperty(const Property::Value* value);
 
     UICompWYSIWYGTextEditor_NU* Get_UICompWYSIWYGTextEditor_NU() const;
     WYSIWYGTextEditorWebService* GetWYSIWYGTextEditorWebService() const;

@@ -13,6 +13,14 @@ export function useEditorPage() {
         context.browser = await launchBrowser();
         context.editor = await openEditorPage(context.browser, {});
         context.page = context.editor.page;
+        // Names nodes in results: "#text" data for text nodes, NAME#id or NAME for elements.
+        await context.page.evaluate(() => {
+            window.nodeLabel = (n) => {
+                if (!n) return null;
+                if (n.nodeType === Node.TEXT_NODE) return '#' + n.data;
+                return n.id ? n.nodeName + '#' + n.id : n.nodeName;
+            };
+        });
     });
     after(async () => {
         if (context.editor) await context.editor.close();

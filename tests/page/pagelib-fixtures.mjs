@@ -20,6 +20,11 @@ export function useEditorPage() {
                 if (n.nodeType === Node.TEXT_NODE) return '#' + n.data;
                 return n.id ? n.nodeName + '#' + n.id : n.nodeName;
             };
+            // The selection as [anchor, anchor offset, focus, focus offset] with nodes named as above.
+            window.selectionLabel = () => {
+                const s = document.getSelection();
+                return [nodeLabel(s.anchorNode), s.anchorOffset, nodeLabel(s.focusNode), s.focusOffset];
+            };
         });
     });
     after(async () => {

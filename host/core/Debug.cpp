@@ -7,7 +7,8 @@
 #include <set>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 struct DebugState
 {
@@ -92,7 +93,8 @@ void listUIprintf(const char* format, ...)
         std::cerr << text;
 }
 
-namespace Vosk::ListingWindow {
+namespace Vosk::ListingWindow
+{
 
 const std::string& Text()
 {

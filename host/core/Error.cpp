@@ -1,12 +1,13 @@
 #include "vosk/Error.hxx"
 
+#include "vosk/UString.hxx"
+
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
 
-#include "vosk/UString.hxx"
-
-namespace {
+namespace
+{
 
 std::vector<Vosk::Error::ReportedAssertion>& Assertions()
 {
@@ -47,7 +48,8 @@ void ERROR_assertion_failed(const char* source, int line, const char* format, co
     a.expression = expression ? expression : "";
     // The format has exactly one %s, the expression; anything else is printed as it stands.
     const auto at = a.format.find("%s");
-    a.message = at == std::string::npos ? a.format : a.format.substr(0, at) + a.expression + a.format.substr(at + 2);
+    a.message =
+        at == std::string::npos ? a.format : a.format.substr(0, at) + a.expression + a.format.substr(at + 2);
     std::cerr << a.source << ':' << a.line << ": " << a.message << '\n';
     Assertions().push_back(std::move(a));
 }
@@ -71,7 +73,8 @@ void ERROR_lprintf(const char* format, ...)
     va_end(args);
 }
 
-namespace Vosk::Error {
+namespace Vosk::Error
+{
 
 const std::vector<ReportedAssertion>& ReportedAssertions()
 {

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace
+{
 std::atomic<std::size_t> g_outstanding{0};
 }
 

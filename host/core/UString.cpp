@@ -1,14 +1,15 @@
 #include "vosk/UString.hxx"
 
+#include "vosk/SM.hxx"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <vector>
 
-#include "vosk/SM.hxx"
-
-namespace Vosk {
+namespace Vosk
+{
 
 TEXT_s* UString::copy() const
 {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "vosk/Error.hxx"
 #include "vosk/SM.hxx"
 #include "vosk/UString.hxx"
+
+#include <gtest/gtest.h>
 
 using Vosk::UString;
 

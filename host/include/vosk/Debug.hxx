@@ -18,7 +18,8 @@ bool LISTUI_ask_uf_lwin_open();
 void BASE_LISTWIN_open_device();
 void listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-namespace Vosk::ListingWindow {
+namespace Vosk::ListingWindow
+{
 // Everything printed to the listing window since the last clear.
 const std::string& Text();
 void Clear();

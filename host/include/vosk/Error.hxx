@@ -14,7 +14,8 @@ void ERROR_assertion_failed(const char* source, int line, const char* format, co
 // One line in the host's error log.
 void ERROR_lprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-namespace Vosk::Error {
+namespace Vosk::Error
+{
 
 class HostError : public std::runtime_error
 {

@@ -1,11 +1,12 @@
 #pragma once
 // The machine's font families and their face files.
 
-#include <map>
-
 #include "vosk/UString.hxx"
 
-namespace Vosk::Gateway::FontList {
+#include <map>
+
+namespace Vosk::Gateway::FontList
+{
 
 class Family
 {

@@ -3,11 +3,13 @@
 
 #include "vosk/UString.hxx"
 
-namespace Vosk::UITools {
+namespace Vosk::UITools
+{
 class IWebBrowser;
 }
 
-namespace Vosk::UI::Comp {
+namespace Vosk::UI::Comp
+{
 
 class HtmlView
 {

@@ -10,7 +10,8 @@
 // The host's C text: a NUL-terminated UTF-8 string. Arrays of TEXT_s pointers are null-terminated.
 typedef char TEXT_s;
 
-namespace Vosk {
+namespace Vosk
+{
 
 // A UTF-8 text. Holds bytes, compares bytes; no normalisation is done.
 class UString

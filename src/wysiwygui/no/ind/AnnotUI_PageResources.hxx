@@ -4,7 +4,8 @@
 #include <span>
 #include <string_view>
 
-namespace Vosk::AnnotUI::PageResources {
+namespace Vosk::AnnotUI::PageResources
+{
 
 struct Resource
 {

@@ -2,9 +2,11 @@
 
 #include <string>
 
-namespace Vosk::AnnotUI {
+namespace Vosk::AnnotUI
+{
 
-namespace {
+namespace
+{
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {

@@ -3,11 +3,13 @@
 
 #include "vosk/UString.hxx"
 
-namespace Vosk::UI::Comp {
+namespace Vosk::UI::Comp
+{
 class HtmlView;
 }
 
-namespace Vosk::AnnotUI {
+namespace Vosk::AnnotUI
+{
 
 class WYSIWYGHtmlElementData;
 

@@ -1,0 +1,754 @@
+#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
+
+#include "vosk/AnnotText.hxx"
+#include "vosk/L10N.hxx"
+#include "vosk/Property.hxx"
+#include "vosk/SM.hxx"
+#include "vosk/WebAppComponent.hxx"
+#include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace Vosk::AnnotUI
+{
+
+using Editor = UICompWYSIWYGTextEditor;
+
+OM::AttributeId Editor::m_webAppAttId, Editor::m_wysiwygTextEditorWebServiceAttId,
+    Editor::m_presentationStyleAttId, Editor::m_keystrokeObserverAttId, Editor::m_presentationWidthAttId,
+    Editor::m_presentationHeightAttId, Editor::m_applicationTextAttId,
+    Editor::m_uncommittedApplicationTextAttId, Editor::m_isChangedAttId, Editor::m_htmlStringAttId,
+    Editor::m_htmlGeneratorAttId, Editor::m_cursorPositionObserverAttId, Editor::m_fractionProcessorAttId,
+    Editor::m_webEventServiceAttId, Editor::m_contextMenuSourceAttId, Editor::m_balloonToolTipSourceAttId,
+    Editor::m_applicationTextValidatorAttId, Editor::m_clipboardTextProcessorAttId,
+    Editor::m_mouseUpEventObserverAttId, Editor::m_textFormatOptionsAttId, Editor::m_resetZoomAttId,
+    Editor::m_macroHandlerAttId, Editor::m_selectAllInCreateAttId;
+
+namespace
+{
+
+constexpr const char* kLineSeparator = "<br>";
+
+// Layout of the web-app child.
+constexpr int kSingleLineHeight = 22;
+constexpr int kMultilineHeight = 66;
+constexpr int kLineHeight = 22;
+constexpr int kNarrowWidth = 78;
+constexpr int kStandardWidth = 130;
+constexpr int kFullWidth = 1;
+// Mask of a property that does not apply to the current presentation style.
+constexpr int kNotApplicableMask = 4;
+constexpr int kDesignerSource = 2;
+constexpr int kEditorSource = 4;
+
+bool g_editorActivated = false;
+
+} // namespace
+
+// --- class registration ------------------------------------------------------------------
+
+std::vector<OM::AttributeDescriptor> Editor::AttributeDescriptors()
+{
+    using OM::AttributeKind;
+    using OM::LocateMember;
+    return {
+        {"m_webApp", 0, AttributeKind::ChildComponent, UIComp::HostInterop::UicompWebApp::kClassName,
+         &m_webAppAttId, &LocateMember<&Editor::m_webApp>},
+        {"m_keystrokeObserver", 3, AttributeKind::Pointer, nullptr, &m_keystrokeObserverAttId,
+         &LocateMember<&Editor::m_keystrokeObserver>},
+        {"m_applicationText", 6, AttributeKind::Utf8StringArray, nullptr, &m_applicationTextAttId,
+         &LocateMember<&Editor::m_applicationText>},
+        {"m_uncommittedApplicationText", 7, AttributeKind::Utf8StringArray, nullptr,
+         &m_uncommittedApplicationTextAttId, &LocateMember<&Editor::m_uncommittedApplicationText>},
+        {"m_htmlString", 9, AttributeKind::Utf8String, nullptr, &m_htmlStringAttId,
+         &LocateMember<&Editor::m_htmlString>},
+        {"m_htmlGenerator", 10, AttributeKind::Pointer, "Vosk::AnnotUI::IWYSIWYGHtmlGenerator",
+         &m_htmlGeneratorAttId, &LocateMember<&Editor::m_htmlGenerator>},
+        {"m_cursorPositionObserver", 11, AttributeKind::Pointer,
+         "Vosk::AnnotUI::IWYSIWYGCursorPositionObserver", &m_cursorPositionObserverAttId,
+         &LocateMember<&Editor::m_cursorPositionObserver>},
+        {"m_fractionProcessor", 12, AttributeKind::Pointer, "Vosk::AnnotUI::IWYSIWYGFractionProcessor",
+         &m_fractionProcessorAttId, &LocateMember<&Editor::m_fractionProcessor>},
+        {"m_contextMenuSource", 14, AttributeKind::Pointer, "Vosk::AnnotUI::IWYSIWYGContextMenuSource",
+         &m_contextMenuSourceAttId, &LocateMember<&Editor::m_contextMenuSource>},
+        {"m_balloonToolTipSource", 15, AttributeKind::Pointer, "Vosk::AnnotUI::IWYSIWYGBalloonToolTipSource",
+         &m_balloonToolTipSourceAttId, &LocateMember<&Editor::m_balloonToolTipSource>},
+        {"m_applicationTextValidator", 16, AttributeKind::Pointer,
+         "Vosk::AnnotUI::IWYSIWYGApplicationTextValidator", &m_applicationTextValidatorAttId,
+         &LocateMember<&Editor::m_applicationTextValidator>},
+        {"m_clipboardTextProcessor", 17, AttributeKind::Pointer,
+         "Vosk::AnnotUI::IWYSIWYGClipboardTextProcessor", &m_clipboardTextProcessorAttId,
+         &LocateMember<&Editor::m_clipboardTextProcessor>},
+        {"m_mouseUpEventObserver", 18, AttributeKind::Pointer, "Vosk::AnnotUI::IWYSIWYGMouseUpEventObserver",
+         &m_mouseUpEventObserverAttId, &LocateMember<&Editor::m_mouseUpEventObserver>},
+        {"m_presentationStyle", 2, AttributeKind::Int32, nullptr, &m_presentationStyleAttId,
+         &LocateMember<&Editor::m_presentationStyle>},
+        {"m_presentationWidth", 4, AttributeKind::Int32, nullptr, &m_presentationWidthAttId,
+         &LocateMember<&Editor::m_presentationWidth>},
+        {"m_presentationHeight", 5, AttributeKind::Int32, nullptr, &m_presentationHeightAttId,
+         &LocateMember<&Editor::m_presentationHeight>},
+        {"m_isChanged", 8, AttributeKind::Logical, nullptr, &m_isChangedAttId,
+         &LocateMember<&Editor::m_isChanged>},
+        {"m_resetZoom", 20, AttributeKind::Logical, nullptr, &m_resetZoomAttId,
+         &LocateMember<&Editor::m_resetZoom>},
+        {"m_selectAllInCreate", 22, AttributeKind::Logical, nullptr, &m_selectAllInCreateAttId,
+         &LocateMember<&Editor::m_selectAllInCreate>},
+        {"m_wysiwygTextEditorWebService", 1, AttributeKind::NonUndoable, nullptr,
+         &m_wysiwygTextEditorWebServiceAttId, nullptr},
+        {"m_webEventService", 13, AttributeKind::NonUndoable, nullptr, &m_webEventServiceAttId, nullptr},
+        {"m_textFormatOptions", 19, AttributeKind::NonUndoable, nullptr, &m_textFormatOptionsAttId, nullptr},
+        {"m_macroHandler", 21, AttributeKind::NonUndoable, nullptr, &m_macroHandlerAttId, nullptr},
+    };
+}
+
+// Registered when the library is loaded, unregistered when it is unloaded.
+OM::ClassRegistrant Editor::s_classRegistrant(Editor::kClassName, Editor::kParentClassName,
+                                              Editor::AttributeDescriptors(),
+                                              &Editor::CreateUICompWYSIWYGTextEditorCallback,
+                                              &Editor::SizeOfUICompWYSIWYGTextEditor);
+
+namespace
+{
+// The library's text domain for messages shown to users.
+const L10N::LibraryRegistrant g_textDomain("libwysiwygui");
+} // namespace
+
+OM::ClassId Editor::GetClassIdentifier()
+{
+    return s_classRegistrant.GetClassId();
+}
+
+OM::Object* Editor::CreateUICompWYSIWYGTextEditorCallback(void* memory)
+{
+    auto* editor = new (memory) Editor();
+    // A new block is logged as it starts, so that undo can return it to its empty state.
+    editor->SetClassId(GetClassIdentifier());
+    editor->LogForUndo();
+    editor->SetNonUndoableAttributes(std::make_unique<UICompWYSIWYGTextEditor_NU>());
+    return editor;
+}
+
+std::size_t Editor::SizeOfUICompWYSIWYGTextEditor()
+{
+    return sizeof(Editor);
+}
+
+Editor::UICompWYSIWYGTextEditor() = default;
+
+Editor::UICompWYSIWYGTextEditor(int a, void* b) : UICOMP_widget(a, b) {}
+
+Editor::~UICompWYSIWYGTextEditor()
+{
+    OM::OM__delete_utf8_string(m_htmlString);
+}
+
+void Editor::LogForUndo()
+{
+    OM::OM__log(this);
+}
+
+// --- activation flag ---------------------------------------------------------------------
+
+bool WYSIWYGTextEditorUtils::IsWYSIWYGTextEditorActivated()
+{
+    return g_editorActivated;
+}
+
+void WYSIWYGTextEditorUtils::SetWYSIWYGTextEditorActivated(bool activated)
+{
+    g_editorActivated = activated;
+}
+
+// --- line arrays -------------------------------------------------------------------------
+
+namespace
+{
+
+// Writes line i of an array, growing it by one when i is its length; beyond that the index is
+// out of range and nothing is written.
+void WriteLine(Editor& editor, OM::Utf8StringVla& array, const OM::AttributeId& attribute, int i,
+               const UString& line)
+{
+    const int n = array.Length();
+    if (i < 0 || i > n)
+        OM::ThrowIndexOutOfRange(i, 0, n);
+    if (i == n)
+        OM::OM_vset_array_length(&editor, attribute, n + 1, 0);
+    array.SetValue(i, line);
+}
+
+std::vector<UString> LinesOf(const OM::Utf8StringVla& array)
+{
+    return std::vector<UString>(array.begin(), array.end());
+}
+
+// The host's text-array form of lines: count + 1 host-allocated entries, the last null.
+void ToTextArray(const std::vector<UString>& lines, int* numLines, TEXT_s*** applicationText)
+{
+    if (!WYSIWYG_ALWAYS(numLines != nullptr && applicationText != nullptr))
+        return;
+    *numLines = static_cast<int>(lines.size());
+    if (lines.empty())
+        return;
+    auto** array = static_cast<TEXT_s**>(SM_alloc(sizeof(TEXT_s*) * (lines.size() + 1)));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        array[i] = lines[i].copy();
+    array[lines.size()] = nullptr;
+    *applicationText = array;
+}
+
+} // namespace
+
+int Editor::GetNumLinesApplicationText() const
+{
+    return m_applicationText.Length();
+}
+
+UString Editor::GetIthLineApplicationText(int i) const
+{
+    return i >= 0 && i < m_applicationText.Length() ? m_applicationText.GetUString(i) : UString();
+}
+
+void Editor::SetIthLineApplicationText(int i, const UString& line)
+{
+    LogForUndo();
+    WriteLine(*this, m_applicationText, m_applicationTextAttId, i, line);
+}
+
+void Editor::SetNumLinesApplicationText(int n)
+{
+    LogForUndo();
+    OM::OM_vset_array_length(this, m_applicationTextAttId, n, 0);
+}
+
+int Editor::GetNumLinesUncommittedApplicationText() const
+{
+    return m_uncommittedApplicationText.Length();
+}
+
+UString Editor::GetIthLineUncommittedApplicationText(int i) const
+{
+    return i >= 0 && i < m_uncommittedApplicationText.Length() ? m_uncommittedApplicationText.GetUString(i)
+                                                               : UString();
+}
+
+void Editor::SetIthLineUncommittedApplicationText(int i, const UString& line)
+{
+    LogForUndo();
+    WriteLine(*this, m_uncommittedApplicationText, m_uncommittedApplicationTextAttId, i, line);
+}
+
+void Editor::SetNumLinesUncommittedApplicationText(int n)
+{
+    LogForUndo();
+    OM::OM_vset_array_length(this, m_uncommittedApplicationTextAttId, n, 0);
+}
+
+// --- application text --------------------------------------------------------------------
+
+std::vector<UString> Editor::GetApplicationText()
+{
+    UpdateApplicationTextFromBuilder();
+    if (GetNumLinesApplicationText() == 0)
+    {
+        // Never answer no lines: one empty line is the empty text, and the builder learns it.
+        SetNumLinesApplicationText(1);
+        SetIthLineApplicationText(0, UString());
+        UpdateApplicationTextOnBuilder();
+    }
+    return LinesOf(m_applicationText);
+}
+
+void Editor::GetApplicationText(int* numLines, TEXT_s*** applicationText)
+{
+    if (!WYSIWYG_ALWAYS(numLines != nullptr && applicationText != nullptr))
+        return;
+    ToTextArray(GetApplicationText(), numLines, applicationText);
+}
+
+UString Editor::GetSingleLineApplicationText()
+{
+    return GetApplicationText().front();
+}
+
+void Editor::SetApplicationText(const std::vector<UString>& lines)
+{
+    // Replace rule: a non-empty list is copied line by line, an empty one becomes one empty line.
+    if (lines.empty())
+    {
+        SetNumLinesApplicationText(1);
+        SetIthLineApplicationText(0, UString());
+    }
+    else
+    {
+        SetNumLinesApplicationText(static_cast<int>(lines.size()));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            SetIthLineApplicationText(static_cast<int>(i), lines[i]);
+    }
+    SetUncommittedApplicationText(lines);
+    UpdateApplicationTextOnBuilder();
+    UpdateHtmlFromApplicationText();
+    PopulateHtmlToBrowser();
+    // The macro handler records the lines as the text editing starts from; it is created at
+    // bring-up by the macro-recording code, which this build does not have yet.
+}
+
+void Editor::SetApplicationText(const TEXT_s** applicationText)
+{
+    std::vector<UString> lines;
+    if (applicationText)
+        for (const TEXT_s** line = applicationText; *line; ++line)
+            lines.emplace_back(*line);
+    SetApplicationText(lines);
+}
+
+void Editor::SetSingleApplicationText(const UString& text)
+{
+    if (!text.empty())
+        SetApplicationText(std::vector<UString>{text});
+}
+
+std::vector<UString> Editor::GetUncommittedApplicationText() const
+{
+    if (GetNumLinesUncommittedApplicationText() == 0)
+        return {UString()};
+    return LinesOf(m_uncommittedApplicationText);
+}
+
+void Editor::GetUncommittedApplicationText(int* numLines, TEXT_s*** applicationText) const
+{
+    if (!WYSIWYG_ALWAYS(numLines != nullptr && applicationText != nullptr))
+        return;
+    ToTextArray(GetUncommittedApplicationText(), numLines, applicationText);
+}
+
+void Editor::SetUncommittedApplicationText(const std::vector<UString>& lines)
+{
+    if (lines.empty())
+    {
+        SetNumLinesUncommittedApplicationText(1);
+        SetIthLineUncommittedApplicationText(0, UString());
+        return;
+    }
+    SetNumLinesUncommittedApplicationText(static_cast<int>(lines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        SetIthLineUncommittedApplicationText(static_cast<int>(i), lines[i]);
+}
+
+// --- change state and commit -------------------------------------------------------------
+
+void Editor::SetIsChanged(bool changed)
+{
+    LogForUndo();
+    m_isChanged = changed;
+}
+
+void Editor::CommitText()
+{
+    const std::vector<UString> uncommitted = GetUncommittedApplicationText();
+    const std::vector<UString> committed = GetApplicationText();
+    if (uncommitted != committed)
+    {
+        SetNumLinesApplicationText(static_cast<int>(uncommitted.size()));
+        for (std::size_t i = 0; i < uncommitted.size(); ++i)
+            SetIthLineApplicationText(static_cast<int>(i), uncommitted[i]);
+    }
+    // Only an edit the page reported makes the commit reach the builder and the dialog.
+    if (m_isChanged)
+    {
+        SetIsChanged(false);
+        UpdateApplicationTextOnBuilder();
+        changed(this, 2);
+    }
+}
+
+// --- HTML string -------------------------------------------------------------------------
+
+UString Editor::GetHtmlString() const
+{
+    return m_htmlString ? m_htmlString->GetUString() : UString();
+}
+
+void Editor::SetHtmlString(const UString& html)
+{
+    LogForUndo();
+    OM::Utf8String* old = m_htmlString;
+    m_htmlString = OM::OM_create_utf8_string(html.utf8_str());
+    OM::OM__delete_utf8_string(old);
+}
+
+void Editor::UpdateHtmlFromApplicationText()
+{
+    const std::vector<UString> lines = GetApplicationText();
+    UString html;
+    if (m_htmlGenerator)
+    {
+        html = m_htmlGenerator->GetBodyInnerHtml(lines);
+    }
+    else
+    {
+        for (const UString& line : lines)
+            html += line + kLineSeparator;
+    }
+    if (!html.empty())
+        SetHtmlString(html);
+}
+
+void Editor::PopulateHtmlToBrowser()
+{
+    SetBodyInnerHtml(GetHtmlString(), false);
+}
+
+void Editor::SetBodyInnerHtml(const UString& html, bool /*selectAll*/)
+{
+    // The body-content command to the page is sent by the script command channel; until the
+    // browser bring-up exists this block only stores the text.
+    SetHtmlString(html);
+}
+
+// --- builder -----------------------------------------------------------------------------
+
+void Editor::UpdateApplicationTextFromBuilder()
+{
+    OM::MethodicObject* builder = ask_parent_builder();
+    if (!builder)
+        return;
+    UIFW::PropertyFramework* framework = get_property_framework();
+    if (!WYSIWYG_ALWAYS(framework != nullptr))
+        return;
+    const std::unique_ptr<Property::Value> value(framework->ask_property(builder, ask_bound_property_name()));
+    if (!value)
+        return;
+    if (IsMultiline())
+    {
+        const Property::List* list =
+            value->GetKind() == Property::ValueKind::Array ? value->GetList() : nullptr;
+        if (!list)
+            return;
+        SetNumLinesApplicationText(list->GetCount());
+        for (int i = 0; i < list->GetCount(); ++i)
+            SetIthLineApplicationText(i, list->GetUtfString(i));
+        return;
+    }
+    const UString* text = value->GetUtfString();
+    if (!text || text->empty())
+        return;
+    SetNumLinesApplicationText(1);
+    SetIthLineApplicationText(0, *text);
+}
+
+void Editor::UpdateApplicationTextOnBuilder()
+{
+    OM::MethodicObject* builder = ask_parent_builder();
+    if (!builder)
+        return;
+    UIFW::PropertyFramework* framework = get_property_framework();
+    if (!WYSIWYG_ALWAYS(framework != nullptr))
+        return;
+    if (IsMultiline())
+    {
+        Property::List list(1);
+        for (const UString& line : m_applicationText)
+            list.SetValue(std::make_unique<Property::UtfString>(line));
+        framework->set_property(builder, ask_bound_property_name(), Property::Array(std::move(list)));
+        return;
+    }
+    framework->set_property(builder, ask_bound_property_name(),
+                            Property::UtfString(GetIthLineApplicationText(0)));
+}
+
+// --- edit state --------------------------------------------------------------------------
+
+bool Editor::IsInEdit() const
+{
+    const UIFW::Command* command = ask_command();
+    if (!command)
+        return false;
+    const UIFW::CommandComponent* component = command->ask_component();
+    if (!WYSIWYG_ALWAYS(component != nullptr))
+        return false;
+    const UIFW::EditState* state = component->ask_edit_state();
+    return state && state->IsEditing();
+}
+
+// --- attributes --------------------------------------------------------------------------
+
+#define WYSIWYG_LOGGED_SETTER(Name, Type, member)                                                            \
+    void Editor::Set##Name(Type value)                                                                       \
+    {                                                                                                        \
+        LogForUndo();                                                                                        \
+        member = value;                                                                                      \
+    }
+
+WYSIWYG_LOGGED_SETTER(HtmlGenerator, IWYSIWYGHtmlGenerator*, m_htmlGenerator)
+WYSIWYG_LOGGED_SETTER(CursorPositionObserver, IWYSIWYGCursorPositionObserver*, m_cursorPositionObserver)
+WYSIWYG_LOGGED_SETTER(BalloonToolTipSource, IWYSIWYGBalloonToolTipSource*, m_balloonToolTipSource)
+WYSIWYG_LOGGED_SETTER(ContextMenuSource, IWYSIWYGContextMenuSource*, m_contextMenuSource)
+WYSIWYG_LOGGED_SETTER(ApplicationTextValidator, IWYSIWYGApplicationTextValidator*, m_applicationTextValidator)
+WYSIWYG_LOGGED_SETTER(FractionProcessor, IWYSIWYGFractionProcessor*, m_fractionProcessor)
+WYSIWYG_LOGGED_SETTER(ClipboardTextProcessor, IWYSIWYGClipboardTextProcessor*, m_clipboardTextProcessor)
+WYSIWYG_LOGGED_SETTER(MouseUpEventObserver, IWYSIWYGMouseUpEventObserver*, m_mouseUpEventObserver)
+WYSIWYG_LOGGED_SETTER(KeystrokeObserver, UIFWHelper::IKeystrokeObserver*, m_keystrokeObserver)
+WYSIWYG_LOGGED_SETTER(SelectAllInCreate, bool, m_selectAllInCreate)
+WYSIWYG_LOGGED_SETTER(PresentationStyle, PresentationStyle, m_presentationStyle)
+WYSIWYG_LOGGED_SETTER(PresentationWidth, int, m_presentationWidth)
+WYSIWYG_LOGGED_SETTER(PresentationHeight, int, m_presentationHeight)
+WYSIWYG_LOGGED_SETTER(ResetZoom, bool, m_resetZoom)
+
+#undef WYSIWYG_LOGGED_SETTER
+
+Editor::UICompWYSIWYGTextEditor_NU* Editor::Get_UICompWYSIWYGTextEditor_NU() const
+{
+    return static_cast<UICompWYSIWYGTextEditor_NU*>(GetNonUndoableAttributes());
+}
+
+WYSIWYGTextEditorWebService* Editor::GetWYSIWYGTextEditorWebService() const
+{
+    const auto* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu ? nu->m_wysiwygTextEditorWebService : nullptr;
+}
+
+void Editor::SetWYSIWYGTextEditorWebService(WYSIWYGTextEditorWebService* service)
+{
+    if (auto* nu = Get_UICompWYSIWYGTextEditor_NU())
+        nu->m_wysiwygTextEditorWebService = service;
+}
+
+UITools::WebEventService* Editor::GetWebEventService() const
+{
+    const auto* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu ? nu->m_webEventService : nullptr;
+}
+
+void Editor::SetWebEventService(UITools::WebEventService* service)
+{
+    if (auto* nu = Get_UICompWYSIWYGTextEditor_NU())
+        nu->m_webEventService = service;
+}
+
+WYSIWYGTextMacroHandler* Editor::GetMacroHandler() const
+{
+    const auto* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu ? nu->m_macroHandler : nullptr;
+}
+
+void Editor::SetMacroHandler(WYSIWYGTextMacroHandler* handler)
+{
+    if (auto* nu = Get_UICompWYSIWYGTextEditor_NU())
+        nu->m_macroHandler = handler;
+}
+
+TextFormatOptions Editor::GetTextFormatOptions() const
+{
+    const auto* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu ? nu->m_textFormatOptions : TextFormatOptions();
+}
+
+void Editor::SetTextFormatOptionsInternal(const TextFormatOptions& options)
+{
+    if (auto* nu = Get_UICompWYSIWYGTextEditor_NU())
+        nu->m_textFormatOptions = options;
+}
+
+// --- interface lookup --------------------------------------------------------------------
+
+OM::IBaseOMInterface* Editor::GetInterfaceByName(const char* name)
+{
+    if (name && std::strcmp(name, "Vosk::UI::Comp::IDialogValidator") == 0)
+        return static_cast<UI::Comp::IDialogValidator*>(this);
+    return UICOMP_widget::GetInterfaceByName(name);
+}
+
+OM::IBaseOMInterface* Editor::GetInterfaceByTypeInfo(const std::type_info& type)
+{
+    if (type == typeid(UI::Comp::IDialogValidator))
+        return static_cast<UI::Comp::IDialogValidator*>(this);
+    return UICOMP_widget::GetInterfaceByTypeInfo(type);
+}
+
+// --- initialisation ----------------------------------------------------------------------
+
+void Editor::init(OM::MethodicObject* builder)
+{
+    UICOMP_widget::init(builder);
+    implement_init(builder);
+}
+
+void Editor::implement_init(OM::MethodicObject* builder)
+{
+    create_tree(this, builder, builder != nullptr);
+}
+
+// --- dialog properties -------------------------------------------------------------------
+
+void Editor::ask_properties(Property::List* list)
+{
+    UICOMP_widget::ask_properties(list);
+    implement_ask_properties(list);
+}
+
+void Editor::implement_ask_properties(Property::List* list)
+{
+    if (!list)
+        return;
+    const OM::ClassId cls = GetClassIdentifier();
+    const std::int32_t style = m_presentationStyle;
+    const bool single = style == KeyIn || style == Wide;
+    const bool multi = style == Multiline;
+    const auto mask = [](bool masked) { return masked ? kNotApplicableMask : 0; };
+
+    list->SetEnum("PresentationStyle", cls, style, {"KeyIn", "Wide", "Multiline"}, kDesignerSource)
+        .AddToMask(0);
+    list->SetEnum("Width", cls, m_presentationWidth, {"Narrow", "Standard"}, kDesignerSource)
+        .AddToMask(mask(multi));
+    list->SetInteger("Height", cls, m_presentationHeight, kDesignerSource).AddToMask(mask(single));
+    list->SetLogical("ResizeHeightWithDialog", cls,
+                     m_webApp && m_webApp->GetLogicalLayoutProperty("ResizeHeightWithDialog"), kEditorSource)
+        .AddToMask(mask(single));
+
+    const UString firstLine = Annot::TextWithSymbolsBuilder::RemoveSymbolToken(GetIthLineApplicationText(0));
+    list->SetUtfString("SingleLineValue", cls, firstLine, ask_PropertySource(), "Value")
+        .AddToMask(mask(multi));
+    std::vector<UString> lines;
+    for (const UString& line : GetApplicationText())
+        lines.push_back(Annot::TextWithSymbolsBuilder::RemoveSymbolToken(line));
+    list->SetUtfStrings("MultiLineValue", cls, std::move(lines), ask_PropertySource(), "Value")
+        .AddToMask(mask(single));
+    list->SetLogical("ResetZoom", cls, m_resetZoom, kEditorSource).AddToMask(0);
+}
+
+void Editor::set_property(const Property::Value* value)
+{
+    UICOMP_widget::set_property(value);
+    implement_set_property(value);
+}
+
+void Editor::implement_set_property(const Property::Value* value)
+{
+    if (!value)
+        return;
+    if (value->IsNamed("PresentationStyle"))
+    {
+        if (const auto style = value->GetEnum())
+        {
+            SetPresentationStyle(static_cast<PresentationStyle>(*style));
+            ConfigurePresentationStyle();
+        }
+    }
+    else if (value->IsNamed("Width"))
+    {
+        if (const auto width = value->GetEnum())
+        {
+            SetPresentationWidth(*width);
+            ConfigurePresentationWidth();
+        }
+    }
+    else if (value->IsNamed("Height"))
+    {
+        if (const auto height = value->GetInteger())
+        {
+            SetPresentationHeight(*height);
+            ConfigurePresentationHeight();
+        }
+    }
+    else if (value->IsNamed("ResizeHeightWithDialog"))
+    {
+        if (const auto resize = value->GetLogical())
+            ConfigureForResizeHeightWithDialog(*resize);
+    }
+    else if (value->IsNamed("SingleLineValue") || value->IsNamed("MultiLineValue"))
+    {
+        ConfigureValueProperty(value);
+    }
+    else if (value->IsNamed("ResetZoom"))
+    {
+        if (const auto reset = value->GetLogical())
+            SetResetZoom(*reset);
+    }
+}
+
+void Editor::ConfigurePresentationStyle()
+{
+    if (!m_webApp)
+        return;
+    const bool wide = m_presentationStyle == Wide || m_presentationStyle == Multiline;
+    UI::FW::SetIntProperty(m_webApp, "Height", IsMultiline() ? kMultilineHeight : kSingleLineHeight);
+    if (wide)
+        UI::FW::SetIntProperty(m_webApp, "Width", kFullWidth);
+    UI::FW::SetLogicalProperty(m_webApp, "ResizeWidthWithDialog", wide);
+    ConfigureForResizeHeightWithDialog(m_webApp->GetLogicalLayoutProperty("ResizeHeightWithDialog"));
+}
+
+void Editor::ConfigurePresentationWidth()
+{
+    if (!m_webApp || m_presentationStyle != KeyIn)
+        return;
+    if (m_presentationWidth == 0)
+        UI::FW::SetIntProperty(m_webApp, "Width", kNarrowWidth);
+    else if (m_presentationWidth == 1)
+        UI::FW::SetIntProperty(m_webApp, "Width", kStandardWidth);
+}
+
+void Editor::ConfigurePresentationHeight()
+{
+    if (!m_webApp || !IsMultiline() || m_presentationHeight <= 0)
+        return;
+    UI::FW::SetIntProperty(m_webApp, "Height", m_presentationHeight * kLineHeight);
+    UI::FW::SetIntProperty(m_webApp, "MinimumHeight", m_presentationHeight * kLineHeight);
+}
+
+void Editor::ConfigureForResizeHeightWithDialog(bool resize)
+{
+    if (m_webApp)
+        UI::FW::SetLogicalProperty(m_webApp, "ResizeHeightWithDialog", IsMultiline() && resize);
+}
+
+void Editor::ConfigureValueProperty(const Property::Value* value)
+{
+    if (!WYSIWYG_ALWAYS_TEXT(value != nullptr &&
+                                 (value->IsNamed("SingleLineValue") || value->IsNamed("MultiLineValue")),
+                             "propertyValue != nullptr && (propertyValue->IsNamed(\"SingleLineValue\") || "
+                             "propertyValue->IsNamed(\"MultiLineValue\"))"))
+        return;
+    // The style and the value's kind decide, not which of the two names arrived.
+    if (IsMultiline())
+    {
+        if (const auto* lines = value->GetUtfStrings())
+        {
+            SetApplicationText(*lines);
+        }
+        else if (const auto* list = value->GetList())
+        {
+            std::vector<UString> fromArray;
+            for (int i = 0; i < list->GetCount(); ++i)
+                fromArray.push_back(list->GetUtfString(i));
+            SetApplicationText(fromArray);
+        }
+        return;
+    }
+    if (const auto* text = value->GetUtfString(); text && !text->empty())
+        SetApplicationText(std::vector<UString>{*text});
+}
+
+void Editor::set_default_configuration()
+{
+    // The host's default text settings replace the record's defaults once the text format
+    // conversions are part of the library; until then the default-constructed record stands.
+    UICOMP_widget::set_default_configuration();
+    if (!m_webApp)
+        return;
+    if (UIFW_dialog_layout* layout = m_webApp->GetDialogLayout())
+        layout->set_right_attachment(nullptr);
+    OM::OM__log(m_webApp);
+    m_webApp->SetWidthFromLayout(true);
+}
+
+void Editor::PrintCustomValidation()
+{
+    // The page reports its text-line data in answer to the custom-validation command, which the
+    // script command channel sends; without it there is nothing to ask.
+}
+
+} // namespace Vosk::AnnotUI

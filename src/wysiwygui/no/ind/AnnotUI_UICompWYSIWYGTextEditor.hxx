@@ -1,0 +1,258 @@
+#pragma once
+// The WYSIWYG annotation-text editor block of the host's dialog framework.
+//
+// The block keeps the host's application text twice: the committed copy (what the host and the
+// builder property see) and the uncommitted copy (what the page last reported while the user
+// edits). Losing keyboard focus commits. Undoable attributes are written only after the object
+// model has logged the block.
+
+#include "vosk/OM.hxx"
+#include "vosk/UIFW.hxx"
+#include "vosk/UString.hxx"
+#include "wysiwygui/no/ind/AnnotUI_TextFormatOptions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorInterfaces.hxx"
+
+#include <cstdint>
+#include <typeinfo>
+#include <vector>
+
+namespace Vosk::UIComp::HostInterop
+{
+class UicompWebApp;
+}
+namespace Vosk::UITools
+{
+class WebEventService;
+}
+
+namespace Vosk::AnnotUI
+{
+
+class WYSIWYGTextEditorWebService;
+class WYSIWYGTextMacroHandler;
+
+// A process-wide flag the host application keeps for itself; the library never reads it.
+class WYSIWYGTextEditorUtils
+{
+public:
+    static bool IsWYSIWYGTextEditorActivated();
+    static void SetWYSIWYGTextEditorActivated(bool activated);
+};
+
+class UICompWYSIWYGTextEditor : public UICOMP_widget, public UI::Comp::IDialogValidator
+{
+public:
+    static constexpr const char* kClassName = "Vosk::AnnotUI::UICompWYSIWYGTextEditor";
+    static constexpr const char* kParentClassName = "Vosk::UICOMP_widget";
+
+    enum PresentationStyle : std::int32_t
+    {
+        KeyIn = 0,
+        Wide = 1,
+        Multiline = 2
+    };
+
+    // The block's non-undoable attributes. The three pointers are owned by the block and released
+    // by its teardown, not by the holder.
+    class UICompWYSIWYGTextEditor_NU : public UICOMP_widget::UICOMP_widget_NU
+    {
+    public:
+        WYSIWYGTextEditorWebService* m_wysiwygTextEditorWebService = nullptr;
+        UITools::WebEventService* m_webEventService = nullptr;
+        TextFormatOptions m_textFormatOptions;
+        WYSIWYGTextMacroHandler* m_macroHandler = nullptr;
+    };
+
+    // The registered class id (0 until the library is loaded).
+    static OM::ClassId GetClassIdentifier();
+    // Constructs a block in memory the object model provides.
+    static OM::Object* CreateUICompWYSIWYGTextEditorCallback(void* memory);
+    static std::size_t SizeOfUICompWYSIWYGTextEditor();
+
+    static OM::AttributeId m_webAppAttId, m_wysiwygTextEditorWebServiceAttId, m_presentationStyleAttId,
+        m_keystrokeObserverAttId, m_presentationWidthAttId, m_presentationHeightAttId, m_applicationTextAttId,
+        m_uncommittedApplicationTextAttId, m_isChangedAttId, m_htmlStringAttId, m_htmlGeneratorAttId,
+        m_cursorPositionObserverAttId, m_fractionProcessorAttId, m_webEventServiceAttId,
+        m_contextMenuSourceAttId, m_balloonToolTipSourceAttId, m_applicationTextValidatorAttId,
+        m_clipboardTextProcessorAttId, m_mouseUpEventObserverAttId, m_textFormatOptionsAttId,
+        m_resetZoomAttId, m_macroHandlerAttId, m_selectAllInCreateAttId;
+
+    ~UICompWYSIWYGTextEditor() override;
+
+    // --- application text, committed ------------------------------------------------------
+    // Reads the builder first; never empty (one empty line when there is no text, which is then
+    // also written back to the builder).
+    std::vector<UString> GetApplicationText();
+    // The same lines as a null-terminated array of host-allocated copies; the caller owns both.
+    void GetApplicationText(int* numLines, TEXT_s*** applicationText);
+    UString GetSingleLineApplicationText();
+    // Replaces both copies, writes the builder, regenerates the page HTML and sends it to the page.
+    void SetApplicationText(const std::vector<UString>& lines);
+    void SetApplicationText(const TEXT_s** applicationText);
+    // SetApplicationText with the one line, unless text is empty (then nothing changes).
+    void SetSingleApplicationText(const UString& text);
+
+    // --- application text, uncommitted ----------------------------------------------------
+    // The lines as the page last reported them (one empty line when there are none).
+    std::vector<UString> GetUncommittedApplicationText() const;
+    void GetUncommittedApplicationText(int* numLines, TEXT_s*** applicationText) const;
+
+    UString GetHtmlString() const;
+    TextFormatOptions GetTextFormatOptions() const;
+
+    // --- extension interfaces (borrowed; null removes) ------------------------------------
+    IWYSIWYGHtmlGenerator* GetHtmlGenerator() const { return m_htmlGenerator; }
+    void SetHtmlGenerator(IWYSIWYGHtmlGenerator* generator);
+    IWYSIWYGCursorPositionObserver* GetCursorPositionObserver() const { return m_cursorPositionObserver; }
+    void SetCursorPositionObserver(IWYSIWYGCursorPositionObserver* observer);
+    IWYSIWYGBalloonToolTipSource* GetBalloonToolTipSource() const { return m_balloonToolTipSource; }
+    void SetBalloonToolTipSource(IWYSIWYGBalloonToolTipSource* source);
+    IWYSIWYGContextMenuSource* GetContextMenuSource() const { return m_contextMenuSource; }
+    void SetContextMenuSource(IWYSIWYGContextMenuSource* source);
+    IWYSIWYGApplicationTextValidator* GetApplicationTextValidator() const
+    {
+        return m_applicationTextValidator;
+    }
+    void SetApplicationTextValidator(IWYSIWYGApplicationTextValidator* validator);
+    IWYSIWYGFractionProcessor* GetFractionProcessor() const { return m_fractionProcessor; }
+    void SetFractionProcessor(IWYSIWYGFractionProcessor* processor);
+    IWYSIWYGClipboardTextProcessor* GetClipboardTextProcessor() const { return m_clipboardTextProcessor; }
+    void SetClipboardTextProcessor(IWYSIWYGClipboardTextProcessor* processor);
+    IWYSIWYGMouseUpEventObserver* GetMouseUpEventObserver() const { return m_mouseUpEventObserver; }
+    void SetMouseUpEventObserver(IWYSIWYGMouseUpEventObserver* observer);
+    UIFWHelper::IKeystrokeObserver* GetKeystrokeObserver() const { return m_keystrokeObserver; }
+    void SetKeystrokeObserver(UIFWHelper::IKeystrokeObserver* observer);
+
+    bool GetSelectAllInCreate() const { return m_selectAllInCreate; }
+    void SetSelectAllInCreate(bool selectAll);
+    WYSIWYGTextMacroHandler* GetMacroHandler() const;
+
+    // True when the dialog edits an existing object (command -> component -> edit state).
+    bool IsInEdit() const;
+
+    // --- object model and dialog framework ------------------------------------------------
+    OM::Object* GetBaseOMObject() override { return this; }
+    const OM::Object* GetBaseOMObject() const override { return this; }
+    // Answers the block's dialog validator for "Vosk::UI::Comp::IDialogValidator"; everything
+    // else goes to the component base.
+    OM::IBaseOMInterface* GetInterfaceByName(const char* name) override;
+    OM::IBaseOMInterface* GetInterfaceByTypeInfo(const std::type_info& type) override;
+
+    // Builds the block's component tree, which creates the web-app child (the browser view).
+    void init(OM::MethodicObject* builder) override;
+
+    // --- dialog properties ----------------------------------------------------------------
+    // Reports "PresentationStyle", "Width", "Height", "ResizeHeightWithDialog",
+    // "SingleLineValue", "MultiLineValue" and "ResetZoom" after the widget's own properties;
+    // properties that do not apply to the current style carry mask 4.
+    void ask_properties(Property::List* list) override;
+    // Applies one of the block's properties (a null value does nothing).
+    void set_property(const Property::Value* value) override;
+    // Gives a new block the host's default text settings and its view its default layout.
+    void set_default_configuration() override;
+
+    // --- dialog validator -----------------------------------------------------------------
+    bool HasCustomValidation() const override { return true; }
+    void PrintCustomValidation() override;
+
+protected:
+    UICompWYSIWYGTextEditor(int a, void* b);
+
+private:
+    friend class WYSIWYGEventHandler;
+    friend class WYSIWYGTextMacroHandler;
+    friend class WYSIWYGBaseAction;
+    friend class UICompWYSIWYGTextEditorTestPeer;
+
+    UICompWYSIWYGTextEditor();
+    static std::vector<OM::AttributeDescriptor> AttributeDescriptors();
+    static OM::ClassRegistrant s_classRegistrant;
+
+    bool IsMultiline() const { return m_presentationStyle == Multiline; }
+    // Logs the block for undo before an undoable attribute is written.
+    void LogForUndo();
+
+    int GetNumLinesApplicationText() const;
+    UString GetIthLineApplicationText(int i) const;
+    void SetIthLineApplicationText(int i, const UString& line);
+    void SetNumLinesApplicationText(int n);
+    const OM::Utf8StringVla& GetApplicationTextRange() const { return m_applicationText; }
+
+    void SetUncommittedApplicationText(const std::vector<UString>& lines);
+    int GetNumLinesUncommittedApplicationText() const;
+    UString GetIthLineUncommittedApplicationText(int i) const;
+    void SetIthLineUncommittedApplicationText(int i, const UString& line);
+    void SetNumLinesUncommittedApplicationText(int n);
+    const OM::Utf8StringVla& GetUncommittedApplicationTextRange() const
+    {
+        return m_uncommittedApplicationText;
+    }
+
+    bool IsChanged() const { return m_isChanged; }
+    void SetIsChanged(bool changed);
+    void CommitText();
+    void SetHtmlString(const UString& html);
+    void UpdateApplicationTextFromBuilder();
+    void UpdateApplicationTextOnBuilder();
+
+    // Regenerates m_htmlString from the application text (the host's generator, else the lines
+    // each followed by "<br>"); an empty result keeps the previous string.
+    void UpdateHtmlFromApplicationText();
+    // Sends m_htmlString to the page.
+    void PopulateHtmlToBrowser();
+    // Sends html to the page (when there is a browser and html is not empty), then stores it as
+    // m_htmlString.
+    void SetBodyInnerHtml(const UString& html, bool selectAll);
+
+    PresentationStyle GetPresentationStyle() const
+    {
+        return static_cast<PresentationStyle>(m_presentationStyle);
+    }
+    void SetPresentationStyle(PresentationStyle style);
+    int GetPresentationWidth() const { return m_presentationWidth; }
+    void SetPresentationWidth(int width);
+    int GetPresentationHeight() const { return m_presentationHeight; }
+    void SetPresentationHeight(int height);
+    bool GetResetZoom() const { return m_resetZoom; }
+    void SetResetZoom(bool reset);
+
+    void implement_init(OM::MethodicObject* builder);
+    void implement_ask_properties(Property::List* list);
+    void implement_set_property(const Property::Value* value);
+    void ConfigurePresentationStyle();
+    void ConfigurePresentationWidth();
+    void ConfigurePresentationHeight();
+    void ConfigureForResizeHeightWithDialog(bool resize);
+    void ConfigureValueProperty(const Property::Value* value);
+
+    UICompWYSIWYGTextEditor_NU* Get_UICompWYSIWYGTextEditor_NU() const;
+    WYSIWYGTextEditorWebService* GetWYSIWYGTextEditorWebService() const;
+    void SetWYSIWYGTextEditorWebService(WYSIWYGTextEditorWebService* service);
+    UITools::WebEventService* GetWebEventService() const;
+    void SetWebEventService(UITools::WebEventService* service);
+    void SetMacroHandler(WYSIWYGTextMacroHandler* handler);
+    void SetTextFormatOptionsInternal(const TextFormatOptions& options);
+
+    // Undoable attributes; the object model restores them on undo.
+    UIComp::HostInterop::UicompWebApp* m_webApp = nullptr; // child component, owned by the tree
+    UIFWHelper::IKeystrokeObserver* m_keystrokeObserver = nullptr;
+    OM::Utf8StringVla m_applicationText;
+    OM::Utf8StringVla m_uncommittedApplicationText;
+    OM::Utf8String* m_htmlString = nullptr; // owned, may be null
+    IWYSIWYGHtmlGenerator* m_htmlGenerator = nullptr;
+    IWYSIWYGCursorPositionObserver* m_cursorPositionObserver = nullptr;
+    IWYSIWYGFractionProcessor* m_fractionProcessor = nullptr;
+    IWYSIWYGContextMenuSource* m_contextMenuSource = nullptr;
+    IWYSIWYGBalloonToolTipSource* m_balloonToolTipSource = nullptr;
+    IWYSIWYGApplicationTextValidator* m_applicationTextValidator = nullptr;
+    IWYSIWYGClipboardTextProcessor* m_clipboardTextProcessor = nullptr;
+    IWYSIWYGMouseUpEventObserver* m_mouseUpEventObserver = nullptr;
+    std::int32_t m_presentationStyle = KeyIn;
+    std::int32_t m_presentationWidth = 0;
+    std::int32_t m_presentationHeight = 0;
+    bool m_isChanged = false;
+    bool m_resetZoom = false;
+    bool m_selectAllInCreate = false;
+};
+
+} // namespace Vosk::AnnotUI

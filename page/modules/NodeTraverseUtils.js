@@ -3,35 +3,34 @@
 // not visited.
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.NodeTraverseUtils = WYSIWYG.NodeTraverseUtils || {
-    // The first text node met going down through first children and on through next siblings.
-    GetFirstTextNode : function(fromNode) {
+    // The first node satisfying matches, met going down through first (last) children and on
+    // through next (previous) siblings.
+    FindDownward : function(fromNode, forward, matches) {
         var node = fromNode;
         while (node) {
-            if (node.nodeType === Node.TEXT_NODE)
+            if (matches(node))
                 return node;
-            node = node.hasChildNodes() ? node.firstChild : node.nextSibling;
+            if (node.hasChildNodes())
+                node = forward ? node.firstChild : node.lastChild;
+            else
+                node = forward ? node.nextSibling : node.previousSibling;
         }
         return null;
+    },
+
+    GetFirstTextNode : function(fromNode) {
+        return WYSIWYG.NodeTraverseUtils.FindDownward(
+            fromNode, true, function(node) { return node.nodeType === Node.TEXT_NODE; });
     },
 
     GetFirstNodeOfName : function(fromNode, nodeName) {
-        var node = fromNode;
-        while (node) {
-            if (node.nodeName === nodeName)
-                return node;
-            node = node.hasChildNodes() ? node.firstChild : node.nextSibling;
-        }
-        return null;
+        return WYSIWYG.NodeTraverseUtils.FindDownward(fromNode, true,
+                                                      function(node) { return node.nodeName === nodeName; });
     },
 
     GetLastNodeOfName : function(fromNode, nodeName) {
-        var node = fromNode;
-        while (node) {
-            if (node.nodeName === nodeName)
-                return node;
-            node = node.hasChildNodes() ? node.lastChild : node.previousSibling;
-        }
-        return null;
+        return WYSIWYG.NodeTraverseUtils.FindDownward(fromNode, false,
+                                                      function(node) { return node.nodeName === nodeName; });
     },
 
     // The node that follows fromNode outside its subtree; the body stands for itself.

@@ -105,52 +105,39 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
 
     // --- extending and moving ---------------------------------------------------------------------
 
-    ExtendSelectionToStart : function(node) {
+    // Extends a range over the node to its start (toEnd false) or its end. A range lying within the
+    // node alone collapses to that edge instead; a placeholder extends to its parent's edge.
+    ExtendSelectionToEdge : function(node, toEnd) {
         var su = WYSIWYG.SelectionUtils;
         if (!node)
             return;
         if (node.nodeType === Node.ELEMENT_NODE) {
-            if (node.firstChild)
-                su.ExtendSelectionToStart(node.firstChild);
+            var child = toEnd ? node.lastChild : node.firstChild;
+            if (child)
+                su.ExtendSelectionToEdge(child, toEnd);
             return;
         }
         var selection = document.getSelection();
         if (!su.IsTextNode(node) || selection.type !== 'Range' || selection.rangeCount === 0)
             return;
+        var edge = toEnd ? node.length : 0;
+        var otherEdge = toEnd ? 0 : node.length;
         if (WYSIWYG.NodeManagement.IsSingleLengthInvisibleTextNode(node)) {
-            selection.extend(node.parentNode.firstChild, 0);
+            var target = toEnd ? node.parentNode.lastChild : node.parentNode.firstChild;
+            var targetLength = su.IsTextNode(target) ? target.length : target.childNodes.length;
+            selection.extend(target, toEnd ? targetLength : 0);
         } else if (selection.anchorNode === node && selection.focusNode === node &&
-                   selection.anchorOffset !== node.length) {
+                   selection.anchorOffset !== otherEdge) {
             selection.removeAllRanges();
-            su.SetCaretAtStart(node);
-        } else if (selection.focusOffset !== 0) {
-            selection.extend(node, 0);
+            su.SetCaretAtOffsetOnTextNode(node, edge);
+        } else if (selection.focusOffset !== edge) {
+            selection.extend(node, edge);
         }
     },
 
-    ExtendSelectionToEnd : function(node) {
-        var su = WYSIWYG.SelectionUtils;
-        if (!node)
-            return;
-        if (node.nodeType === Node.ELEMENT_NODE) {
-            if (node.lastChild)
-                su.ExtendSelectionToEnd(node.lastChild);
-            return;
-        }
-        var selection = document.getSelection();
-        if (!su.IsTextNode(node) || selection.type !== 'Range' || selection.rangeCount === 0)
-            return;
-        if (WYSIWYG.NodeManagement.IsSingleLengthInvisibleTextNode(node)) {
-            var last = node.parentNode.lastChild;
-            selection.extend(last, su.IsTextNode(last) ? last.length : last.childNodes.length);
-        } else if (selection.anchorNode === node && selection.focusNode === node &&
-                   selection.anchorOffset !== 0) {
-            selection.removeAllRanges();
-            su.SetCaretAtLast(node);
-        } else if (selection.focusOffset !== node.length) {
-            selection.extend(node, node.length);
-        }
-    },
+    ExtendSelectionToStart : function(node) { WYSIWYG.SelectionUtils.ExtendSelectionToEdge(node, false); },
+
+    ExtendSelectionToEnd : function(node) { WYSIWYG.SelectionUtils.ExtendSelectionToEdge(node, true); },
 
     ExtendRangeToEndsAlongSelDirection : function(node) {
         var su = WYSIWYG.SelectionUtils;

@@ -489,6 +489,34 @@ describe('pointer tests', () => {
         });
     });
 
+    test('without caretPositionFromPoint (Chromium 102) the caret comes from caretRangeFromPoint', async () => {
+        const got = await inBody(ctx.page, body, () => {
+            const t = document.getElementById('t');
+            const r = t.getBoundingClientRect();
+            const y = r.top + r.height / 2;
+            const standard = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - 1, y);
+            let rangeCalls = 0;
+            const caretRangeFromPoint = document.caretRangeFromPoint;
+            Object.defineProperty(document, 'caretPositionFromPoint', { value: undefined, configurable: true });
+            Object.defineProperty(document, 'caretRangeFromPoint', {
+                value: (x, yy) => { rangeCalls++; return caretRangeFromPoint.call(document, x, yy); }, configurable: true });
+            try {
+                const fallback = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - 1, y);
+                Object.defineProperty(document, 'caretRangeFromPoint', { value: () => null, configurable: true });
+                const nothing = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - 1, y);
+                return { standard: [nodeLabel(standard.node), standard.offset],
+                    fallback: [nodeLabel(fallback.node), fallback.offset], rangeCalls,
+                    nothing: [nothing.node, nothing.offset],
+                    atEndWithoutCaret: WYSIWYG.CommonUtils.IsCaretPointAtElementEnd(t, r.right - 1, y) };
+            } finally {
+                delete document.caretPositionFromPoint;
+                delete document.caretRangeFromPoint;
+            }
+        });
+        assert.deepEqual(got, { standard: ['#abcdefgh', 8], fallback: ['#abcdefgh', 8], rangeCalls: 1,
+            nothing: [null, -1], atEndWithoutCaret: false });
+    });
+
     test('an element holding an svg has no caret positions: its boundary is geometric', async () => {
         const got = await inBody(ctx.page,
             '<non-editable id="s" style="display:inline-block;width:100px;font-size:20px">\u200B<svg width="100" height="20"></svg>\u200B</non-editable><br>',

@@ -146,6 +146,21 @@ describe('placing the caret', () => {
     });
 });
 
+test('extending over a placeholder reaches the edge of its parent', async () => {
+    const got = await inBody(ctx.page, `ab<span id="s">c<i>d</i>${ZWSP}</span><br>`, () => {
+        const su = WYSIWYG.SelectionUtils;
+        const s = document.getElementById('s');
+        const ab = document.body.firstChild;
+        document.getSelection().setBaseAndExtent(ab, 1, s.firstChild, 1);
+        su.ExtendSelectionToEnd(s.lastChild);
+        const toEnd = selectionLabel();
+        document.getSelection().setBaseAndExtent(s.lastChild, 1, ab, 2);
+        su.ExtendSelectionToStart(s.lastChild);
+        return [toEnd, selectionLabel()];
+    });
+    assert.deepEqual(got, [['#ab', 1, `#${ZWSP}`, 1], [`#${ZWSP}`, 1, '#c', 0]]);
+});
+
 describe('remapping around non-editable elements', () => {
     test('a caret at the start of a non-editable element\'s text moves before the element; inside it stays', async () => {
         const got = await inBody(ctx.page, TEXT_NE, () => {

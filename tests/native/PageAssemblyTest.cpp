@@ -127,7 +127,8 @@ TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadAndTheExactBody)
     ASSERT_GE(page.size(), end.size());
     EXPECT_EQ(page.substr(page.size() - end.size()), end);
     EXPECT_EQ(CountOf(page, "<body"), 1u);
-    EXPECT_EQ(CountOf(page, "<BR>"), 1u);
+    // The scripts may hold "<BR>" in their texts; the body element itself appears once.
+    EXPECT_EQ(CountOf(page, kBody), 1u);
 }
 
 TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)

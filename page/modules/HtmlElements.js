@@ -29,14 +29,10 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             customElements.define(s_nonEditableTagName, NonEditableElement);
         NonEditableElement.inKeyDown = false;
         NonEditableElement.keyDownKey = '';
-        document.addEventListener('keydown', function(event) {
-            NonEditableElement.inKeyDown = true;
-            NonEditableElement.keyDownKey = event.key;
-        });
-        document.addEventListener('keyup', function() {
-            NonEditableElement.inKeyDown = false;
-            NonEditableElement.keyDownKey = '';
-        });
+        document.addEventListener('keydown', function(event) { NonEditableElement.NoteKeyDown(event.key); });
+        document.addEventListener('keyup', function() { NonEditableElement.NoteKeyUp(); });
+        // A click is not the continuation of a key released earlier.
+        document.addEventListener('mousedown', function() { NonEditableElement.ForgetReleasedKey(); });
     },
 
     MutationObserverCb : function(
@@ -78,8 +74,8 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             var selection = document.getSelection();
             if (isElement && selection && selection.focusNode === text) {
                 if (newText.length < oldText.length) {
-                    var key = NonEditableElement.keyDownKey;
-                    if (NonEditableElement.inKeyDown && (key === 'Delete' || key === 'Backspace')) {
+                    var key = NonEditableElement.HeldKey();
+                    if (key === 'Delete' || key === 'Backspace') {
                         element.parentNode.removeChild(element);
                         removed = true;
                     }
@@ -139,6 +135,12 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         static #lastCaretIn = null;
         static #inKeyDown = false;
         static #keyDownKey = '';
+        // The selection change a key causes can arrive after the key was released (a quick press, a
+        // replayed keystroke). Until the selection handling has seen a change, the released key
+        // still counts as the one that moved the caret; otherwise an arrow key could never carry
+        // the caret across an element.
+        static #selectionSeenSinceKeyDown = false;
+        static #releasedKeyUnseen = false;
 
         // Per element, reset each time it is attached.
         #caretIn = false;
@@ -156,10 +158,49 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         static get keyDownKey() { return NonEditableElement.#keyDownKey; }
         static set keyDownKey(key) { NonEditableElement.#keyDownKey = typeof key === 'string' ? key : ''; }
 
+        static NoteKeyDown(key) {
+            NonEditableElement.inKeyDown = true;
+            NonEditableElement.keyDownKey = key;
+            NonEditableElement.#selectionSeenSinceKeyDown = false;
+            NonEditableElement.#releasedKeyUnseen = false;
+        }
+
+        static NoteKeyUp() {
+            NonEditableElement.inKeyDown = false;
+            if (NonEditableElement.#selectionSeenSinceKeyDown)
+                NonEditableElement.keyDownKey = '';
+            else
+                NonEditableElement.#releasedKeyUnseen = NonEditableElement.keyDownKey !== '';
+        }
+
+        static ForgetReleasedKey() {
+            if (NonEditableElement.inKeyDown)
+                return;
+            NonEditableElement.#releasedKeyUnseen = false;
+            NonEditableElement.keyDownKey = '';
+        }
+
+        // The key held down, or released before the selection handling saw what it did; '' for none.
+        static HeldKey() {
+            if (NonEditableElement.inKeyDown || NonEditableElement.#releasedKeyUnseen)
+                return NonEditableElement.keyDownKey;
+            return '';
+        }
+
         // Runs on every selection change: tells the element the caret left that it left, and the
         // element the caret is in (again) that it is in; otherwise widens a range over partly
         // covered elements.
         static ObserveSelection() {
+            NonEditableElement.#selectionSeenSinceKeyDown = true;
+            try {
+                NonEditableElement.ObserveSelectionChange();
+            } finally {
+                if (NonEditableElement.#releasedKeyUnseen)
+                    NonEditableElement.ForgetReleasedKey();
+            }
+        }
+
+        static ObserveSelectionChange() {
             var selection = document.getSelection();
             if (!selection)
                 return;
@@ -293,9 +334,9 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             var focus = selection.focusNode;
             var offset = selection.focusOffset;
             var before = [ selection.anchorNode, selection.anchorOffset, focus, offset ];
-            if (NonEditableElement.inKeyDown && focus && focus.nodeType === Node.TEXT_NODE) {
+            var key = NonEditableElement.HeldKey();
+            if (key !== '' && focus && focus.nodeType === Node.TEXT_NODE) {
                 var drawn = WYSIWYG.NodeManagement.GetInvisibleTextCharacter(focus) !== null;
-                var key = NonEditableElement.keyDownKey;
                 if (key === 'ArrowLeft') {
                     // A caret that just came in from the right rests at the element's end.
                     if (drawn && !(focus === this.lastChild && offset === focus.length))

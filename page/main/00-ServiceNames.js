@@ -2,8 +2,8 @@
 // service under the same names: it reads the object below from this file, so the object must stay
 // plain JSON (double-quoted keys and texts, no comments inside the braces).
 var wysiwygServiceNames = {
-    "Prefix": "com.vosk",
-    "EditorServiceSuffix": ".mbd.wysiwygtexteditor",
-    "WebEventServiceSuffix": ".uitools.webevent",
-    "Version": "1.0"
+    "Prefix" : "com.vosk",
+    "EditorServiceSuffix" : ".mbd.wysiwygtexteditor",
+    "WebEventServiceSuffix" : ".uitools.webevent",
+    "Version" : "1.0"
 };

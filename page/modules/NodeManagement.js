@@ -227,8 +227,7 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
             var parent = node.parentNode;
             if (node.length === 0) {
                 // Empty text elsewhere goes with its container once that is empty.
-                if (parent && parent.nodeName === 'BODY' &&
-                    !(selection && selection.containsNode(node, true)))
+                if (parent && parent.nodeName === 'BODY' && !nm.IsTouchedBySelection(node, selection))
                     nodeList.push(node);
             } else if (nm.IsSingleLengthInvisibleTextNode(node)) {
                 if (!selection || selection.focusNode === node)
@@ -253,6 +252,15 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
         }
         for (var i = 0; i < node.childNodes.length; i++)
             nm.CollectEmptyNode(node.childNodes[i], nodeList);
+    },
+
+    // Whether the selection touches the node. A caret inside an empty text node counts although the
+    // browser's containment test does not always see it there.
+    IsTouchedBySelection : function(node, selection) {
+        if (!selection)
+            return false;
+        return selection.anchorNode === node || selection.focusNode === node ||
+               selection.containsNode(node, true);
     },
 
     // Deletes the node, then each ancestor left empty by it, up to (not including) the body. An element

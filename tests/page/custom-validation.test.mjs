@@ -32,8 +32,10 @@ async function validate(html, prepare) {
     }, prepare || null);
     const sent = (await ctx.editor.events()).slice(before).filter((e) => e.eventType === 'CustomValidation');
     assert.equal(sent.length, 1);
-    assert.equal(typeof sent[0].eventData, 'string');
-    return JSON.parse(sent[0].eventData);
+    assert.equal(sent[0].service, 'editor');
+    // Sent as JSON text inside the envelope.
+    assert.equal(typeof sent[0].rawEventData, 'string');
+    return JSON.parse(sent[0].rawEventData);
 }
 
 // Text records reduced to [displayText, appText, styles as "name:value"].

@@ -312,7 +312,7 @@ describe('building selections and content', () => {
         assert.deepEqual(got, [['#ab', 0, '#cd', 2], 'abcd']);
         const navigation = (await ctx.editor.events()).filter((e) => e.eventType === 'OnKeyNavigation');
         assert.equal(navigation.length, before + 1);
-        assert.deepEqual(JSON.parse(navigation[navigation.length - 1].eventData).MbdJsonText, ['\nxabcd']);
+        assert.deepEqual(navigation[navigation.length - 1].eventData.MbdJsonText, ['\nxabcd']);
     });
 
     test('select-all of a body without text makes text nodes to hold the range', async () => {
@@ -414,10 +414,11 @@ describe('scrolling and clicks', () => {
             const after = document.getSelection().getRangeAt(0).getBoundingClientRect().bottom;
             const height = document.documentElement.clientHeight;
             window.scrollTo(0, 0);
-            return { below: before > height, after: Math.round(after), expected: height - 2 };
+            return { below: before > height, after, expected: height - 2 };
         });
         assert.equal(got.below, true);
-        assert.equal(got.after, got.expected);
+        // The scroll position is whole device pixels; the caret's edge need not be.
+        assert.ok(Math.abs(got.after - got.expected) <= 1, `caret bottom ${got.after}, expected ${got.expected}`);
     });
 
     test('a click that collapses a selected range reports the caret once more', async () => {

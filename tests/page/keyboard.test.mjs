@@ -212,24 +212,23 @@ describe('typing', () => {
         });
     }
 
-    t('a character at the end of a text before a line break is inserted by the page', async () => {
-        await ctx.load('ab|<br>');
-        await ctx.type('c');
-        assert.equal(await ctx.marked(), 'abc|<br>');
-        assert.deepEqual(keysOf(await ctx.keyLog()), [['c', true]]);
-        const keystrokes = await ctx.events('OnKeystroke');
-        assert.deepEqual(keystrokes[keystrokes.length - 1].eventData.MbdJsonText, ['abc']);
-    });
-
-    t('a character inside a text is typed by the browser and reported on release', async () => {
-        await ctx.load('a|b<br>');
-        await ctx.type('x');
-        assert.equal(await ctx.marked(), 'ax|b<br>');
-        assert.deepEqual(keysOf(await ctx.keyLog()), [['x', false]]);
-        const keystrokes = await ctx.events('OnKeystroke');
-        assert.equal(keystrokes.length, 1);
-        assert.deepEqual(keystrokes[0].eventData.MbdJsonText, ['axb']);
-    });
+    // Who types the character; either way one "OnKeystroke" reports it.
+    const reported = [
+        { name: 'a character at the end of a text before a line break is inserted by the page',
+            body: 'ab|<br>', text: 'c', after: 'abc|<br>', swallowed: true, lines: ['abc'] },
+        { name: 'a character inside a text is typed by the browser and reported on release',
+            body: 'a|b<br>', text: 'x', after: 'ax|b<br>', swallowed: false, lines: ['axb'] },
+    ];
+    for (const c of reported) {
+        t(c.name, async () => {
+            await ctx.load(c.body);
+            await ctx.type(c.text);
+            assert.equal(await ctx.marked(), c.after);
+            assert.deepEqual(keysOf(await ctx.keyLog()), [[c.text, c.swallowed]]);
+            const keystrokes = await ctx.events('OnKeystroke');
+            assert.deepEqual(keystrokes.map((e) => e.eventData.MbdJsonText), [c.lines]);
+        });
+    }
 });
 
 describe('format elements made by the browser', () => {

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -37,7 +38,15 @@ std::string VFormat(const char* format, va_list args)
     return text;
 }
 
+int InitialCheckingLevel()
+{
+    const char* level = std::getenv("VOSK_CHECKING_LEVEL");
+    return level ? std::atoi(level) : 0;
+}
+
 } // namespace
+
+int MACH__checking_level = InitialCheckingLevel();
 
 void ERROR_assertion_failed(const char* source, int line, const char* format, const char* expression)
 {

@@ -282,3 +282,50 @@ void SetLogicalProperty(UICOMP* component, const char* name, bool value)
 }
 
 } // namespace Vosk::UI::FW
+
+// --- user messages -------------------------------------------------------------------------
+
+namespace
+{
+
+struct MessageState
+{
+    Vosk::UIFW::Framework framework;
+    bool available = true;
+    Vosk::UIFW::ErrorPresenter presenter = nullptr;
+};
+
+MessageState& Messages()
+{
+    static MessageState state;
+    return state;
+}
+
+} // namespace
+
+namespace Vosk::UIFW
+{
+
+void Framework::error(const UICOMP* component, int code, const UString& message, bool modal)
+{
+    m_shown.push_back({component, code, message, modal});
+    if (Messages().presenter)
+        Messages().presenter(m_shown.back());
+}
+
+void SetErrorPresenter(ErrorPresenter presenter)
+{
+    Messages().presenter = presenter;
+}
+
+void SetAvailable(bool available)
+{
+    Messages().available = available;
+}
+
+} // namespace Vosk::UIFW
+
+Vosk::UIFW::Framework* UIFW_ask_uifw()
+{
+    return Messages().available ? &Messages().framework : nullptr;
+}

@@ -37,9 +37,29 @@ UString UString::Format(const char* format, ...)
     return UString(std::move(text));
 }
 
+namespace {
+
+int AsciiLower(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+} // namespace
+
+bool UString::EqualsIgnoringAsciiCase(const UString& other) const
+{
+    if (m_text.size() != other.m_text.size())
+        return false;
+    for (std::size_t i = 0; i < m_text.size(); ++i)
+        if (AsciiLower(static_cast<unsigned char>(m_text[i])) !=
+            AsciiLower(static_cast<unsigned char>(other.m_text[i])))
+            return false;
+    return true;
+}
+
 bool UString::CollatingComparator::operator()(const UString& a, const UString& b) const
 {
-    const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
+    const auto lower = AsciiLower;
     const std::string& x = a.str();
     const std::string& y = b.str();
     const std::size_t n = std::min(x.size(), y.size());

@@ -14,6 +14,10 @@ void ERROR_assertion_failed(const char* source, int line, const char* format, co
 // One line in the host's error log.
 void ERROR_lprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The host's checking level: 0 in production, 1 or more turns on extra checks and reports. Read from
+// the environment variable VOSK_CHECKING_LEVEL at load (0 when unset); tests set it directly.
+extern int MACH__checking_level;
+
 namespace Vosk::Error
 {
 

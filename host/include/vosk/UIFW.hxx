@@ -269,9 +269,46 @@ protected:
 
 namespace UIFW
 {
+
+// The dialog framework's user messages.
+class Framework
+{
+public:
+    struct ShownError
+    {
+        const UICOMP* component; // the component the message is about; only compared, never used
+        int code;
+        UString message;
+        bool modal;
+    };
+
+    // Shows an error message for the component (a message box in an interactive host).
+    void error(const UICOMP* component, int code, const UString& message, bool modal);
+
+    // Every message shown since the last clear, in order.
+    const std::vector<ShownError>& ShownErrors() const { return m_shown; }
+    void ClearShownErrors() { m_shown.clear(); }
+
+private:
+    std::vector<ShownError> m_shown;
+};
+
+// Where the window layer shows messages (none: they are only kept).
+using ErrorPresenter = void (*)(const Framework::ShownError& error);
+void SetErrorPresenter(ErrorPresenter presenter);
+// Tests and batch hosts run without a dialog framework.
+void SetAvailable(bool available);
+
+} // namespace UIFW
+
+namespace UIFW
+{
 // Classes of the dialog framework as registered with the object model.
 inline constexpr const char* kComponentClassName = "Vosk::UICOMP";
 inline constexpr const char* kWidgetClassName = "Vosk::UICOMP_widget";
 } // namespace UIFW
 
 } // namespace Vosk
+
+// The dialog framework, or null when the host runs without one.
+Vosk::UIFW::Framework* UIFW_ask_uifw();

@@ -29,6 +29,9 @@ public:
     // Length in bytes.
     std::size_t length() const { return m_text.size(); }
 
+    // True when the texts differ at most in the case of ASCII letters.
+    bool EqualsIgnoringAsciiCase(const UString& other) const;
+
     // A copy in memory of the host allocator (SM_alloc); the caller frees it with SM_free.
     TEXT_s* copy() const;
 

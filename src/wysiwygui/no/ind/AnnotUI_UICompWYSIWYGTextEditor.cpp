@@ -2,10 +2,13 @@
 
 #include "vosk/AnnotText.hxx"
 #include "vosk/L10N.hxx"
+#include "vosk/MT.hxx"
 #include "vosk/Property.hxx"
 #include "vosk/SM.hxx"
 #include "vosk/WebAppComponent.hxx"
 #include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextFormatUtils.hxx"
 
 #include <cstring>
 #include <memory>
@@ -401,10 +404,10 @@ void Editor::PopulateHtmlToBrowser()
     SetBodyInnerHtml(GetHtmlString(), false);
 }
 
-void Editor::SetBodyInnerHtml(const UString& html, bool /*selectAll*/)
+void Editor::SetBodyInnerHtml(const UString& html, bool selectAll)
 {
-    // The body-content command to the page is sent by the script command channel; until the
-    // browser bring-up exists this block only stores the text.
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::SetBodyInnerHtml(browser, html, selectAll);
     SetHtmlString(html);
 }
 
@@ -734,8 +737,7 @@ void Editor::ConfigureValueProperty(const Property::Value* value)
 
 void Editor::set_default_configuration()
 {
-    // The host's default text settings replace the record's defaults once the text format
-    // conversions are part of the library; until then the default-constructed record stands.
+    SetTextFormatOptionsInternal(WYSIWYGTextFormatUtils::GetDefaultTextFormatOptions());
     UICOMP_widget::set_default_configuration();
     if (!m_webApp)
         return;
@@ -747,8 +749,97 @@ void Editor::set_default_configuration()
 
 void Editor::PrintCustomValidation()
 {
-    // The page reports its text-line data in answer to the custom-validation command, which the
-    // script command channel sends; without it there is nothing to ask.
+    // The page answers with its text-line data in a "CustomValidation" event.
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::PrintCustomValidation(browser);
+}
+
+// --- page operations -----------------------------------------------------------------------
+
+UITools::IWebBrowser* Editor::GetViewBrowser() const
+{
+    return m_webApp ? m_webApp->GetWebBrowser() : nullptr;
+}
+
+void Editor::Copy()
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::Copy(browser);
+}
+
+void Editor::Cut()
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::Cut(browser);
+}
+
+void Editor::Delete()
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::Delete(browser);
+}
+
+void Editor::Paste()
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::Paste(browser);
+}
+
+void Editor::SelectAll()
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::SelectAll(browser);
+}
+
+void Editor::UpdateDisplay()
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::UpdateDisplay(browser);
+}
+
+bool Editor::ApplyFraction(Annot::FractionType type)
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::ApplyFraction(browser, type);
+    return true;
+}
+
+void Editor::InsertAtCursorPosition(const std::vector<UString>& lines)
+{
+    UITools::IWebBrowser* browser = GetViewBrowser();
+    if (browser && m_htmlGenerator)
+        WYSIWYGHtmlService::InsertAtCursorPosition(browser, m_htmlGenerator->GetHtmlApplicationText(lines));
+}
+
+void Editor::InsertAroundCursorPosition(const std::vector<UString>& lines)
+{
+    UITools::IWebBrowser* browser = GetViewBrowser();
+    if (browser && m_htmlGenerator)
+        WYSIWYGHtmlService::InsertAroundCursorPosition(browser,
+                                                       m_htmlGenerator->GetJsonFromApplicationText(lines));
+}
+
+void Editor::PasteHtml(const std::vector<UString>& lines)
+{
+    UITools::IWebBrowser* browser = GetViewBrowser();
+    if (browser && m_htmlGenerator)
+        WYSIWYGHtmlService::PasteHtml(browser, m_htmlGenerator->GetHtmlApplicationText(lines));
+}
+
+void Editor::SetTextFormatOptions(const TextFormatOptions& options)
+{
+    SetTextFormatOptionsInternal(options);
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::SetTextFormatOptions(browser, options);
+}
+
+void* Editor::GetNativeWindow() const
+{
+    if (!WYSIWYG_ALWAYS(m_webApp != nullptr))
+        return nullptr;
+    DLG_cb_data_s* dialogData = m_webApp->ask_dialog_data();
+    return dialogData ? MT_ask_item_native_window(dialogData, m_webApp->GetBrowserDialogItemIndex())
+                      : nullptr;
 }
 
 } // namespace Vosk::AnnotUI

@@ -22,8 +22,9 @@ class UicompWebApp;
 }
 namespace Vosk::UITools
 {
+class IWebBrowser;
 class WebEventService;
-}
+} // namespace Vosk::UITools
 
 namespace Vosk::AnnotUI
 {
@@ -130,6 +131,25 @@ public:
     // True when the dialog edits an existing object (command -> component -> edit state).
     bool IsInEdit() const;
 
+    // --- page operations: each sends one command to the page when the view has a browser ----
+    void Copy();
+    void Cut();
+    void Delete();
+    void Paste();
+    void SelectAll();
+    void UpdateDisplay();
+    // Applies a fraction style at the caret. Answers true, also without a browser.
+    bool ApplyFraction(Annot::FractionType type);
+    // Insert the lines' HTML at the caret, wrap the selection in the lines' format elements, or
+    // paste the lines' HTML; nothing is sent when the HTML generator gives no text (or is absent).
+    void InsertAtCursorPosition(const std::vector<UString>& lines);
+    void InsertAroundCursorPosition(const std::vector<UString>& lines);
+    void PasteHtml(const std::vector<UString>& lines);
+    // Keeps the options (also without a browser) and applies them to the page.
+    void SetTextFormatOptions(const TextFormatOptions& options);
+    // The native window of the browser's dialog item, or null.
+    void* GetNativeWindow() const;
+
     // --- object model and dialog framework ------------------------------------------------
     OM::Object* GetBaseOMObject() override { return this; }
     const OM::Object* GetBaseOMObject() const override { return this; }
@@ -232,6 +252,8 @@ private:
     void SetWebEventService(UITools::WebEventService* service);
     void SetMacroHandler(WYSIWYGTextMacroHandler* handler);
     void SetTextFormatOptionsInternal(const TextFormatOptions& options);
+    // The view's browser, or null when there is no view or no browser.
+    UITools::IWebBrowser* GetViewBrowser() const;
 
     // Undoable attributes; the object model restores them on undo.
     UIComp::HostInterop::UicompWebApp* m_webApp = nullptr; // child component, owned by the tree

@@ -1,7 +1,9 @@
 #pragma once
 // The editor page's builder and the script commands the native side runs in the page.
 
+#include "vosk/Annot.hxx"
 #include "vosk/UString.hxx"
+#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <cstddef>
 
@@ -9,11 +11,17 @@ namespace Vosk::UI::Comp
 {
 class HtmlView;
 }
+namespace Vosk::UITools
+{
+class IWebBrowser;
+}
 
 namespace Vosk::AnnotUI
 {
 
 class WYSIWYGHtmlElementData;
+class IWYSIWYGSandBoxService;
+struct TextFormatOptions;
 
 class WYSIWYGHtmlService
 {
@@ -58,6 +66,42 @@ public:
     static void EscapeScriptString(UString& text);
 
     // --- script commands -------------------------------------------------------------------
+    // Each command takes the page's browser first. Without a browser it reports the broken
+    // assumption and sends nothing; otherwise it sends one command text through ExecuteScript.
+    // Commands with a text argument send nothing for an empty text.
+
+    // Sees every command before it runs; null unless the host sets it (borrowed).
+    static IWYSIWYGSandBoxService* m_sandboxService;
+
+    // Shows the command to the sandbox service, pauses macro playback and starts the command; the
+    // page's completion resumes playback. False (nothing sent) without a browser.
+    static bool ExecuteScript(UITools::IWebBrowser* browser, const UString& script);
+
+    static void ApplyFraction(UITools::IWebBrowser* browser, Annot::FractionType type);
+    // The multi-line presentation for Multiline, the single-line one for every other style.
+    static void ConfigurePresentation(UITools::IWebBrowser* browser,
+                                      UICompWYSIWYGTextEditor::PresentationStyle style);
+    static void Copy(UITools::IWebBrowser* browser);
+    static void Cut(UITools::IWebBrowser* browser);
+    static void Delete(UITools::IWebBrowser* browser);
+    static void Paste(UITools::IWebBrowser* browser);
+    // Pastes, or inserts at the caret, HTML text.
+    static void PasteHtml(UITools::IWebBrowser* browser, const UString& html);
+    static void InsertAtCursorPosition(UITools::IWebBrowser* browser, const UString& html);
+    // Wraps the selection in the elements of a JSON array of format specifications (a script
+    // expression, sent as it is).
+    static void InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json);
+    static void PrintCustomValidation(UITools::IWebBrowser* browser);
+    static void ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection);
+    static void ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,
+                                     int focusLine, int focusOffset);
+    static void SelectAll(UITools::IWebBrowser* browser);
+    static void SetFocus(UITools::IWebBrowser* browser, bool focus);
+    // Applies the options' settings to the page's body.
+    static void SetTextFormatOptions(UITools::IWebBrowser* browser, const TextFormatOptions& options);
+    // Replaces the page's body and lets the page settle it (selecting everything when selectAll).
+    static void SetBodyInnerHtml(UITools::IWebBrowser* browser, const UString& html, bool selectAll);
+    static void UpdateDisplay(UITools::IWebBrowser* browser);
 
     // --- end of script commands -----------------------------------------------------------
 };

@@ -1,0 +1,254 @@
+#include "vosk/DataContract.hxx"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <variant>
+
+namespace Vosk::BrowserInterop::Infrastructure::Interop
+{
+
+using Json = nlohmann::ordered_json;
+
+struct DataContract::Entry
+{
+    std::string key;
+    std::variant<std::string*, int*, double*, bool*, std::vector<std::string>*, DataContract*,
+                 CollectionAccess>
+        field;
+};
+
+namespace
+{
+
+// A parse that only checks that the text is JSON and nests no deeper than the limit. Deep nesting
+// is refused before the document is built: writing a value back as text recurses once per level.
+class DepthCheck : public nlohmann::json_sax<Json>
+{
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return ++m_depth <= DataContract::MaxDepth; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return --m_depth >= 0; }
+    bool start_array(std::size_t) override { return ++m_depth <= DataContract::MaxDepth; }
+    bool end_array() override { return --m_depth >= 0; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+std::string Dump(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// An integer value that fits an int: JSON integers, and reals without a fractional part (a page
+// may compute coordinates as reals).
+bool ToInt(const Json& value, int& out)
+{
+    if (value.is_number_unsigned())
+    {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (value.is_number_integer()) // signed: unsigned values were taken above
+    {
+        const auto v = value.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (value.is_number_float())
+    {
+        const double v = value.get<double>();
+        if (!std::isfinite(v) || v != std::trunc(v) || v < std::numeric_limits<int>::min() ||
+            v > std::numeric_limits<int>::max())
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DataContract::RegisterField(const char* key, std::string& field)
+{
+    if (m_collecting)
+        m_collecting->push_back({key, &field});
+}
+
+void DataContract::RegisterField(const char* key, int& field)
+{
+    if (m_collecting)
+        m_collecting->push_back({key, &field});
+}
+
+void DataContract::RegisterField(const char* key, double& field)
+{
+    if (m_collecting)
+        m_collecting->push_back({key, &field});
+}
+
+void DataContract::RegisterField(const char* key, bool& field)
+{
+    if (m_collecting)
+        m_collecting->push_back({key, &field});
+}
+
+void DataContract::RegisterField(const char* key, std::vector<std::string>& field)
+{
+    if (m_collecting)
+        m_collecting->push_back({key, &field});
+}
+
+void DataContract::RegisterField(const char* key, DataContract& field)
+{
+    if (m_collecting)
+        m_collecting->push_back({key, &field});
+}
+
+void DataContract::RegisterCollectionAccess(const char* key, CollectionAccess access)
+{
+    if (m_collecting)
+        m_collecting->push_back({key, std::move(access)});
+}
+
+std::vector<DataContract::Entry> DataContract::Entries()
+{
+    std::vector<Entry> entries;
+    m_collecting = &entries;
+    RegisterFields();
+    m_collecting = nullptr;
+    return entries;
+}
+
+void DataContract::Read(const Json& object)
+{
+    for (Entry& entry : Entries())
+    {
+        const auto found = object.find(entry.key);
+        if (found == object.end())
+            continue;
+        const Json& value = *found;
+        std::visit(
+            [&value](auto& field)
+            {
+                using Field = std::decay_t<decltype(field)>;
+                if constexpr (std::is_same_v<Field, std::string*>)
+                {
+                    if (value.is_string())
+                        *field = value.get_ref<const std::string&>();
+                    else if (value.is_object() || value.is_array())
+                        *field = Dump(value);
+                }
+                else if constexpr (std::is_same_v<Field, int*>)
+                {
+                    ToInt(value, *field);
+                }
+                else if constexpr (std::is_same_v<Field, double*>)
+                {
+                    if (value.is_number())
+                        *field = value.get<double>();
+                }
+                else if constexpr (std::is_same_v<Field, bool*>)
+                {
+                    if (value.is_boolean())
+                        *field = value.get<bool>();
+                }
+                else if constexpr (std::is_same_v<Field, std::vector<std::string>*>)
+                {
+                    // Taken only when every element is a text: a partly read list would lose lines.
+                    if (!value.is_array())
+                        return;
+                    std::vector<std::string> texts;
+                    texts.reserve(value.size());
+                    for (const Json& item : value)
+                    {
+                        if (!item.is_string())
+                            return;
+                        texts.push_back(item.get_ref<const std::string&>());
+                    }
+                    *field = std::move(texts);
+                }
+                else if constexpr (std::is_same_v<Field, DataContract*>)
+                {
+                    if (value.is_object())
+                        field->Read(value);
+                }
+                else
+                {
+                    if (!value.is_array())
+                        return;
+                    for (const Json& item : value)
+                        if (!item.is_object())
+                            return;
+                    field.assignFresh(value.size());
+                    for (std::size_t i = 0; i < value.size(); ++i)
+                        field.at(i).Read(value[i]);
+                }
+            },
+            entry.field);
+    }
+}
+
+Json DataContract::Write() const
+{
+    Json object = Json::object();
+    // Registration only takes the fields' addresses; nothing is written through them here.
+    for (const Entry& entry : const_cast<DataContract*>(this)->Entries())
+    {
+        std::visit(
+            [&](const auto& field)
+            {
+                using Field = std::decay_t<decltype(field)>;
+                if constexpr (std::is_same_v<Field, DataContract*>)
+                    object[entry.key] = field->Write();
+                else if constexpr (std::is_same_v<Field, CollectionAccess>)
+                {
+                    Json array = Json::array();
+                    for (std::size_t i = 0, n = field.size(); i < n; ++i)
+                        array.push_back(field.at(i).Write());
+                    object[entry.key] = std::move(array);
+                }
+                else
+                    object[entry.key] = *field;
+            },
+            entry.field);
+    }
+    return object;
+}
+
+bool DataContract::FromJsonString(std::string_view json)
+{
+    DepthCheck check;
+    if (!Json::sax_parse(json.begin(), json.end(), &check, nlohmann::detail::input_format_t::json, true,
+                         false))
+        return false;
+    const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
+    if (!document.is_object())
+        return false;
+    Read(document);
+    return true;
+}
+
+std::string DataContract::ToJsonString() const
+{
+    return Dump(Write());
+}
+
+} // namespace Vosk::BrowserInterop::Infrastructure::Interop

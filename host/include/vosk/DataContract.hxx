@@ -1,0 +1,78 @@
+#pragma once
+// JSON data contracts: records read from and written to JSON by key.
+//
+// A contract names its fields in RegisterFields(), in the order its keys are written. The
+// registration is made again for every read and write, against the object being read or written,
+// so contracts copy and move like plain records.
+
+#include <cstddef>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vosk::BrowserInterop::Infrastructure::Interop
+{
+
+class DataContract
+{
+public:
+    virtual ~DataContract() = default;
+
+    // Reads the fields from a JSON object text. Answers false, changing nothing, when the text is
+    // not a JSON object (or nests deeper than MaxDepth). Fields whose keys are missing, or whose
+    // values have another JSON type, stay as they are; a text field given an object or an array
+    // receives that value's JSON text.
+    bool FromJsonString(std::string_view json);
+    // The fields as one JSON object, keys in registration order. Text that is not UTF-8 is written
+    // with U+FFFD in place of the bad bytes.
+    std::string ToJsonString() const;
+
+    // Deepest nesting of objects and arrays that FromJsonString reads.
+    static constexpr int MaxDepth = 256;
+
+protected:
+    DataContract() = default;
+    DataContract(const DataContract&) = default;
+    DataContract& operator=(const DataContract&) = default;
+
+    // Registers every field, in key order, with the calls below.
+    virtual void RegisterFields() = 0;
+
+    void RegisterField(const char* key, std::string& field);
+    void RegisterField(const char* key, int& field);
+    void RegisterField(const char* key, double& field);
+    void RegisterField(const char* key, bool& field);
+    void RegisterField(const char* key, std::vector<std::string>& field);
+    void RegisterField(const char* key, DataContract& field);
+    // A JSON array of objects, each read into a new Contract (default-constructed first).
+    template <class Contract> void RegisterCollection(const char* key, std::vector<Contract>& items)
+    {
+        RegisterCollectionAccess(key,
+                                 CollectionAccess{
+                                     [&items] { return items.size(); },
+                                     [&items](std::size_t i) -> DataContract& { return items[i]; },
+                                     [&items](std::size_t n) { items.assign(n, Contract{}); },
+                                 });
+    }
+
+private:
+    struct CollectionAccess
+    {
+        std::function<std::size_t()> size;
+        std::function<DataContract&(std::size_t)> at;
+        std::function<void(std::size_t)> assignFresh;
+    };
+    struct Entry;
+
+    void RegisterCollectionAccess(const char* key, CollectionAccess access);
+    std::vector<Entry> Entries();
+    void Read(const nlohmann::ordered_json& object);
+    nlohmann::ordered_json Write() const;
+
+    // The list RegisterField appends to while Entries() runs; null otherwise.
+    mutable std::vector<Entry>* m_collecting = nullptr;
+};
+
+} // namespace Vosk::BrowserInterop::Infrastructure::Interop

@@ -1,0 +1,35 @@
+#pragma once
+// Host keyboard accelerators (shortcut keys bound to host commands).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Modifier bits of an accelerator.
+constexpr std::uint32_t KWUI_MODIFIER_CTRL = 1;
+constexpr std::uint32_t KWUI_MODIFIER_ALT = 2;
+constexpr std::uint32_t KWUI_MODIFIER_SHIFT = 4;
+
+// Runs the host command bound to the key; true when one ran. keyName is the host's key name
+// ("F5", "PgUp", "S"); specialKey is the special key's bit, 0 for an ordinary key.
+bool KWUI_process_accelerator(const char* keyName, std::uint32_t specialKey, std::uint32_t modifiers);
+
+namespace Vosk::KWUI
+{
+
+struct AcceleratorRequest
+{
+    std::string keyName;
+    std::uint32_t specialKey = 0;
+    std::uint32_t modifiers = 0;
+    friend bool operator==(const AcceleratorRequest&, const AcceleratorRequest&) = default;
+};
+
+// Every request since the last clear, in order.
+const std::vector<AcceleratorRequest>& AcceleratorRequests();
+void ClearAcceleratorRequests();
+// The host's accelerator table; without one no accelerator runs.
+void SetAcceleratorHandler(std::function<bool(const AcceleratorRequest&)> handler);
+
+} // namespace Vosk::KWUI

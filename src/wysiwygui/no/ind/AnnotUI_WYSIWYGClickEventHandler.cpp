@@ -1,0 +1,18 @@
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGClickEventHandler.hxx"
+
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGClientDataJasonParser.hxx"
+
+namespace Vosk::AnnotUI
+{
+
+bool WYSIWYGClickEventHandler::ProcessEvent()
+{
+    if (m_eventData.empty() || !m_wysiwygTextEditor)
+        return true;
+    const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
+    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
+        observer->NotifyTextFormatting(data.textFormatOptions);
+    return true;
+}
+
+} // namespace Vosk::AnnotUI

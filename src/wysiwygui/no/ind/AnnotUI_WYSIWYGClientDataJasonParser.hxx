@@ -1,0 +1,47 @@
+#pragma once
+// The page's snapshot sent with its data-change events: its lines of application text, its body
+// HTML and the format at the caret.
+
+#include "vosk/DataContract.hxx"
+#include "vosk/UString.hxx"
+#include "wysiwygui/no/ind/AnnotUI_TextFormatOptions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextFormattingJsonParser.hxx"
+
+#include <string>
+#include <vector>
+
+namespace Vosk::AnnotUI
+{
+
+// The parsed snapshot, a plain record.
+struct WYSIWYGClientData
+{
+    std::vector<UString> lines;
+    UString bodyInnerHtml;
+    TextFormatOptions textFormatOptions;
+    // False when the payload was not a JSON object at all; the other members then hold their
+    // defaults and say nothing about the page.
+    bool isReadable = false;
+};
+
+class WYSIWYGClientDataJasonParser : public BrowserInterop::Infrastructure::Interop::DataContract
+{
+public:
+    // Never fails: missing keys give no lines, an empty body HTML and the default caret format.
+    // Prints the analyzer report to the listing window while the "WYSIWYG Analyzer" flag is on.
+    static WYSIWYGClientData ParseClientData(const UString& eventData);
+
+    const std::vector<std::string>& GetMbdJsonText() const { return m_mbdJsonText; }
+    const std::string& GetBodyInnerHtml() const { return m_bodyInnerHtml; }
+    const WYSIWYGTextFormattingJsonParser& GetTextFormat() const { return m_textFormat; }
+
+protected:
+    void RegisterFields() override;
+
+private:
+    std::vector<std::string> m_mbdJsonText;
+    std::string m_bodyInnerHtml;
+    WYSIWYGTextFormattingJsonParser m_textFormat;
+};
+
+} // namespace Vosk::AnnotUI

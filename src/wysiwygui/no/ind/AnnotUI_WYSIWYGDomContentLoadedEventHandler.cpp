@@ -1,0 +1,34 @@
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGDomContentLoadedEventHandler.hxx"
+
+#include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGClientDataJasonParser.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
+
+namespace Vosk::AnnotUI
+{
+
+bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
+{
+    UITools::IWebBrowser* browser = GetWebBrowser();
+    if (!WYSIWYG_ALWAYS_TEXT(browser != nullptr, "pWebBrowser != nullptr"))
+        return true;
+    const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
+
+    // The page shows what it was loaded with; it differs from the block when any line does.
+    if (data.lines != m_wysiwygTextEditor->GetApplicationText())
+    {
+        // The macro journal's record of the committed text belongs here once the block has a
+        // macro handler (macro recording is not part of this build).
+        const bool selectAll =
+            m_wysiwygTextEditor->IsInEdit() ? false : m_wysiwygTextEditor->GetSelectAllInCreate();
+        WYSIWYGHtmlService::SetBodyInnerHtml(browser, m_wysiwygTextEditor->GetHtmlString(), selectAll);
+    }
+    // FONT-FACES-STEP
+    WYSIWYGHtmlService::ConfigurePresentation(browser, GetPresentationStyle());
+
+    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
+        observer->NotifyTextFormatting(data.textFormatOptions);
+    return true;
+}
+
+} // namespace Vosk::AnnotUI

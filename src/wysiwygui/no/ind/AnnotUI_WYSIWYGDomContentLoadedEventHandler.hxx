@@ -1,0 +1,20 @@
+#pragma once
+// Brings a freshly loaded page in line with the block: its text, its font faces and its
+// presentation ("DOMContentLoaded").
+
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+
+namespace Vosk::AnnotUI
+{
+
+class WYSIWYGDomContentLoadedEventHandler : public WYSIWYGEventHandler
+{
+public:
+    WYSIWYGDomContentLoadedEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+        : WYSIWYGEventHandler(eventData, editor)
+    {
+    }
+    bool ProcessEvent() override;
+};
+
+} // namespace Vosk::AnnotUI

@@ -1,0 +1,85 @@
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+
+#include "vosk/WebAppComponent.hxx"
+#include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+
+namespace Vosk::AnnotUI
+{
+
+WYSIWYGEventHandler::WYSIWYGEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    : m_eventData(eventData), m_wysiwygTextEditor(editor)
+{
+    WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr);
+}
+
+WYSIWYGEventHandler::~WYSIWYGEventHandler() = default;
+
+bool WYSIWYGEventHandler::ProcessEvent()
+{
+    return false;
+}
+
+UString WYSIWYGEventHandler::ProcessMethod()
+{
+    return UString();
+}
+
+void* WYSIWYGEventHandler::GetNativeWindow() const
+{
+    return m_wysiwygTextEditor ? m_wysiwygTextEditor->GetNativeWindow() : nullptr;
+}
+
+UICompWYSIWYGTextEditor::PresentationStyle WYSIWYGEventHandler::GetPresentationStyle() const
+{
+    return m_wysiwygTextEditor ? m_wysiwygTextEditor->GetPresentationStyle() : UICompWYSIWYGTextEditor::KeyIn;
+}
+
+UITools::IWebBrowser* WYSIWYGEventHandler::GetWebBrowser() const
+{
+    UIComp::HostInterop::UicompWebApp* webApp = m_wysiwygTextEditor ? m_wysiwygTextEditor->m_webApp : nullptr;
+    if (!WYSIWYG_ALWAYS(webApp != nullptr))
+        return nullptr;
+    return webApp->GetWebBrowser();
+}
+
+bool WYSIWYGEventHandler::IsEmptyText(const std::vector<UString>& lines) const
+{
+    for (const UString& line : lines)
+        if (!line.empty())
+            return false;
+    return true;
+}
+
+bool WYSIWYGEventHandler::IsSupportedApplicationText(const std::vector<UString>& lines) const
+{
+    IWYSIWYGApplicationTextValidator* validator =
+        m_wysiwygTextEditor ? m_wysiwygTextEditor->GetApplicationTextValidator() : nullptr;
+    return !validator || validator->IsSupportedText(lines);
+}
+
+bool WYSIWYGEventHandler::IsValidApplicationText(const std::vector<UString>& lines, bool& isEmpty) const
+{
+    isEmpty = IsEmptyText(lines);
+    if (isEmpty)
+        return true;
+    IWYSIWYGApplicationTextValidator* validator =
+        m_wysiwygTextEditor ? m_wysiwygTextEditor->GetApplicationTextValidator() : nullptr;
+    return !validator || validator->IsValidText(lines);
+}
+
+void WYSIWYGEventHandler::RePopulateHtml()
+{
+    if (m_wysiwygTextEditor)
+        m_wysiwygTextEditor->PopulateHtmlToBrowser();
+}
+
+void WYSIWYGEventHandler::UpdateTexts(const std::vector<UString>& lines, const UString& html)
+{
+    if (!m_wysiwygTextEditor)
+        return;
+    m_wysiwygTextEditor->SetUncommittedApplicationText(lines);
+    m_wysiwygTextEditor->SetIsChanged(true);
+    m_wysiwygTextEditor->SetHtmlString(html);
+}
+
+} // namespace Vosk::AnnotUI

@@ -1,0 +1,51 @@
+#pragma once
+// The base of the handlers of the page's messages: one object per message, holding the message's
+// payload and the block it is for.
+
+#include "vosk/UString.hxx"
+#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
+
+#include <vector>
+
+namespace Vosk::UITools
+{
+class IWebBrowser;
+}
+
+namespace Vosk::AnnotUI
+{
+
+class WYSIWYGEventHandler
+{
+public:
+    virtual ~WYSIWYGEventHandler();
+    // Handles the message sent as an event. The base does nothing and answers false.
+    virtual bool ProcessEvent();
+    // Handles the message sent as a method call; the answer goes back to the page. The base does
+    // nothing and answers the empty text.
+    virtual UString ProcessMethod();
+
+protected:
+    // The block is borrowed; a null block is reported.
+    WYSIWYGEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor);
+
+    void* GetNativeWindow() const;
+    UICompWYSIWYGTextEditor::PresentationStyle GetPresentationStyle() const;
+    // The browser of the block's view; null (reported) without a view.
+    UITools::IWebBrowser* GetWebBrowser() const;
+    // True when every line is empty, or there is none.
+    bool IsEmptyText(const std::vector<UString>& lines) const;
+    // The validator's support check; true without a validator.
+    bool IsSupportedApplicationText(const std::vector<UString>& lines) const;
+    // Empty text (isEmpty), or no validator, is valid; otherwise the validator decides.
+    bool IsValidApplicationText(const std::vector<UString>& lines, bool& isEmpty) const;
+    // Sends the block's HTML string back to the page, undoing a change the block did not take.
+    void RePopulateHtml();
+    // Takes the page's lines as uncommitted text with their body HTML and raises the changed flag.
+    void UpdateTexts(const std::vector<UString>& lines, const UString& html);
+
+    UString m_eventData;
+    UICompWYSIWYGTextEditor* m_wysiwygTextEditor; // borrowed
+};
+
+} // namespace Vosk::AnnotUI

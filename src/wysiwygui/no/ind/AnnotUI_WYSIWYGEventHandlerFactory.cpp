@@ -1,0 +1,90 @@
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+
+#include "vosk/Interop.hxx"
+#include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGAcceleratorEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGClickEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGDomContentLoadedEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGErrorEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeyNavigationEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeystrokeEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventHandler.hxx"
+
+#include <string_view>
+
+namespace Vosk::AnnotUI
+{
+
+namespace
+{
+
+using Creator = std::unique_ptr<WYSIWYGEventHandler> (*)(const UString&, UICompWYSIWYGTextEditor*);
+
+template <class Handler>
+std::unique_ptr<WYSIWYGEventHandler> Make(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+{
+    return std::make_unique<Handler>(eventData, editor);
+}
+
+std::unique_ptr<WYSIWYGEventHandler> MakeSandBoxHandler(const UString& eventData,
+                                                        UICompWYSIWYGTextEditor* editor);
+
+struct EventEntry
+{
+    std::string_view name;
+    // Null where the handler class is not part of this build: the event then has no handler.
+    Creator create;
+};
+
+// Walked top to bottom; the first exact match decides.
+constexpr EventEntry kEventTable[] = {
+    {"DOMContentLoaded", &Make<WYSIWYGDomContentLoadedEventHandler>},
+    {"OnKeystroke", &Make<WYSIWYGKeystrokeEventHandler>},
+    {"OnInsertElementAtCursorPosition", &Make<WYSIWYGKeystrokeEventHandler>},
+    {"OnInsertElementAroundText", &Make<WYSIWYGKeystrokeEventHandler>},
+    {"OnDataChange", &Make<WYSIWYGKeystrokeEventHandler>}, // the cut path's own re-dispatch
+    {"OnClick", &Make<WYSIWYGClickEventHandler>},
+    {"OnMouseUp", &Make<WYSIWYGMouseUpEventHandler>},
+    {"OnKeyNavigation", &Make<WYSIWYGKeyNavigationEventHandler>},
+    {"OnApplySetting", &Make<WYSIWYGKeyNavigationEventHandler>},
+    {"OnAccelerator", &Make<WYSIWYGAcceleratorEventHandler>},
+    {"OnCutCopy", nullptr}, // clipboard handlers
+    {"OnPaste", nullptr},   // clipboard handlers
+    {"Fraction", nullptr},  // fraction handler (a method call)
+    {"OnError", &Make<WYSIWYGErrorEventHandler>},
+    {"SVGRecreation", nullptr},    // SVG recreation handler (a method call)
+    {"MacroRecord", nullptr},      // macro recording handler
+    {"CustomValidation", nullptr}, // custom validation handler
+    {"OnSandBox", &MakeSandBoxHandler},
+};
+
+// Found once per process: the first service the registry offers is kept; until then every
+// "OnSandBox" event asks again.
+IWYSIWYGSandBoxService* g_sandBoxService = nullptr;
+
+std::unique_ptr<WYSIWYGEventHandler> MakeSandBoxHandler(const UString& eventData,
+                                                        UICompWYSIWYGTextEditor* editor)
+{
+    if (!g_sandBoxService)
+        g_sandBoxService =
+            static_cast<IWYSIWYGSandBoxService*>(System::LibraryCallbackRegistrant::GetInterfaceInternal(
+                IWYSIWYGSandBoxService::InterfaceTypeName));
+    return g_sandBoxService ? g_sandBoxService->CreateEventHandler(eventData, editor) : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<WYSIWYGEventHandler>
+WYSIWYGEventHandlerFactory::CreateEventHandler(const UString& eventName, const UString& eventData,
+                                               UICompWYSIWYGTextEditor* editor)
+{
+    // Every handler works on the block: without one there is nothing a message could change.
+    if (!editor)
+        return nullptr;
+    for (const EventEntry& entry : kEventTable)
+        if (entry.name == eventName.view())
+            return entry.create ? entry.create(eventData, editor) : nullptr;
+    return nullptr;
+}
+
+} // namespace Vosk::AnnotUI

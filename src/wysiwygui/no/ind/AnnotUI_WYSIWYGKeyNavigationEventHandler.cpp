@@ -1,0 +1,19 @@
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeyNavigationEventHandler.hxx"
+
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGClientDataJasonParser.hxx"
+
+namespace Vosk::AnnotUI
+{
+
+bool WYSIWYGKeyNavigationEventHandler::ProcessEvent()
+{
+    if (!m_wysiwygTextEditor)
+        return true;
+    // An empty payload is parsed too: the observer then learns the default format.
+    const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
+    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
+        observer->NotifyTextFormatting(data.textFormatOptions);
+    return true;
+}
+
+} // namespace Vosk::AnnotUI

@@ -1,0 +1,20 @@
+#pragma once
+// Tells the host the format at the caret after the caret moved by key or a setting was applied
+// ("OnKeyNavigation", "OnApplySetting").
+
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+
+namespace Vosk::AnnotUI
+{
+
+class WYSIWYGKeyNavigationEventHandler : public WYSIWYGEventHandler
+{
+public:
+    WYSIWYGKeyNavigationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+        : WYSIWYGEventHandler(eventData, editor)
+    {
+    }
+    bool ProcessEvent() override;
+};
+
+} // namespace Vosk::AnnotUI

@@ -1,0 +1,47 @@
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeystrokeEventHandler.hxx"
+
+#include "vosk/L10N.hxx"
+#include "vosk/UIFW.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGClientDataJasonParser.hxx"
+
+namespace Vosk::AnnotUI
+{
+
+bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
+{
+    if (!m_wysiwygTextEditor)
+        return true;
+    const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
+    // A payload that is not JSON says nothing about the page: reading it as an empty text would
+    // erase the user's uncommitted text (and, at the next commit, the builder's value).
+    if (!data.isReadable)
+        return true;
+
+    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
+        observer->NotifyTextFormatting(data.textFormatOptions);
+
+    bool isEmpty = false;
+    if (IsValidApplicationText(data.lines, isEmpty))
+    {
+        UpdateTexts(data.lines, data.bodyInnerHtml);
+        if (UIFWHelper::IKeystrokeObserver* observer = m_wysiwygTextEditor->GetKeystrokeObserver())
+            observer->OnKeystroke(m_wysiwygTextEditor);
+        // An emptied page gets its body back so that it settles its caret (a lone "<br>"); the
+        // block sends nothing for an empty body.
+        if (isEmpty && (data.bodyInnerHtml.empty() || data.bodyInnerHtml == "<br>"))
+            RePopulateHtml();
+        return true;
+    }
+
+    if (UIFW::Framework* framework = UIFW_ask_uifw())
+        framework->error(m_wysiwygTextEditor, 0,
+                         L10N::Localize("libwysiwygui", "InvalidTextWarning",
+                                        "Unable to apply the format to the selected text.",
+                                        "WYSIWYG Text Validation", nullptr),
+                         false);
+    // The block kept its text and HTML string: sending them back undoes the edit in the page.
+    RePopulateHtml();
+    return true;
+}
+
+} // namespace Vosk::AnnotUI

@@ -1,0 +1,305 @@
+#include "EventHandlerTestSupport.hxx"
+#include "vosk/Debug.hxx"
+#include "vosk/L10N.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+
+using namespace wysiwyg_test;
+using namespace Vosk::AnnotUI;
+
+namespace
+{
+
+class DataChangeHandlers : public BlockWithBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BlockWithBrowserTest::SetUp();
+        editor->SetCursorPositionObserver(&cursor);
+        editor->SetKeystrokeObserver(&keystrokes);
+    }
+    void TearDown() override
+    {
+        editor->SetCursorPositionObserver(nullptr);
+        editor->SetKeystrokeObserver(nullptr);
+        editor->SetApplicationTextValidator(nullptr);
+        Vosk::L10N::ClearTranslations();
+        RDEBUG_set_flag("WYSIWYG Analyzer", false);
+        BlockWithBrowserTest::TearDown();
+    }
+    std::vector<std::string> Uncommitted() const { return Strings(editor->GetUncommittedApplicationText()); }
+    static std::string Body(const std::string& html, bool selectAll = false)
+    {
+        return "document.body.innerHTML=\"" + html + "\";PostUpdateBodyInnerHTML(" +
+               (selectAll ? "true" : "false") + ");";
+    }
+
+    RecordingCursorObserver cursor;
+    RecordingKeystrokeObserver keystrokes;
+    ScriptedValidator validator;
+};
+
+} // namespace
+
+TEST_F(DataChangeHandlers, EveryDataChangeEventTakesThePageTextIntoTheBlock)
+{
+    for (const char* name :
+         {"OnKeystroke", "OnInsertElementAtCursorPosition", "OnInsertElementAroundText", "OnDataChange"})
+    {
+        SCOPED_TRACE(name);
+        Start({"old"});
+        keystrokes.told.clear();
+        cursor.notified.clear();
+        Event(Envelope(name, ClientData({"new", "two"}, "new<br>two<br>", R"({"underline":1})")));
+        EXPECT_EQ(Uncommitted(), (std::vector<std::string>{"new", "two"}));
+        EXPECT_EQ(editor->GetHtmlString(), "new<br>two<br>");
+        EXPECT_TRUE(Peer::IsChanged(*editor));
+        EXPECT_EQ(keystrokes.told, std::vector<Vosk::UICOMP*>{editor});
+        ASSERT_EQ(cursor.notified.size(), 1u);
+        EXPECT_EQ(cursor.notified[0].underline, 1);
+        EXPECT_EQ(Strings(editor->GetApplicationText()), std::vector<std::string>{"old"}); // not committed
+        EXPECT_TRUE(Scripts().empty());
+        Peer::CommitText(*editor);
+    }
+}
+
+TEST_F(DataChangeHandlers, EmptiedPageIsAcceptedAndGetsItsLoneLineBreakBack)
+{
+    Start({"old"});
+    Event(Envelope("OnKeystroke", ClientData({"", ""}, "<br>")));
+    EXPECT_EQ(Uncommitted(), (std::vector<std::string>{"", ""}));
+    EXPECT_TRUE(Peer::IsChanged(*editor));
+    EXPECT_EQ(keystrokes.told.size(), 1u);
+    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("<br>")});
+    EXPECT_EQ(Vosk::Macro::PlaybackPauseDepth(), 1);
+}
+
+TEST_F(DataChangeHandlers, EmptiedPageWithEmptyBodySendsNothing)
+{
+    Start({"old"});
+    Event(Envelope("OnKeystroke", ClientData({}, "")));
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{""}); // no lines are kept as one empty line
+    EXPECT_TRUE(Peer::IsChanged(*editor));
+    EXPECT_EQ(keystrokes.told.size(), 1u);
+    EXPECT_EQ(editor->GetHtmlString(), "");
+    EXPECT_TRUE(Scripts().empty());
+}
+
+TEST_F(DataChangeHandlers, EmptyTextWithAnElementIsAcceptedWithoutRepopulation)
+{
+    Start({"old"});
+    Event(Envelope("OnKeystroke", ClientData({}, "<span class=\"sym\"></span>")));
+    EXPECT_EQ(editor->GetHtmlString(), "<span class=\"sym\"></span>");
+    EXPECT_TRUE(Peer::IsChanged(*editor));
+    EXPECT_TRUE(Scripts().empty());
+}
+
+TEST_F(DataChangeHandlers, RejectedTextShowsTheMessageAndRestoresThePage)
+{
+    Start({"good"});
+    editor->SetApplicationTextValidator(&validator);
+    Event(Envelope("OnKeystroke", ClientData({"bad"}, "bad<br>", R"({"bold":true})")));
+    EXPECT_EQ(ShownErrors(), std::vector<std::string>{"Unable to apply the format to the selected text."});
+    EXPECT_EQ(UIFW_ask_uifw()->ShownErrors()[0].component, editor);
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{"good"});
+    EXPECT_EQ(editor->GetHtmlString(), "good<br>");
+    EXPECT_FALSE(Peer::IsChanged(*editor));
+    EXPECT_TRUE(keystrokes.told.empty());
+    ASSERT_EQ(cursor.notified.size(), 1u); // told first, whatever the validator says
+    EXPECT_EQ(cursor.notified[0].fontStyle, 1);
+    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good<br>")});
+}
+
+TEST_F(DataChangeHandlers, RejectionMessageIsLocalisedAndThePageIsRestoredWithoutDialogFramework)
+{
+    Start({"good"});
+    editor->SetApplicationTextValidator(&validator);
+    Vosk::L10N::AddTranslation("libwysiwygui", "InvalidTextWarning", "Format nicht anwendbar.");
+    Event(Envelope("OnKeystroke", ClientData({"bad"}, "bad<br>")));
+    EXPECT_EQ(ShownErrors(), std::vector<std::string>{"Format nicht anwendbar."});
+    UIFW_ask_uifw()->ClearShownErrors();
+    browser.ClearScripts();
+    Vosk::UIFW::SetAvailable(false);
+    Event(Envelope("OnKeystroke", ClientData({"bad"}, "bad<br>")));
+    Vosk::UIFW::SetAvailable(true);
+    EXPECT_TRUE(ShownErrors().empty());
+    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good<br>")});
+}
+
+TEST_F(DataChangeHandlers, WithoutValidatorEveryTextIsAccepted)
+{
+    Start({"good"});
+    Event(Envelope("OnKeystroke", ClientData({"bad"}, "bad<br>")));
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{"bad"});
+    EXPECT_TRUE(ShownErrors().empty());
+    EXPECT_EQ(validator.validAsked, 0);
+}
+
+// A message whose payload is not JSON says nothing about the page: it must not erase the user's
+// uncommitted text, nor (through the next commit) the builder's value.
+TEST_F(DataChangeHandlers, UnreadablePayloadIsDroppedAndKeepsTheUsersText)
+{
+    Start({"committed"});
+    Event(Envelope("OnKeystroke", ClientData({"typed"}, "typed<br>")));
+    keystrokes.told.clear();
+    cursor.notified.clear();
+    const std::string truncated = ClientData({"x"}, "x<br>").substr(0, 12);
+    for (const std::string& payload : {std::string("garbled"), truncated, std::string("{'MbdJsonText':[]}"),
+                                       std::string("[]"), std::string("")})
+    {
+        SCOPED_TRACE(payload);
+        Event(Envelope("OnKeystroke", payload));
+        EXPECT_EQ(Uncommitted(), std::vector<std::string>{"typed"});
+        EXPECT_EQ(editor->GetHtmlString(), "typed<br>");
+    }
+    // The cut path re-dispatches its client data under "OnDataChange": the same rule holds.
+    auto handler =
+        WYSIWYGEventHandlerFactory::CreateEventHandler("OnDataChange", "{\"MbdJsonText\":[", editor);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->ProcessEvent());
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{"typed"});
+    EXPECT_TRUE(keystrokes.told.empty());
+    EXPECT_TRUE(cursor.notified.empty());
+    EXPECT_TRUE(Scripts().empty());
+    Peer::CommitText(*editor);
+    EXPECT_EQ(BuilderLines(builder, kProperty), std::vector<std::string>{"typed"});
+}
+
+TEST_F(DataChangeHandlers, ReadablePayloadWithoutKeysKeepsTheDefaultsRule)
+{
+    Start({"committed"});
+    Event(Envelope("OnKeystroke", "{}"));
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{""});
+    EXPECT_TRUE(Peer::IsChanged(*editor));
+    ASSERT_EQ(cursor.notified.size(), 1u);
+    EXPECT_EQ(cursor.notified[0].fontName, "Arial");
+    EXPECT_TRUE(Scripts().empty());
+}
+
+TEST_F(DataChangeHandlers, ClickAndKeyNavigationOnlyReportTheCaretFormat)
+{
+    Start({"text"});
+    Event(Envelope("OnClick", ""));
+    EXPECT_TRUE(cursor.notified.empty());
+    Event(Envelope("OnClick", ClientData({"other"}, "other", R"({"subscript":true,"fontColor":7})")));
+    Event(Envelope("OnKeyNavigation", ""));
+    Event(Envelope("OnApplySetting", ClientData({"x"}, "x", R"({"fontSizeScale":2.5})")));
+    ASSERT_EQ(cursor.notified.size(), 3u);
+    EXPECT_TRUE(cursor.notified[0].subscript);
+    EXPECT_EQ(cursor.notified[0].colorId, 7);
+    EXPECT_EQ(cursor.notified[1].fontName, "Arial"); // the default format
+    EXPECT_EQ(cursor.notified[1].colorId, 216);
+    EXPECT_EQ(cursor.notified[1].fontStyle, 0);
+    EXPECT_DOUBLE_EQ(cursor.notified[2].fontSizeScale, 2.5);
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{"text"});
+    EXPECT_FALSE(Peer::IsChanged(*editor));
+    EXPECT_TRUE(keystrokes.told.empty());
+    EXPECT_TRUE(Scripts().empty());
+}
+
+TEST_F(DataChangeHandlers, HandlersWithoutObserversChangeOnlyTheirTexts)
+{
+    editor->SetCursorPositionObserver(nullptr);
+    editor->SetKeystrokeObserver(nullptr);
+    Start({"a"});
+    Event(Envelope("OnClick", ClientData({"b"}, "b")));
+    Event(Envelope("OnKeyNavigation", ClientData({"b"}, "b")));
+    EXPECT_FALSE(Peer::IsChanged(*editor));
+    Event(Envelope("OnKeystroke", ClientData({"b"}, "b<br>")));
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{"b"});
+    EXPECT_TRUE(Peer::IsChanged(*editor));
+}
+
+TEST_F(DataChangeHandlers, LoadedPageShowingTheCommittedTextGetsFontsAndPresentationOnly)
+{
+    Peer::SetPresentationStyle(*editor, Editor::Multiline);
+    Start({"a", "b"});
+    Event(Envelope("DOMContentLoaded", ClientData({"a", "b"}, "a<br>b<br>", R"({"italic":true})")));
+    EXPECT_EQ(Scripts().back(), "ConfigureMultilinePresentation();");
+    for (const std::string& script : Scripts())
+        EXPECT_EQ(script.find("document.body.innerHTML"), std::string::npos) << script;
+    ASSERT_EQ(cursor.notified.size(), 1u);
+    EXPECT_EQ(cursor.notified[0].fontStyle, 2);
+    EXPECT_EQ(Vosk::Macro::PlaybackPauseCount(), static_cast<int>(Scripts().size()));
+}
+
+TEST_F(DataChangeHandlers, LoadedPageThatDiffersGetsTheBlocksBody)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> pageLines;
+        bool selectAllInCreate, inEdit;
+        bool selectAll;
+    };
+    const std::vector<Case> cases = {
+        {"one more empty line", {"a", "b", ""}, false, false, false},
+        {"fewer lines", {"a"}, true, false, true},
+        {"one line differs", {"a", "B"}, true, true, false},
+        {"nothing", {}, true, false, true},
+    };
+    Vosk::UIFW::EditState editing(true);
+    Vosk::UIFW::CommandComponent component;
+    component.set_edit_state(&editing);
+    Vosk::UIFW::Command command;
+    command.set_component(&component);
+    Peer::SetPresentationStyle(*editor, Editor::Multiline);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor->set_command(c.inEdit ? &command : nullptr);
+        editor->SetSelectAllInCreate(c.selectAllInCreate);
+        Start({"a", "b"});
+        Event(Envelope("DOMContentLoaded", ClientData(c.pageLines, "stale")));
+        ASSERT_FALSE(Scripts().empty());
+        EXPECT_EQ(Scripts().front(), Body("a<br>b<br>", c.selectAll));
+        EXPECT_EQ(Scripts().back(), "ConfigureMultilinePresentation();");
+        EXPECT_EQ(editor->GetHtmlString(), "a<br>b<br>"); // not rewritten by the handler
+    }
+    editor->set_command(nullptr);
+}
+
+TEST_F(DataChangeHandlers, LoadedSingleLinePageGetsTheSingleLinePresentation)
+{
+    for (Editor::PresentationStyle style : {Editor::KeyIn, Editor::Wide})
+    {
+        Peer::SetPresentationStyle(*editor, style);
+        Start({"a"});
+        Event(Envelope("DOMContentLoaded", ClientData({"a"}, "a<br>")));
+        EXPECT_EQ(Scripts().back(), "ConfigureSinglelinePresentation();") << style;
+    }
+}
+
+TEST_F(DataChangeHandlers, LoadedPageWithoutBrowserIsReportedAndChangesNothing)
+{
+    Start({"a"});
+    view->SetWebBrowser(nullptr);
+    Vosk::Error::ClearReportedAssertions();
+    Event(Envelope("DOMContentLoaded", ClientData({"x"}, "x")));
+    EXPECT_EQ(Assertions(), std::vector<std::string>{"Always condition false: pWebBrowser != nullptr"});
+    EXPECT_TRUE(cursor.notified.empty());
+    EXPECT_EQ(Vosk::Macro::PlaybackPauseCount(), 0);
+}
+
+TEST_F(DataChangeHandlers, AnalyzerPrintsTheCaretFormatAndTheLines)
+{
+    Start({"a"});
+    Vosk::ListingWindow::Clear();
+    RDEBUG_set_flag("WYSIWYG Analyzer", true);
+    Event(Envelope("OnClick",
+                   ClientData({"a", "b"}, "a<br>b<br>",
+                              R"({"bold":true,"underline":2,"superscript":true,"fontSizeScale":1.5})")));
+    RDEBUG_set_flag("WYSIWYG Analyzer", false);
+    EXPECT_TRUE(LISTUI_ask_uf_lwin_open());
+    EXPECT_EQ(
+        Vosk::ListingWindow::Text(),
+        "\n----------------\n"
+        "Bold(1), Italic(0), Underline(2), Strikethrough(0), Overline(0), Subscript(0), Superscript(1), "
+        "FontName(Arial), FontSize(1.500000), FontColor(216)"
+        "\nMBD Text\na\nb"
+        "\n----------------\n");
+    Vosk::ListingWindow::Clear();
+    Event(Envelope("OnClick", ClientData({"a"}, "a")));
+    EXPECT_EQ(Vosk::ListingWindow::Text(), "");
+}

@@ -1,0 +1,168 @@
+#include "vosk/DataContract.hxx"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using Vosk::BrowserInterop::Infrastructure::Interop::DataContract;
+
+namespace
+{
+
+class Inner : public DataContract
+{
+public:
+    int x = 0;
+    std::string label = "none";
+
+protected:
+    void RegisterFields() override
+    {
+        RegisterField("x", x);
+        RegisterField("label", label);
+    }
+};
+
+class Record : public DataContract
+{
+public:
+    std::string text = "initial";
+    int count = 7;
+    double ratio = 0.5;
+    bool flag = false;
+    std::vector<std::string> lines{"keep"};
+    Inner inner;
+    std::vector<Inner> items;
+
+protected:
+    void RegisterFields() override
+    {
+        RegisterField("text", text);
+        RegisterField("count", count);
+        RegisterField("ratio", ratio);
+        RegisterField("flag", flag);
+        RegisterField("lines", lines);
+        RegisterField("inner", inner);
+        RegisterCollection("items", items);
+    }
+};
+
+} // namespace
+
+TEST(DataContract, ReadsEveryFieldKind)
+{
+    Record r;
+    ASSERT_TRUE(
+        r.FromJsonString(R"({"text":"héllo","count":-3,"ratio":2.25,"flag":true,"lines":["a","","c"],)"
+                         R"("inner":{"x":4,"label":"in"},"items":[{"x":1},{"label":"two"}]})"));
+    EXPECT_EQ(r.text, "héllo");
+    EXPECT_EQ(r.count, -3);
+    EXPECT_DOUBLE_EQ(r.ratio, 2.25);
+    EXPECT_TRUE(r.flag);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"a", "", "c"}));
+    EXPECT_EQ(r.inner.x, 4);
+    EXPECT_EQ(r.inner.label, "in");
+    ASSERT_EQ(r.items.size(), 2u);
+    EXPECT_EQ(r.items[0].x, 1);
+    EXPECT_EQ(r.items[0].label, "none"); // each element starts from its defaults
+    EXPECT_EQ(r.items[1].label, "two");
+}
+
+TEST(DataContract, TextThatIsNotAJsonObjectIsRefusedAndChangesNothing)
+{
+    for (const char* text : {"", "not json", "{\"text\":", "{\"text\":\"x\"} trailing", "[1,2]", "\"text\"",
+                             "42", "null", "{\"text\":\"\xff\"}"})
+    {
+        Record r;
+        EXPECT_FALSE(r.FromJsonString(text)) << text;
+        EXPECT_EQ(r.text, "initial") << text;
+        EXPECT_EQ(r.count, 7) << text;
+    }
+}
+
+TEST(DataContract, MissingKeysAndMismatchedTypesLeaveFieldsUnchanged)
+{
+    Record r;
+    ASSERT_TRUE(
+        r.FromJsonString(R"({"count":"9","ratio":null,"flag":1,"lines":["a",2],"inner":[],"items":[{},3]})"));
+    EXPECT_EQ(r.text, "initial");
+    EXPECT_EQ(r.count, 7);
+    EXPECT_DOUBLE_EQ(r.ratio, 0.5);
+    EXPECT_FALSE(r.flag);
+    EXPECT_EQ(r.lines, std::vector<std::string>{"keep"});
+    EXPECT_EQ(r.inner.x, 0);
+    EXPECT_TRUE(r.items.empty());
+}
+
+TEST(DataContract, IntegerFieldTakesOnlyWholeNumbersThatFit)
+{
+    struct Case
+    {
+        const char* json;
+        int expected;
+    };
+    for (const Case& c : {Case{R"({"count":12})", 12}, Case{R"({"count":12.0})", 12},
+                          Case{R"({"count":12.5})", 7}, Case{R"({"count":2147483647})", 2147483647},
+                          Case{R"({"count":2147483648})", 7}, Case{R"({"count":-2147483649})", 7},
+                          Case{R"({"count":1e300})", 7}, Case{R"({"count":18446744073709551615})", 7}})
+    {
+        Record r;
+        ASSERT_TRUE(r.FromJsonString(c.json)) << c.json;
+        EXPECT_EQ(r.count, c.expected) << c.json;
+    }
+}
+
+TEST(DataContract, TextFieldReceivesObjectOrArrayAsJsonText)
+{
+    Record r;
+    ASSERT_TRUE(r.FromJsonString(R"({"text":{"b":1,"a":[true,null,"q\"uote"]}})"));
+    EXPECT_EQ(r.text, R"({"b":1,"a":[true,null,"q\"uote"]})"); // keys keep their order
+    ASSERT_TRUE(r.FromJsonString(R"({"text":[1,2]})"));
+    EXPECT_EQ(r.text, "[1,2]");
+    ASSERT_TRUE(r.FromJsonString(R"({"text":5})"));
+    EXPECT_EQ(r.text, "[1,2]");
+}
+
+TEST(DataContract, WritesKeysInRegistrationOrder)
+{
+    Record r;
+    r.text = "a\"b\n";
+    r.items.resize(1);
+    EXPECT_EQ(r.ToJsonString(), R"({"text":"a\"b\n","count":7,"ratio":0.5,"flag":false,"lines":["keep"],)"
+                                R"("inner":{"x":0,"label":"none"},"items":[{"x":0,"label":"none"}]})");
+}
+
+TEST(DataContract, WritingTextThatIsNotUtf8ReplacesTheBadBytes)
+{
+    Inner i;
+    i.label = "a\xff"
+              "b";
+    EXPECT_EQ(i.ToJsonString(), "{\"x\":0,\"label\":\"a\xEF\xBF\xBD"
+                                "b\"}");
+}
+
+TEST(DataContract, CopiesReadAndWriteTheirOwnFields)
+{
+    Record original;
+    Record copy = original;
+    ASSERT_TRUE(copy.FromJsonString(R"({"text":"copy","inner":{"x":9}})"));
+    EXPECT_EQ(copy.text, "copy");
+    EXPECT_EQ(copy.inner.x, 9);
+    EXPECT_EQ(original.text, "initial");
+    EXPECT_EQ(original.inner.x, 0);
+    original = copy;
+    EXPECT_EQ(original.ToJsonString(), copy.ToJsonString());
+}
+
+TEST(DataContract, NestingDeeperThanTheLimitIsRefused)
+{
+    const auto nested = [](int depth)
+    { return "{\"text\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}"; };
+    Record ok;
+    EXPECT_TRUE(ok.FromJsonString(nested(DataContract::MaxDepth)));
+    Record deep;
+    EXPECT_FALSE(deep.FromJsonString(nested(DataContract::MaxDepth + 1)));
+    EXPECT_EQ(deep.text, "initial");
+    Record veryDeep;
+    EXPECT_FALSE(veryDeep.FromJsonString(nested(200000)));
+}

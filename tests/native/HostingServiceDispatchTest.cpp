@@ -1,0 +1,260 @@
+#include "EventHandlerTestSupport.hxx"
+#include "vosk/Interop.hxx"
+#include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
+
+using namespace wysiwyg_test;
+using namespace Vosk::AnnotUI;
+
+namespace
+{
+
+// What the sandbox's handlers saw, in order.
+std::vector<std::string>& SandboxLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+class SandboxHandler : public WYSIWYGEventHandler
+{
+public:
+    SandboxHandler(const UString& data, UICompWYSIWYGTextEditor* editor) : WYSIWYGEventHandler(data, editor)
+    {
+        SandboxLog().push_back("made:" + data.str());
+    }
+    ~SandboxHandler() override { SandboxLog().push_back("destroyed"); }
+    bool ProcessEvent() override
+    {
+        SandboxLog().push_back("event");
+        return true;
+    }
+    UString ProcessMethod() override
+    {
+        SandboxLog().push_back("method");
+        return "answer:" + m_eventData;
+    }
+};
+
+class Sandbox : public IWYSIWYGSandBoxService
+{
+public:
+    void OnScriptCommand(const UString&) override {}
+    std::unique_ptr<WYSIWYGEventHandler> CreateEventHandler(const UString& data,
+                                                            UICompWYSIWYGTextEditor* e) override
+    {
+        return std::make_unique<SandboxHandler>(data, e);
+    }
+};
+
+// The library keeps the first sandbox service it finds for the life of the process.
+Sandbox& ProcessSandbox()
+{
+    static Sandbox sandbox;
+    return sandbox;
+}
+
+// Reaches the handler base's helpers.
+class HelperProbe : public WYSIWYGEventHandler
+{
+public:
+    explicit HelperProbe(UICompWYSIWYGTextEditor* editor) : WYSIWYGEventHandler("", editor) {}
+    using WYSIWYGEventHandler::GetWebBrowser;
+    using WYSIWYGEventHandler::IsEmptyText;
+    using WYSIWYGEventHandler::IsSupportedApplicationText;
+    using WYSIWYGEventHandler::IsValidApplicationText;
+    using WYSIWYGEventHandler::RePopulateHtml;
+    using WYSIWYGEventHandler::UpdateTexts;
+};
+
+class HostingServiceDispatch : public BlockWithBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BlockWithBrowserTest::SetUp();
+        editor->SetCursorPositionObserver(&cursor);
+    }
+    void TearDown() override
+    {
+        editor->SetCursorPositionObserver(nullptr);
+        BlockWithBrowserTest::TearDown();
+    }
+    RecordingCursorObserver cursor;
+};
+
+const std::string kClick = ClientData({"a"}, "a<br>", R"({"bold":true})");
+
+} // namespace
+
+TEST_F(HostingServiceDispatch, ServiceIsNamedForThePageAndVersionOne)
+{
+    EXPECT_EQ(service->GetFQN(), WYSIWYGServiceNames::HostingServiceName().str());
+    EXPECT_TRUE(service->GetFQN().ends_with(".mbd.wysiwygtexteditor")) << service->GetFQN();
+    EXPECT_EQ(service->GetSvcVersion(), "1.0");
+}
+
+TEST_F(HostingServiceDispatch, ClickSentAsEventRunsItsHandlerOnce)
+{
+    Event(Envelope("OnClick", kClick));
+    ASSERT_EQ(cursor.notified.size(), 1u);
+    EXPECT_EQ(cursor.notified[0].fontStyle, 1);
+}
+
+TEST_F(HostingServiceDispatch, ClickSentAsMethodAnswersEmptyAndProcessesNothing)
+{
+    EXPECT_EQ(Method(Envelope("OnClick", kClick)), "");
+    EXPECT_TRUE(cursor.notified.empty());
+}
+
+TEST_F(HostingServiceDispatch, NamesMatchExactlyAndCaseSensitively)
+{
+    for (const char* name :
+         {"onclick", "ONCLICK", "On Click", " OnClick", "OnClick ", "", "OnClic", "Unknown"})
+    {
+        Event(Envelope(name, kClick));
+        EXPECT_EQ(Method(Envelope(name, kClick)), "") << name;
+    }
+    EXPECT_TRUE(cursor.notified.empty());
+}
+
+TEST_F(HostingServiceDispatch, MalformedAndPartialEnvelopes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string json;
+        std::size_t notifications;
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "{\"EventType\":\"OnClick\",", 0},
+        {"empty text", "", 0},
+        {"array", "[\"OnClick\"]", 0},
+        {"no event type", R"({"EventData":"{}"})", 0},
+        {"event type not a text", R"({"EventType":7,"EventData":"{}"})", 0},
+        {"payload not a text or object", R"({"EventType":"OnClick","EventData":5})",
+         0},                                                     // empty: click ignores
+        {"no payload", R"({"EventType":"OnKeyNavigation"})", 1}, // parsed like any other: the defaults
+    };
+    for (const Case& c : cases)
+    {
+        cursor.notified.clear();
+        Event(c.json);
+        EXPECT_EQ(Method(c.json), "") << c.name;
+        EXPECT_EQ(cursor.notified.size(), c.notifications) << c.name;
+    }
+    EXPECT_EQ(cursor.notified.at(0).fontName, "Arial");
+}
+
+TEST_F(HostingServiceDispatch, PayloadObjectReachesTheHandlerAsItsJsonText)
+{
+    Event(ObjectEnvelope("OnClick", ClientData({"x"}, "x<br>", R"({"italic":true,"fontName":"Courier"})")));
+    ASSERT_EQ(cursor.notified.size(), 1u);
+    EXPECT_EQ(cursor.notified[0].fontStyle, 2);
+    EXPECT_EQ(cursor.notified[0].fontName, "Courier");
+}
+
+TEST_F(HostingServiceDispatch, SandboxHandlerIsFoundInTheRegistryAndKeptOnceFound)
+{
+    SandboxLog().clear();
+    // Nothing registered: no handler, and the registry is asked again next time.
+    Event(Envelope("OnSandBox", "x"));
+    EXPECT_EQ(Method(Envelope("OnSandBox", "x")), "");
+    EXPECT_TRUE(SandboxLog().empty());
+    {
+        Vosk::System::LibraryCallbackRegistrant registrant(
+            IWYSIWYGSandBoxService::InterfaceTypeName,
+            static_cast<IWYSIWYGSandBoxService*>(&ProcessSandbox()));
+        // A method's answer goes back; an object payload arrives as JSON text, "" as empty.
+        EXPECT_EQ(Method(ObjectEnvelope("OnSandBox", R"({"k":[1,2]})")), R"(answer:{"k":[1,2]})");
+        Event(Envelope("OnSandBox", ""));
+    }
+    // Kept for the process: found again without the registration.
+    EXPECT_EQ(Method(Envelope("OnSandBox", "again")), "answer:again");
+    EXPECT_EQ(SandboxLog(),
+              (std::vector<std::string>{"made:{\"k\":[1,2]}", "method", "destroyed", "made:", "event",
+                                        "destroyed", "made:again", "method", "destroyed"}));
+}
+
+TEST_F(HostingServiceDispatch, HostControlInstanceDeliversByTheSharedServiceName)
+{
+    Vosk::BrowserInterop::Infrastructure::Services::HostControlInstance instance;
+    instance.RegisterService(service.get());
+    const std::string descriptor = nlohmann::ordered_json{
+        {"FQN", WYSIWYGServiceNames::HostingServiceName().str()},
+        {"SvcVersion", "1.0"}}.dump();
+    EXPECT_TRUE(instance.DeliverEvent(descriptor, Envelope("OnClick", kClick)));
+    EXPECT_EQ(cursor.notified.size(), 1u);
+    service.reset(); // the block's teardown destroys its service: later messages go nowhere
+    EXPECT_FALSE(instance.DeliverEvent(descriptor, Envelope("OnClick", kClick)));
+    EXPECT_EQ(cursor.notified.size(), 1u);
+}
+
+TEST_F(HostingServiceDispatch, ServiceWithoutBlockIsReportedAndDropsEverything)
+{
+    Vosk::Error::ClearReportedAssertions();
+    WYSIWYGTextEditorWebService orphan(nullptr);
+    EXPECT_EQ(Assertions(),
+              std::vector<std::string>{"Always condition false: m_wysiwygTextEditor != nullptr"});
+    orphan.DoInvokeEvent(nullptr, nullptr, Envelope("OnKeystroke", ClientData({"x"}, "x")));
+    orphan.DoInvokeEvent(nullptr, nullptr, Envelope("DOMContentLoaded", ClientData({"x"}, "x")));
+    EXPECT_EQ(orphan.DoInvokeMethod(nullptr, nullptr, Envelope("OnSandBox", "x")), "");
+    EXPECT_EQ(WYSIWYGEventHandlerFactory::CreateEventHandler("OnClick", kClick, nullptr), nullptr);
+    EXPECT_TRUE(browser.Scripts().empty());
+}
+
+TEST_F(HostingServiceDispatch, EmptyTextIsValidWithoutAskingTheValidator)
+{
+    ScriptedValidator validator;
+    editor->SetApplicationTextValidator(&validator);
+    HelperProbe probe(editor);
+    for (const Lines& lines : {Lines{}, Lines{""}, Lines{"", "", ""}})
+    {
+        bool isEmpty = false;
+        EXPECT_TRUE(probe.IsValidApplicationText(lines, isEmpty));
+        EXPECT_TRUE(isEmpty);
+    }
+    EXPECT_EQ(validator.validAsked, 0);
+    bool isEmpty = true;
+    EXPECT_FALSE(probe.IsValidApplicationText({"", "bad"}, isEmpty));
+    EXPECT_FALSE(isEmpty);
+    EXPECT_EQ(validator.validAsked, 1);
+    validator.supported = false;
+    EXPECT_FALSE(probe.IsSupportedApplicationText({"x"}));
+    editor->SetApplicationTextValidator(nullptr);
+    EXPECT_TRUE(probe.IsSupportedApplicationText({"x"}));
+    EXPECT_TRUE(probe.IsValidApplicationText({"bad"}, isEmpty));
+}
+
+TEST_F(HostingServiceDispatch, UpdateTextsRaisesTheChangedFlagEvenForTheSameLines)
+{
+    Start({"a", "b"});
+    HelperProbe probe(editor);
+    probe.UpdateTexts({"a", "b"}, "a<br>b<br>");
+    EXPECT_TRUE(Peer::IsChanged(*editor));
+    EXPECT_EQ(Strings(editor->GetUncommittedApplicationText()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(editor->GetHtmlString(), "a<br>b<br>");
+    EXPECT_TRUE(Scripts().empty()); // the text update sends nothing to the page
+}
+
+TEST_F(HostingServiceDispatch, RePopulateSendsTheBlocksHtmlString)
+{
+    Start({"a"});
+    HelperProbe(editor).RePopulateHtml();
+    EXPECT_EQ(Scripts(),
+              std::vector<std::string>{R"(document.body.innerHTML="a<br>";PostUpdateBodyInnerHTML(false);)"});
+}
+
+TEST(HostingServiceHelpers, BrowserOfABlockWithoutViewIsReportedAndNull)
+{
+    auto* editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
+    ASSERT_NE(editor, nullptr);
+    Vosk::Error::ClearReportedAssertions();
+    EXPECT_EQ(HelperProbe(editor).GetWebBrowser(), nullptr);
+    ASSERT_EQ(Vosk::Error::ReportedAssertions().size(), 1u);
+    EXPECT_EQ(Vosk::Error::ReportedAssertions()[0].message, "Always condition false: webApp != nullptr");
+    editor->destroy();
+    Vosk::OM::OM_delete_object(editor);
+}

@@ -1,0 +1,240 @@
+#include "EventHandlerTestSupport.hxx"
+#include "vosk/MT.hxx"
+#include "vosk/SM.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+
+#include <memory>
+
+using namespace wysiwyg_test;
+using namespace Vosk::AnnotUI;
+
+namespace
+{
+
+class PageEvents : public BlockWithBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BlockWithBrowserTest::SetUp();
+        Vosk::KWUI::ClearAcceleratorRequests();
+        Vosk::Error::ClearLogLines();
+        savedCheckingLevel = MACH__checking_level;
+    }
+    void TearDown() override
+    {
+        editor->SetMouseUpEventObserver(nullptr);
+        Vosk::KWUI::ClearAcceleratorRequests();
+        Vosk::KWUI::SetAcceleratorHandler(nullptr);
+        Vosk::Error::ClearLogLines();
+        Vosk::Error::ClearReportedAssertions();
+        MACH__checking_level = savedCheckingLevel;
+        BlockWithBrowserTest::TearDown();
+    }
+    static std::string Accelerator(bool ctrl, bool shift, bool alt, const std::string& key,
+                                   const std::string& code)
+    {
+        return Envelope(
+            "OnAccelerator",
+            nlohmann::ordered_json{
+                {"ctrlKey", ctrl}, {"shiftKey", shift}, {"altKey", alt}, {"key", key}, {"code", code}}
+                .dump());
+    }
+    int savedCheckingLevel = 0;
+};
+
+} // namespace
+
+TEST_F(PageEvents, MouseUpTellsTheObserverWithTheBlocksWindow)
+{
+    RecordingMouseUpObserver observer;
+    editor->SetMouseUpEventObserver(&observer);
+    int window = 0;
+    view->SetBrowserDialogItemIndex(3);
+    Vosk::MT::SetItemNativeWindow(dialog.GetDialogData(), 3, &window);
+    Event(ObjectEnvelope(
+        "OnMouseUp",
+        R"({"isSelectionChanged":true,"isRangeSelected":true,"mouseButton":0,"cursorX":120,"cursorY":-4})"));
+    Vosk::MT::SetItemNativeWindow(dialog.GetDialogData(), 3, nullptr);
+    ASSERT_EQ(observer.seen.size(), 1u);
+    const auto& seen = observer.seen[0];
+    EXPECT_TRUE(seen.selectionChanged);
+    EXPECT_TRUE(seen.rangeSelected);
+    EXPECT_EQ(seen.button, WYSIWYGMouseUpEventData::Left);
+    EXPECT_EQ(seen.x, 120);
+    EXPECT_EQ(seen.y, -4);
+    EXPECT_EQ(seen.window, &window);
+}
+
+TEST_F(PageEvents, MouseButtonOutsideTheDomNumbersIsNone)
+{
+    RecordingMouseUpObserver observer;
+    editor->SetMouseUpEventObserver(&observer);
+    struct Case
+    {
+        const char* json;
+        int button;
+    };
+    for (const Case& c :
+         {Case{R"({"mouseButton":7})", 3}, Case{R"({"mouseButton":-1})", 3}, Case{R"({"mouseButton":1})", 1},
+          Case{R"({"mouseButton":2})", 2}, Case{"{}", 0}, Case{R"({"mouseButton":1.5})", 0}})
+        Event(ObjectEnvelope("OnMouseUp", c.json));
+    ASSERT_EQ(observer.seen.size(), 6u);
+    const int expected[] = {3, 3, 1, 2, 0, 0};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(observer.seen[i].button, expected[i]) << i;
+    EXPECT_FALSE(observer.seen[4].selectionChanged);
+    EXPECT_EQ(observer.seen[4].x, 0);
+}
+
+TEST_F(PageEvents, MouseUpWithoutObserverOrPayloadDoesNothing)
+{
+    Event(ObjectEnvelope("OnMouseUp", R"({"mouseButton":0})"));
+    RecordingMouseUpObserver observer;
+    editor->SetMouseUpEventObserver(&observer);
+    Event(Envelope("OnMouseUp", ""));
+    EXPECT_TRUE(observer.seen.empty());
+    EXPECT_TRUE(Scripts().empty());
+}
+
+TEST_F(PageEvents, MouseUpDataCopiesAndLivesInHostMemory)
+{
+    int window = 0;
+    const std::size_t before = SM_ask_outstanding_blocks();
+    auto* data =
+        new WYSIWYGMouseUpEventData(R"({"isRangeSelected":true,"mouseButton":2,"cursorX":5})", &window);
+    EXPECT_EQ(SM_ask_outstanding_blocks(), before + 1);
+    const WYSIWYGMouseUpEventData copy(*data);
+    delete data;
+    EXPECT_EQ(SM_ask_outstanding_blocks(), before);
+    EXPECT_TRUE(copy.IsRangeSelected());
+    EXPECT_EQ(copy.GetMouseButton(), WYSIWYGMouseUpEventData::Right);
+    EXPECT_EQ(copy.GetCursorPoint(), Vosk::UITools::Point(5, 0));
+    EXPECT_EQ(copy.GetWYSIWYGNativeWindow(), &window);
+    WYSIWYGMouseUpEventData assigned(R"({"mouseButton":9})", nullptr);
+    EXPECT_EQ(assigned.GetMouseButton(), WYSIWYGMouseUpEventData::None);
+    assigned = copy;
+    EXPECT_EQ(assigned.GetMouseButton(), WYSIWYGMouseUpEventData::Right);
+}
+
+TEST_F(PageEvents, SpecialKeysAreSentByTheirHostNameAndBit)
+{
+    struct Case
+    {
+        const char *code, *keyName;
+        std::uint32_t specialKey;
+    };
+    const Case table[] = {
+        {"PageUp", "PgUp", 0x2},
+        {"PageDown", "PgDown", 0x4},
+        {"Enter", "Enter", 0x8},
+        {"ArrowUp", "Up Arrow", 0x10},
+        {"ArrowDown", "Down Arrow", 0x20},
+        {"ArrowLeft", "Left Arrow", 0x40},
+        {"ArrowRight", "Right Arrow", 0x80},
+        {"Home", "Home", 0x100},
+        {"End", "End", 0x200},
+        {"Insert", "Insert", 0x400},
+        {"Delete", "Delete", 0x800},
+        {"Escape", "Escape", 0x1000},
+        {"F1", "F1", 0x2000},
+        {"F2", "F2", 0x4000},
+        {"F3", "F3", 0x8000},
+        {"F4", "F4", 0x10000},
+        {"F5", "F5", 0x20000},
+        {"F6", "F6", 0x40000},
+        {"F7", "F7", 0x80000},
+        {"F8", "F8", 0x100000},
+        {"F9", "F9", 0x200000},
+        {"F10", "F10", 0x400000},
+        {"F11", "F11", 0x800000},
+        {"F12", "F12", 0x1000000},
+    };
+    for (const Case& c : table)
+        Event(Accelerator(true, false, false, "x", c.code));
+    ASSERT_EQ(Vosk::KWUI::AcceleratorRequests().size(), std::size(table));
+    for (std::size_t i = 0; i < std::size(table); ++i)
+        EXPECT_EQ(Vosk::KWUI::AcceleratorRequests()[i],
+                  (Vosk::KWUI::AcceleratorRequest{table[i].keyName, table[i].specialKey, 1}))
+            << table[i].code;
+}
+
+TEST_F(PageEvents, OrdinaryKeysAreSentByTheirPageNameWithTheModifierBits)
+{
+    struct Case
+    {
+        bool ctrl, shift, alt;
+        const char *key, *code;
+        Vosk::KWUI::AcceleratorRequest expected;
+    };
+    const Case cases[] = {
+        {true, true, false, "S", "KeyS", {"S", 0, 5}},
+        {false, false, true, "Escape", "Escape", {"Escape", 4096, 2}},
+        {true, true, true, "=", "Equal", {"=", 0, 7}},
+        {false, true, false, "f5", "F5", {"F5", 131072, 4}}, // the code decides, not the key
+        {false, false, false, "A", "f5", {"A", 0, 0}},       // codes compare exactly
+    };
+    for (const Case& c : cases)
+        Event(Accelerator(c.ctrl, c.shift, c.alt, c.key, c.code));
+    Event(Envelope("OnAccelerator", "garbled")); // the defaults: no key, no modifiers
+    ASSERT_EQ(Vosk::KWUI::AcceleratorRequests().size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Vosk::KWUI::AcceleratorRequests()[i], cases[i].expected) << i;
+    EXPECT_EQ(Vosk::KWUI::AcceleratorRequests().back(), (Vosk::KWUI::AcceleratorRequest{"", 0, 0}));
+}
+
+TEST_F(PageEvents, AcceleratorHandlerAnswersWhetherTheHostRanACommand)
+{
+    Vosk::KWUI::SetAcceleratorHandler([](const Vosk::KWUI::AcceleratorRequest& r)
+                                      { return r.keyName == "F5"; });
+    auto f5 = WYSIWYGEventHandlerFactory::CreateEventHandler(
+        "OnAccelerator", R"({"ctrlKey":true,"code":"F5","key":"t"})", editor);
+    auto s = WYSIWYGEventHandlerFactory::CreateEventHandler("OnAccelerator", R"({"key":"S","code":"KeyS"})",
+                                                            editor);
+    ASSERT_TRUE(f5 && s);
+    EXPECT_TRUE(f5->ProcessEvent());
+    EXPECT_FALSE(s->ProcessEvent());
+}
+
+TEST_F(PageEvents, ScriptErrorIsReportedAndLoggedWhenChecking)
+{
+    MACH__checking_level = 1;
+    Event(ObjectEnvelope(
+        "OnError", R"({"name":"TypeError","message":"x is undefined","trackBack":"at f (p:1)\nat g"})"));
+    ASSERT_EQ(Vosk::Error::ReportedAssertions().size(), 1u);
+    EXPECT_EQ(Vosk::Error::ReportedAssertions()[0].message, "x is undefined");
+    EXPECT_EQ(Vosk::Error::ReportedAssertions()[0].source,
+              "src/wysiwygui/no/ind/AnnotUI_WYSIWYGErrorEventHandler.cpp");
+    EXPECT_EQ(Vosk::Error::LogLines(),
+              (std::vector<std::string>{"*** WYSIWYG JS Error Log Starts ***\n", "Name : TypeError\n",
+                                        "Message : x is undefined\n", "TraceBack : at f (p:1)\nat g\n",
+                                        "*** WYSIWYG JS Error Log Ends ***\n"}));
+}
+
+TEST_F(PageEvents, ScriptErrorWithEmptyStackStillLogsTheTraceBackLine)
+{
+    MACH__checking_level = 2;
+    Event(ObjectEnvelope("OnError", R"({"name":"Error","message":"m"})"));
+    ASSERT_EQ(Vosk::Error::LogLines().size(), 5u);
+    EXPECT_EQ(Vosk::Error::LogLines()[3], "TraceBack : \n");
+}
+
+TEST_F(PageEvents, ScriptErrorIsIgnoredBelowCheckingLevelOneOrWithoutPayload)
+{
+    MACH__checking_level = 0;
+    Event(ObjectEnvelope("OnError", R"({"name":"Error","message":"m","trackBack":"s"})"));
+    MACH__checking_level = 1;
+    Event(Envelope("OnError", ""));
+    EXPECT_TRUE(Vosk::Error::LogLines().empty());
+    EXPECT_TRUE(Vosk::Error::ReportedAssertions().empty());
+}
+
+TEST_F(PageEvents, ScriptErrorMessageIsNeverUsedAsAFormat)
+{
+    MACH__checking_level = 1;
+    Event(ObjectEnvelope("OnError", R"({"name":"%s%n","message":"%s %d %n","trackBack":"%x"})"));
+    ASSERT_EQ(Vosk::Error::ReportedAssertions().size(), 1u);
+    EXPECT_EQ(Vosk::Error::ReportedAssertions()[0].message, "%s %d %n");
+    EXPECT_EQ(Vosk::Error::LogLines()[1], "Name : %s%n\n");
+}

@@ -178,7 +178,8 @@ UString GenerateUrlPath(const UString& directory)
     if (!drive && (path.empty() || path[0] != '/'))
     {
         std::error_code error;
-        std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        const std::filesystem::path absolute =
+            path.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(path, error);
         if (!error)
             path = absolute.generic_string();
         if (path.empty() || path[0] != '/')

@@ -25,8 +25,7 @@ const FamilyMap*& Override()
     return families;
 }
 
-// The faces of one family while the machine's fonts are read: per face the file whose weight is
-// closest to the face's ideal weight.
+// The file chosen so far for one face of a family while the machine's fonts are read.
 struct FaceChoice
 {
     std::string file;
@@ -54,17 +53,32 @@ struct FontSetDeleter
     void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 
+struct ConfigDeleter
+{
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+
+// The machine's font configuration, loaded once and released at exit.
+FcConfig* MachineConfig()
+{
+    static const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+    return config.get();
+}
+
 void ReadMachineFamilies(FamilyMap& families)
 {
+    FcConfig* config = MachineConfig();
+    if (!config)
+        return;
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     if (!pattern)
         return;
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, static_cast<char*>(nullptr)));
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, FC_WIDTH, static_cast<char*>(nullptr)));
     if (!objects)
         return;
-    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
     if (!fonts)
         return;
 
@@ -79,12 +93,17 @@ void ReadMachineFamilies(FamilyMap& families)
             continue;
         int weight = FC_WEIGHT_REGULAR;
         int slant = FC_SLANT_ROMAN;
+        int width = FC_WIDTH_NORMAL;
         FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
         FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        FcPatternGetInteger(font, FC_WIDTH, 0, &width);
         const bool bold = weight >= FC_WEIGHT_DEMIBOLD;
         const bool italic = slant != FC_SLANT_ROMAN;
         const int face = bold ? (italic ? BoldItalic : Bold) : (italic ? Italic : Regular);
-        const int distance = std::abs(weight - (bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR));
+        // Families list their condensed and light members under the same name: the face is the file
+        // nearest to the face's ideal weight at normal width.
+        const int distance = std::abs(weight - (bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR)) +
+                             std::abs(width - FC_WIDTH_NORMAL);
         FaceChoice& choice = choices[UString(reinterpret_cast<const char*>(family))][face];
         const std::string path = reinterpret_cast<const char*>(file);
         // Ties go to the smaller path, so that the choice does not depend on fontconfig's order.

@@ -11,14 +11,8 @@ function OnWindowBlur() {
     document.documentElement.id = "FocusOut";
 }
 
-window.addEventListener("focus", function () {
-    OnWindowFocus();
-});
+window.addEventListener("focus", function() { OnWindowFocus(); });
 
-function SetFocus() {
-    document.body.focus();
-}
+function SetFocus() { document.body.focus(); }
 
-function RemoveFocus() {
-    document.body.blur();
-}
+function RemoveFocus() { document.body.blur(); }

@@ -7,19 +7,19 @@ function ProtectHeadDeletion() {
         return;
     }
     var root = document.head.parentNode;
-    var observer = new MutationObserver(function (mutations) {
+    var observer = new MutationObserver(function(mutations) {
         if (document.head) {
             return;
         }
-        mutations.forEach(function (mutation) {
-            mutation.removedNodes.forEach(function (node) {
+        mutations.forEach(function(mutation) {
+            mutation.removedNodes.forEach(function(node) {
                 if (node.nodeName === "HEAD") {
                     root.insertBefore(node, document.body);
                 }
             });
         });
     });
-    observer.observe(root, { childList: true, characterData: false, subtree: false });
+    observer.observe(root, {childList : true, characterData : false, subtree : false});
 }
 
 // Run once by the host's interop script when the document's content has loaded.

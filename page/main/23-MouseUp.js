@@ -32,20 +32,18 @@ function NotifyMouseUp(event) {
     var changed = GetCurrentSelectedString() !== mouseDownSelText || IsOnlyNonEditableElementSelected();
     if (changed) {
         WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnMouseUp", {
-            isSelectionChanged: true,
-            isRangeSelected: true,
-            mouseButton: event.button,
-            cursorX: event.screenX,
-            cursorY: event.screenY
+            isSelectionChanged : true,
+            isRangeSelected : true,
+            mouseButton : event.button,
+            cursorX : event.screenX,
+            cursorY : event.screenY
         });
     }
 }
 
-document.addEventListener("mousedown", function () {
-    mouseDownSelText = GetCurrentSelectedString();
-});
+document.addEventListener("mousedown", function() { mouseDownSelText = GetCurrentSelectedString(); });
 
-document.addEventListener("mouseup", function (event) {
+document.addEventListener("mouseup", function(event) {
     NotifyMouseUp(event);
     mouseDownSelText = null;
 });

@@ -35,10 +35,11 @@ function ApplySetting(jsonSettings) {
     try {
         settings = JSON.parse(jsonSettings);
     } catch (error) {
-        WYSIWYG.WYSIWYGConsole.Print("ApplySetting: settings that do not parse are ignored: " + error.message);
+        WYSIWYG.WYSIWYGConsole.Print("ApplySetting: settings that do not parse are ignored: " +
+                                     error.message);
         return;
     }
-    if (settings === null || typeof settings !== "object") {
+    if (settings === null || typeof settings !== "object" || Array.isArray(settings)) {
         WYSIWYG.WYSIWYGConsole.Print("ApplySetting: settings that are not an object are ignored");
         return;
     }

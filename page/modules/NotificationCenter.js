@@ -3,41 +3,44 @@
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.NotificationCenter = WYSIWYG.NotificationCenter || {
     // The envelope. eventData is passed as given: a JSON text stays a string, an object is nested.
-    EventData: function (eventType, eventData) {
+    EventData : function(eventType, eventData) {
         this.EventType = eventType;
         this.EventData = eventData;
     },
 
     // Descriptor of the library's hosting service; the names come from the main script's
     // wysiwygServiceNames, which the native registration reads too.
-    EditorServiceDescriptor: function () {
+    EditorServiceDescriptor : function() {
         return {
-            FQN: wysiwygServiceNames.Prefix + wysiwygServiceNames.EditorServiceSuffix,
-            SvcVersion: wysiwygServiceNames.Version
+            FQN : wysiwygServiceNames.Prefix + wysiwygServiceNames.EditorServiceSuffix,
+            SvcVersion : wysiwygServiceNames.Version
         };
     },
 
     // Descriptor of the host's web event service (context menus and balloon tips).
-    WebContextServiceDescriptor: function () {
+    WebContextServiceDescriptor : function() {
         return {
-            FQN: wysiwygServiceNames.Prefix + wysiwygServiceNames.WebEventServiceSuffix,
-            SvcVersion: wysiwygServiceNames.Version
+            FQN : wysiwygServiceNames.Prefix + wysiwygServiceNames.WebEventServiceSuffix,
+            SvcVersion : wysiwygServiceNames.Version
         };
     },
 
-    NotifyWYSYWYGWebService: function (eventType, eventData) {
+    NotifyWYSYWYGWebService : function(eventType, eventData) {
         var envelope = new WYSIWYG.NotificationCenter.EventData(eventType, eventData);
-        globalhostedInfo.CallHostEvent(WYSIWYG.NotificationCenter.EditorServiceDescriptor(), JSON.stringify(envelope));
+        globalhostedInfo.CallHostEvent(WYSIWYG.NotificationCenter.EditorServiceDescriptor(),
+                                       JSON.stringify(envelope));
     },
 
-    NotifyWebContextEventService: function (eventType, eventData) {
+    NotifyWebContextEventService : function(eventType, eventData) {
         var envelope = new WYSIWYG.NotificationCenter.EventData(eventType, eventData);
-        globalhostedInfo.CallHostEvent(WYSIWYG.NotificationCenter.WebContextServiceDescriptor(), JSON.stringify(envelope));
+        globalhostedInfo.CallHostEvent(WYSIWYG.NotificationCenter.WebContextServiceDescriptor(),
+                                       JSON.stringify(envelope));
     },
 
     // A method call: callback receives the native answer as text.
-    InvokeWYSYWYGWebServiceMethod: function (eventType, eventData, callback) {
+    InvokeWYSYWYGWebServiceMethod : function(eventType, eventData, callback) {
         var envelope = new WYSIWYG.NotificationCenter.EventData(eventType, eventData);
-        globalhostedInfo.CallHost(WYSIWYG.NotificationCenter.EditorServiceDescriptor(), JSON.stringify(envelope), callback);
+        globalhostedInfo.CallHost(WYSIWYG.NotificationCenter.EditorServiceDescriptor(),
+                                  JSON.stringify(envelope), callback);
     }
 };

@@ -2,15 +2,13 @@
 // Print, which writes to the browser console only after the native side enabled printing.
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.WYSIWYGConsole = WYSIWYG.WYSIWYGConsole || {
-    DoPrint: false,
+    DoPrint : false,
 
-    Print: function (msg) {
+    Print : function(msg) {
         if (WYSIWYG.WYSIWYGConsole.DoPrint) {
             console.log(msg);
         }
     },
 
-    EnablePrint: function (enable) {
-        WYSIWYG.WYSIWYGConsole.DoPrint = enable === true;
-    }
+    EnablePrint : function(enable) { WYSIWYG.WYSIWYGConsole.DoPrint = enable === true; }
 };

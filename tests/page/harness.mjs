@@ -6,14 +6,13 @@
 // tool) together with the stand-in interop script at the place the page's head loads it from, and the
 // browser opens that file, so the page's base URL, its relative script address and (with --debug) the
 // debug script file all resolve as they do in the host.
-import { execFile } from 'node:child_process';
+import {execFile} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { promisify } from 'node:util';
-
-import { chromium } from 'playwright-core';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+import {promisify} from 'node:util';
+import {chromium} from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '..', '..');
@@ -25,15 +24,16 @@ function readServiceNames() {
     const text = fs.readFileSync(path.join(sourceDir, 'page', 'main', '00-ServiceNames.js'), 'utf8');
     const names = JSON.parse(text.slice(text.indexOf('{'), text.lastIndexOf('}') + 1));
     return {
-        editor: { FQN: names.Prefix + names.EditorServiceSuffix, SvcVersion: names.Version },
-        webContext: { FQN: names.Prefix + names.WebEventServiceSuffix, SvcVersion: names.Version },
+        editor : {FQN : names.Prefix + names.EditorServiceSuffix, SvcVersion : names.Version},
+        webContext : {FQN : names.Prefix + names.WebEventServiceSuffix, SvcVersion : names.Version},
     };
 }
 export const serviceDescriptors = readServiceNames();
 
 function findOnPath(name) {
     for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-        if (!dir) continue;
+        if (!dir)
+            continue;
         const candidate = path.join(dir, name);
         try {
             fs.accessSync(candidate, fs.constants.X_OK);
@@ -48,30 +48,35 @@ function findOnPath(name) {
 // The chromium to drive: $WYSIWYG_CHROMIUM, else chromium on PATH.
 export function chromiumPath() {
     const chosen = process.env.WYSIWYG_CHROMIUM || findOnPath('chromium');
-    if (!chosen) throw new Error('no chromium: set WYSIWYG_CHROMIUM or put chromium on PATH');
+    if (!chosen)
+        throw new Error('no chromium: set WYSIWYG_CHROMIUM or put chromium on PATH');
     return chosen;
 }
 
 // The page tool: $WYSIWYG_PAGE_TOOL (set by the ctest registration), else the default build tree's.
 export function pageToolPath() {
-    return process.env.WYSIWYG_PAGE_TOOL || path.join(sourceDir, 'build', 'apps', 'wysiwyg-page', 'wysiwyg-page');
+    return process.env.WYSIWYG_PAGE_TOOL ||
+           path.join(sourceDir, 'build', 'apps', 'wysiwyg-page', 'wysiwyg-page');
 }
 
 export async function launchBrowser() {
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    const args = [
+        '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync'
+    ];
     // Chromium refuses to start as root with its sandbox; everyone else keeps the sandbox, so
     // playwright must not turn it off on its own either (it does unless chromiumSandbox is set).
     const asRoot = process.getuid?.() === 0;
-    if (asRoot) args.push('--no-sandbox');
-    return chromium.launch({ executablePath: chromiumPath(), args, chromiumSandbox: !asRoot });
+    if (asRoot)
+        args.push('--no-sandbox');
+    return chromium.launch({executablePath : chromiumPath(), args, chromiumSandbox : !asRoot});
 }
 
 // Runs the page tool; resolves to { stdout, stderr }.
 export async function runPageTool(toolArgs, env) {
     return promisify(execFile)(pageToolPath(), toolArgs, {
-        env: { ...process.env, ...env },
-        maxBuffer: 64 * 1024 * 1024,
+        env : {...process.env, ...env},
+        maxBuffer : 64 * 1024 * 1024,
     });
 }
 
@@ -98,16 +103,19 @@ function standInInteropScript(methodAnswers, callInit) {
             setTimeout(function () { callback(answer); }, 0);
         }
     };
-    ${callInit ? `document.addEventListener('DOMContentLoaded', function () {
+    ${
+        callInit ? `document.addEventListener('DOMContentLoaded', function () {
         if (typeof globalhostedInfo.Init === 'function') globalhostedInfo.Init();
-    });` : ''}
+    });`
+                 : ''}
 })();
 `;
 }
 
 function serviceName(descriptor) {
     for (const [name, known] of Object.entries(serviceDescriptors)) {
-        if (descriptor && descriptor.FQN === known.FQN && descriptor.SvcVersion === known.SvcVersion) return name;
+        if (descriptor && descriptor.FQN === known.FQN && descriptor.SvcVersion === known.SvcVersion)
+            return name;
     }
     return 'unknown';
 }
@@ -119,7 +127,7 @@ function decodeMessage(record) {
     try {
         envelope = JSON.parse(record.text);
     } catch {
-        envelope = { EventType: undefined, EventData: record.text };
+        envelope = {EventType : undefined, EventData : record.text};
     }
     let eventData = envelope.EventData;
     if (typeof eventData === 'string') {
@@ -129,25 +137,41 @@ function decodeMessage(record) {
             // not JSON text: kept as sent
         }
     }
-    return { service: serviceName(record.descriptor), descriptor: record.descriptor, eventType: envelope.EventType,
-        eventData, rawEventData: envelope.EventData };
+    return {
+        service : serviceName(record.descriptor),
+        descriptor : record.descriptor,
+        eventType : envelope.EventType,
+        eventData,
+        rawEventData : envelope.EventData
+    };
 }
 
 // Loads the editor page as the page tool prints it.
 // options: debug (use --debug), methodAnswers (event type -> answer text of CallHost, default ""),
 // waitForInit (default true: wait until "DOMContentLoaded" was sent), callInit (default true: the
 // stand-in calls globalhostedInfo.Init when the content has loaded), env (extra environment of the
-// page tool).
+// page tool), installDirName (the installation directory's name, default "zebo").
+// Resolves to { page, events, methodCalls, errors, close, baseDir, tempDir }.
 export async function openEditorPage(browser, options = {}) {
-    const { debug = false, methodAnswers = {}, waitForInit = true, callInit = true, env = {} } = options;
-    const baseDir = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-page-'));
-    const tempDir = path.join(baseDir, 'tmp');
+    const {
+        debug = false,
+        methodAnswers = {},
+        waitForInit = true,
+        callInit = true,
+        env = {},
+        installDirName = 'zebo'
+    } = options;
+    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-page-'));
+    const baseDir = path.join(root, installDirName);
+    const tempDir = path.join(root, 'tmp');
+    fs.mkdirSync(baseDir, {recursive : true});
     fs.mkdirSync(tempDir);
     const interopPath = path.join(baseDir, ...INTEROP_SCRIPT.split('/'));
-    fs.mkdirSync(path.dirname(interopPath), { recursive: true });
+    fs.mkdirSync(path.dirname(interopPath), {recursive : true});
     fs.writeFileSync(interopPath, standInInteropScript(methodAnswers, callInit));
 
-    const { stdout } = await runPageTool(debug ? ['--debug'] : [], { ZEBO_BASE_DIR: baseDir, TMPDIR: tempDir, ...env });
+    const {stdout} =
+        await runPageTool(debug ? [ '--debug' ] : [], {ZEBO_BASE_DIR : baseDir, TMPDIR : tempDir, ...env});
     const pagePath = path.join(baseDir, 'index.html');
     fs.writeFileSync(pagePath, stdout);
 
@@ -156,49 +180,64 @@ export async function openEditorPage(browser, options = {}) {
     const errors = [];
     page.on('pageerror', (error) => errors.push(error));
     page.on('console', (message) => {
-        if (message.type() !== 'error') return;
+        if (message.type() !== 'error')
+            return;
         // The Qt WebChannel client is served by the host's browser only; outside it that load fails.
-        if ((message.location().url || '').startsWith('qrc:')) return;
-        if (/qwebchannel\.js/.test(message.text())) return;
+        if ((message.location().url || '').startsWith('qrc:'))
+            return;
+        if (/qwebchannel\.js/.test(message.text()))
+            return;
         errors.push(new Error(`console error: ${message.text()}`));
     });
 
-    await page.goto(pathToFileURL(pagePath).href, { waitUntil: 'load' });
+    await page.goto(pathToFileURL(pagePath).href, {waitUntil : 'load'});
 
     const readRecords = async (kind) => {
         try {
-            return await page.evaluate((k) => (window.__standInHost ? window.__standInHost[k].slice() : []), kind);
+            return await page.evaluate((k) => (window.__standInHost ? window.__standInHost[k].slice() : []),
+                                       kind);
         } catch (error) {
-            if (page.isClosed()) return [];
+            if (page.isClosed())
+                return [];
             throw error;
         }
     };
     const events = async () => (await readRecords('events')).map(decodeMessage);
     const methodCalls = async () =>
-        (await readRecords('methodCalls')).map((record) => ({ ...decodeMessage(record), answer: record.answer }));
+        (await readRecords('methodCalls'))
+            .map((record) => ({...decodeMessage(record), answer : record.answer}));
 
     if (waitForInit && callInit) {
-        await page.waitForFunction(() => window.__standInHost && window.__standInHost.events.some((record) => {
-            try { return JSON.parse(record.text).EventType === 'DOMContentLoaded'; } catch (e) { return false; }
-        }));
+        await page.waitForFunction(
+            () => window.__standInHost && window.__standInHost.events.some((record) => {
+                try {
+                    return JSON.parse(record.text).EventType === 'DOMContentLoaded';
+                } catch (e) {
+                    return false;
+                }
+            }));
     }
 
     const close = async () => {
         await context.close();
-        fs.rmSync(baseDir, { recursive: true, force: true });
+        fs.rmSync(root, {recursive : true, force : true});
     };
-    return { page, events, methodCalls, errors, close, baseDir, tempDir };
+    return {page, events, methodCalls, errors, close, baseDir, tempDir};
 }
 
 // The escaping the native side applies to a text placed in a script string literal.
 export function escapeScriptString(text) {
-    return text.replace(/\\/g, '\\\\').replace(/'/g, "\\'").replace(/"/g, '\\"').replace(/\n/g, '\\n')
+    return text.replace(/\\/g, '\\\\')
+        .replace(/'/g, "\\'")
+        .replace(/"/g, '\\"')
+        .replace(/\n/g, '\\n')
         .replace(/\r/g, '\\r');
 }
 
 // The native body-content command for the HTML.
 export function bodyContentCommand(html, selectAll = false) {
-    return `document.body.innerHTML="${escapeScriptString(html)}";PostUpdateBodyInnerHTML(${selectAll ? 'true' : 'false'});`;
+    return `document.body.innerHTML="${escapeScriptString(html)}";PostUpdateBodyInnerHTML(${
+        selectAll ? 'true' : 'false'});`;
 }
 
 // Runs the body-content command in the page, as the native side does.
@@ -207,6 +246,4 @@ export async function setBody(page, html, selectAll = false) {
 }
 
 // Runs a native command text (statements) in the page's global scope.
-export async function runCommand(page, command) {
-    return page.evaluate(command);
-}
+export async function runCommand(page, command) { return page.evaluate(command); }

@@ -1,29 +1,25 @@
 // Loading the page and its start-up sequence (globalhostedInfo.Init).
-import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
 
-import { launchBrowser, openEditorPage, serviceDescriptors } from './harness.mjs';
+import {launchBrowser, openEditorPage, serviceDescriptors} from './harness.mjs';
 
 let browser;
-before(async () => {
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-});
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
 
 describe('loading the page', () => {
     test('loads without a script error and reports DOMContentLoaded once with client data', async () => {
         const editor = await openEditorPage(browser);
         try {
             const events = await editor.events();
-            assert.deepEqual(events.map((e) => e.eventType), ['DOMContentLoaded']);
+            assert.deepEqual(events.map((e) => e.eventType), [ 'DOMContentLoaded' ]);
             const [loaded] = events;
             assert.equal(loaded.service, 'editor');
             assert.deepEqual(loaded.descriptor, serviceDescriptors.editor);
             // The payload is the client data as a JSON text inside the envelope.
             assert.equal(typeof loaded.rawEventData, 'string');
-            assert.deepEqual(Object.keys(loaded.eventData), ['MbdJsonText', 'BodyInnerHtml', 'TextFormat']);
+            assert.deepEqual(Object.keys(loaded.eventData), [ 'MbdJsonText', 'BodyInnerHtml', 'TextFormat' ]);
             assert.equal(loaded.eventData.BodyInnerHtml, '<br>');
             assert.deepEqual(editor.errors.map(String), []);
         } finally {
@@ -39,14 +35,14 @@ describe('loading the page', () => {
     });
 
     test('before Init the page has listeners but sends nothing and is not in design mode', async () => {
-        const editor = await openEditorPage(browser, { callInit: false, waitForInit: false });
+        const editor = await openEditorPage(browser, {callInit : false, waitForInit : false});
         try {
             const state = await editor.page.evaluate(() => ({
-                designMode: document.designMode,
-                init: typeof globalhostedInfo.Init,
-                multiline: multilinePresentation,
-            }));
-            assert.deepEqual(state, { designMode: 'off', init: 'function', multiline: false });
+                                                         designMode : document.designMode,
+                                                         init : typeof globalhostedInfo.Init,
+                                                         multiline : multilinePresentation,
+                                                     }));
+            assert.deepEqual(state, {designMode : 'off', init : 'function', multiline : false});
             assert.deepEqual(await editor.events(), []);
             assert.deepEqual(editor.errors.map(String), []);
         } finally {
@@ -57,14 +53,14 @@ describe('loading the page', () => {
 
 describe('start-up sequence', () => {
     test('runs the initialisations, presentation, report and head protection in order', async () => {
-        const editor = await openEditorPage(browser, { callInit: false, waitForInit: false });
+        const editor = await openEditorPage(browser, {callInit : false, waitForInit : false});
         try {
             const steps = await editor.page.evaluate(() => {
                 const steps = [];
                 // Spies around each step; the library modules' Init may not exist yet.
                 const spy = (owner, name, label) => {
                     const original = owner[name];
-                    owner[name] = function (...args) {
+                    owner[name] = function(...args) {
                         steps.push(`${label} designMode=${document.designMode}`);
                         return typeof original === 'function' ? original.apply(this, args) : undefined;
                     };
@@ -77,7 +73,7 @@ describe('start-up sequence', () => {
                 spy(WYSIWYG.Macro, 'Init', 'Macro.Init');
                 spy(window, 'ProtectHeadDeletion', 'ProtectHeadDeletion');
                 const send = globalhostedInfo.CallHostEvent;
-                globalhostedInfo.CallHostEvent = function (descriptor, text) {
+                globalhostedInfo.CallHostEvent = function(descriptor, text) {
                     steps.push(`send ${JSON.parse(text).EventType} multiline=${multilinePresentation}`);
                     return send.call(this, descriptor, text);
                 };
@@ -104,12 +100,13 @@ describe('start-up sequence', () => {
         const editor = await openEditorPage(browser);
         try {
             const state = await editor.page.evaluate(() => ({
-                designMode: document.designMode,
-                multiline: multilinePresentation,
-                overflow: document.body.style.overflow,
-                rootId: document.documentElement.id,
-            }));
-            assert.deepEqual(state, { designMode: 'on', multiline: true, overflow: 'auto', rootId: 'FocusIn' });
+                                                         designMode : document.designMode,
+                                                         multiline : multilinePresentation,
+                                                         overflow : document.body.style.overflow,
+                                                         rootId : document.documentElement.id,
+                                                     }));
+            assert.deepEqual(state,
+                             {designMode : 'on', multiline : true, overflow : 'auto', rootId : 'FocusIn'});
         } finally {
             await editor.close();
         }

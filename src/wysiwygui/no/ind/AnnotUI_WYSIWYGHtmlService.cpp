@@ -489,8 +489,8 @@ void WYSIWYGHtmlService::PrintCustomValidation(UITools::IWebBrowser* browser)
 
 void WYSIWYGHtmlService::ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection)
 {
-    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(",
-                 Escaped(UString(onSelection ? "true" : "false")), ");");
+    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(", Escaped(UString(onSelection ? "true" : "false")),
+                 ");");
 }
 
 void WYSIWYGHtmlService::ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,

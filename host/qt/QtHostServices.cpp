@@ -104,7 +104,7 @@ void PrepareWebEngineProcess()
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-std::string EnsureBaseDirectory(const std::initializer_list<std::string>& candidates)
+std::string EnsureBaseDirectory(const std::vector<std::string>& candidates)
 {
     if (const char* set = std::getenv("ZEBO_BASE_DIR"); set && *set)
         return set;

@@ -2,7 +2,7 @@
 // The Qt implementations of the host's event-loop services: timers on the Qt event loop and the
 // clipboard on the system clipboard, and the environment the browser engine needs.
 
-#include <initializer_list>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -32,7 +32,7 @@ void PrepareWebEngineProcess();
 // The host's installation directory: ZEBO_BASE_DIR when set and not empty; otherwise the first of
 // `candidates` that holds the host's interop script, which is then also set as ZEBO_BASE_DIR.
 // Empty when none does.
-std::string EnsureBaseDirectory(const std::initializer_list<std::string>& candidates);
+std::string EnsureBaseDirectory(const std::vector<std::string>& candidates);
 
 // Where the host's interop script lives below the installation directory.
 inline constexpr const char* kInteropScriptPath =

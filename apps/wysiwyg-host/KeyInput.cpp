@@ -1,0 +1,108 @@
+#include "KeyInput.hxx"
+
+#include <QApplication>
+#include <QWidget>
+#include <map>
+
+namespace wysiwyg_host
+{
+
+namespace
+{
+
+const std::map<std::string, KeyStroke>& NamedKeys()
+{
+    static const std::map<std::string, KeyStroke> keys = []
+    {
+        std::map<std::string, KeyStroke> k = {
+            {"Enter", {Qt::Key_Return, "\r"}},    {"Backspace", {Qt::Key_Backspace, ""}},
+            {"Delete", {Qt::Key_Delete, ""}},     {"Tab", {Qt::Key_Tab, "\t"}},
+            {"Escape", {Qt::Key_Escape, ""}},     {"ArrowLeft", {Qt::Key_Left, ""}},
+            {"ArrowRight", {Qt::Key_Right, ""}},  {"ArrowUp", {Qt::Key_Up, ""}},
+            {"ArrowDown", {Qt::Key_Down, ""}},    {"Home", {Qt::Key_Home, ""}},
+            {"End", {Qt::Key_End, ""}},           {"PageUp", {Qt::Key_PageUp, ""}},
+            {"PageDown", {Qt::Key_PageDown, ""}}, {"Insert", {Qt::Key_Insert, ""}},
+            {"Spacebar", {Qt::Key_Space, " "}},
+        };
+        for (int i = 1; i <= 12; ++i)
+            k["F" + std::to_string(i)] = {Qt::Key_F1 + (i - 1), ""};
+        return k;
+    }();
+    return keys;
+}
+
+// Length in bytes of the UTF-8 sequence that starts with byte c (0 for a continuation byte).
+int SequenceLength(unsigned char c)
+{
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0)
+        return 2;
+    if ((c & 0xF0) == 0xE0)
+        return 3;
+    if ((c & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+std::vector<std::string> CharactersOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const int n = SequenceLength(static_cast<unsigned char>(text[i]));
+        const std::size_t take = n == 0 ? 1 : std::min<std::size_t>(n, text.size() - i);
+        out.push_back(text.substr(i, take));
+        i += take;
+    }
+    return out;
+}
+
+std::optional<KeyStroke> KeyStrokeFor(const std::string& name)
+{
+    if (const auto it = NamedKeys().find(name); it != NamedKeys().end())
+        return it->second;
+    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const QList<uint> codePoints = text.toUcs4();
+    if (codePoints.size() != 1 || text.toUtf8().toStdString() != name)
+        return std::nullopt;
+    const uint c = codePoints.front();
+    if (c < 0x20 || c == 0x7f)
+        return std::nullopt; // control characters are named keys
+    // Latin letters and the printable ASCII marks have Qt keys of their upper-case code; other
+    // characters arrive through their text alone, as from an input method.
+    int key = 0;
+    if (c < 0x80)
+        key = static_cast<int>(QChar(c).toUpper().unicode());
+    return KeyStroke{key, text};
+}
+
+void PressKey(QWidget* fallback, const KeyStroke& stroke, const Modifiers& modifiers)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = fallback;
+    if (!target)
+        return;
+    Qt::KeyboardModifiers mods;
+    if (modifiers.ctrl)
+        mods |= Qt::ControlModifier;
+    if (modifiers.shift)
+        mods |= Qt::ShiftModifier;
+    if (modifiers.alt)
+        mods |= Qt::AltModifier;
+    QString text = stroke.text;
+    // With Ctrl or Alt held a key is a shortcut and types nothing; Shift gives the upper case.
+    if (modifiers.ctrl || modifiers.alt)
+        text.clear();
+    else if (modifiers.shift)
+        text = text.toUpper();
+    QKeyEvent press(QEvent::KeyPress, stroke.key, mods, text);
+    QKeyEvent release(QEvent::KeyRelease, stroke.key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace wysiwyg_host

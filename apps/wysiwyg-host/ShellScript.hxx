@@ -1,0 +1,47 @@
+#pragma once
+// The shell's script: one JSON object per line, each one command. Blank lines and lines starting
+// with # are skipped.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wysiwyg_host
+{
+
+struct ShellCommand
+{
+    enum class Kind
+    {
+        Type,      // {"type": text}: a real key press for each character
+        Key,       // {"key": name, "ctrl": b, "shift": b, "alt": b}: one real key press
+        Call,      // {"call": operation, ...}: one of the block's operations
+        Focus,     // {"focus": b}: the web-app child gains or loses keyboard focus
+        Js,        // {"js": expression}: prints {"js": result}
+        Clipboard, // {"clipboard": text}: sets the system clipboard
+        Wait,      // {"wait": milliseconds}
+        Print      // {"print": what}: prints {"print": what, "value": ...}
+    };
+    Kind kind = Kind::Wait;
+    std::string text; // the text, key name, operation, expression or what to print
+    bool ctrl = false, shift = false, alt = false, focus = false;
+    std::vector<std::string> lines; // the lines of SetApplicationText and the insert operations
+    int number = 0;                 // ApplyFraction's type, the wait's milliseconds
+};
+
+// The block's operations a script may call: without arguments, with "lines", with "type".
+const std::vector<std::string>& PlainCalls();
+const std::vector<std::string>& LineCalls();
+// What {"print": ...} knows.
+const std::vector<std::string>& PrintTargets();
+
+struct ParsedLine
+{
+    bool skip = false; // blank or comment
+    std::optional<ShellCommand> command;
+    std::string error; // why the line is unreadable (command is empty then)
+};
+
+ParsedLine ParseScriptLine(const std::string& line);
+
+} // namespace wysiwyg_host

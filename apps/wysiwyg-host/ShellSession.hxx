@@ -1,0 +1,48 @@
+#pragma once
+// One dialog of the host shell: a window with the editor block bound to a builder property, its
+// browser, and the running of script commands with their output.
+
+#include "ShellScript.hxx"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace wysiwyg_host
+{
+
+struct ShellOptions
+{
+    std::vector<std::string> lines{""}; // the initial application text
+    int style = 0;                      // KeyIn, Wide, Multiline
+    bool edit = false;                  // the dialog edits an existing object
+    bool headless = false;
+};
+
+class ShellSession
+{
+public:
+    explicit ShellSession(const ShellOptions& options);
+    ~ShellSession();
+    ShellSession(const ShellSession&) = delete;
+    ShellSession& operator=(const ShellSession&) = delete;
+
+    // Shows the window and waits until the page is up and settled; false (with why) when it is not.
+    bool Start(std::string& why);
+    // Runs one command and lets the page settle. Output lines go to out. False (with why) when the
+    // command failed.
+    bool Run(const ShellCommand& command, std::vector<nlohmann::json>& out, std::string& why);
+    // Writes a picture of the window; false when it could not be written.
+    bool Screenshot(const std::string& path, std::string& why);
+    // Runs the window until the user closes it.
+    void RunInteractively();
+    // The browser goes away, then the block: the dialog's end.
+    void Close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace wysiwyg_host

@@ -422,6 +422,23 @@ json ShellSession::Impl::Print(const std::string& what)
         events.clear();
         return out;
     }
+    if (what == "dialog")
+    {
+        // What the dialog was told: value changes (code 2 on commit) and builder writes.
+        json changes = json::array();
+        for (const auto& change : dialog.Changes())
+            changes.push_back(change.code);
+        return {{"changes", changes}, {"builderWrites", builder.WriteCount(kBuilderProperty)}};
+    }
+    if (what == "zoom")
+    {
+        const Vosk::QtHost::QtWebBrowser* browser = host ? host->Browser() : nullptr;
+        if (!browser)
+            return nullptr;
+        return {{"key", browser->ZoomKey().str()},
+                {"level", browser->ZoomLevel()},
+                {"factor", host->View()->zoomFactor()}};
+    }
     if (what == "messages")
     {
         json out = json::array();

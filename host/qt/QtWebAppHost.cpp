@@ -37,6 +37,13 @@ QtWebAppHost::QtWebAppHost(UIComp::HostInterop::UicompWebApp* component, QWidget
                 done();
             });
     connect(qApp, &QApplication::focusChanged, this, &QtWebAppHost::OnFocusChanged);
+    // A page that goes away takes the sentinels it was asked to answer with it: the new page answers.
+    connect(m_view, &QWebEngineView::loadFinished, this,
+            [this](bool)
+            {
+                for (const auto& [token, done] : m_sentinels)
+                    SendSentinel(token);
+            });
 
     if (m_component)
     {
@@ -127,9 +134,15 @@ void QtWebAppHost::Sentinel(std::function<void()> done)
         return;
     const int token = m_nextSentinel++;
     m_sentinels[token] = std::move(done);
+    SendSentinel(token);
+}
+
+void QtWebAppHost::SendSentinel(int token)
+{
     // Not through the browser's script queue: the sentinel must not count as outstanding work.
-    m_view->page()->runJavaScript(
-        QString("window.hostInteropControl && window.hostInteropControl.Sentinel(%1);").arg(token));
+    if (m_view)
+        m_view->page()->runJavaScript(
+            QString("window.hostInteropControl && window.hostInteropControl.Sentinel(%1);").arg(token));
 }
 
 } // namespace Vosk::QtHost

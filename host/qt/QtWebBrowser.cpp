@@ -1,6 +1,7 @@
 #include "vosk/qt/QtWebBrowser.hxx"
 
 #include "vosk/Env.hxx"
+#include "vosk/Error.hxx"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -20,7 +22,7 @@ namespace
 {
 
 // setHtml carries the page as a data URL, which the engine limits to 2 MB; a larger page is loaded
-// from a file instead (the page names its own base address).
+// from a file instead (the editor page names its own base address).
 constexpr qsizetype kLargestInlinePage = 2 * 1000 * 1000 - 1024;
 
 // The process's zoom levels by key.
@@ -47,10 +49,48 @@ UString ResultText(const QVariant& value)
 
 } // namespace
 
+namespace
+{
+
+// The view's page: a reload of a page given as text shows that text again.
+class BrowserPage : public QWebEnginePage
+{
+public:
+    BrowserPage(QtWebBrowser* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser) {}
+    void Forget() { m_browser = nullptr; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (m_browser && isMainFrame && m_browser->ReloadsInlinePage(url))
+        {
+            QtWebBrowser* browser = m_browser;
+            QPointer<BrowserPage> self(this);
+            // Not from inside the engine's navigation decision.
+            QMetaObject::invokeMethod(
+                this,
+                [self, browser]
+                {
+                    if (self && self->m_browser == browser)
+                        browser->ReloadInlinePage();
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
+private:
+    QtWebBrowser* m_browser; // borrowed; forgotten when the browser goes
+};
+
+} // namespace
+
 QtWebBrowser::QtWebBrowser(QWebEngineView* view) : m_context(std::make_unique<QObject>()), m_view(view)
 {
     if (!view)
         return;
+    view->setPage(new BrowserPage(this, view));
     // The browser's own context menu is offered to the observers first (event 1).
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject* context = m_context.get();
@@ -64,6 +104,9 @@ QtWebBrowser::~QtWebBrowser()
 {
     Close();
     CompleteAll();
+    if (m_view)
+        if (auto* page = dynamic_cast<BrowserPage*>(m_view->page()))
+            page->Forget();
 }
 
 void QtWebBrowser::ExecuteScriptAsync(const UString& script, ScriptCompletion completion)
@@ -166,26 +209,47 @@ void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
         return;
     // Scripts asked for from now on wait for the new page.
     m_loading = true;
-    QString dir = QString::fromStdString(baseDirectory.str());
-    const QUrl base =
+    const QString dir = QString::fromStdString(baseDirectory.str());
+    m_inlineBase =
         QUrl::fromLocalFile(dir.isEmpty() ? QDir::currentPath() + "/" : QDir(dir).absolutePath() + "/");
-    const QByteArray bytes = QByteArray::fromStdString(page.str());
-    if (bytes.size() <= kLargestInlinePage)
+    m_pageFile.reset();
+    m_inlinePage = QByteArray::fromStdString(page.str());
+    if (m_inlinePage.size() <= kLargestInlinePage)
     {
-        m_view->setHtml(QString::fromUtf8(bytes), base);
+        m_view->setHtml(QString::fromUtf8(m_inlinePage), m_inlineBase);
         return;
     }
-    const QString path = QString::fromStdString(CFI_ask_temporary_directory().str()) +
-                         QString("/wysiwyg-page-%1.html").arg(reinterpret_cast<quintptr>(this), 0, 16);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
+    // A file only its owner can read, with a name nobody can guess, removed with the browser.
+    auto file = std::make_unique<QTemporaryFile>(QString::fromStdString(CFI_ask_temporary_directory().str()) +
+                                                 "/wysiwyg-page-XXXXXX.html");
+    if (file->open() && file->write(m_inlinePage) == m_inlinePage.size() && file->flush())
     {
-        file.close();
-        m_view->load(QUrl::fromLocalFile(path));
+        const QUrl url = QUrl::fromLocalFile(file->fileName());
+        file->close();
+        m_pageFile = std::move(file);
+        m_inlinePage.clear();
+        m_view->load(url);
         return;
     }
-    // Without a file the page is cut rather than not shown at all.
-    m_view->setHtml(QString::fromUtf8(bytes.left(kLargestInlinePage)), base);
+    ERROR_lprintf("The browser could not write the page of %lld bytes to a temporary file; it is not shown.",
+                  static_cast<long long>(m_inlinePage.size()));
+    m_inlinePage.clear();
+    m_loading = false;
+}
+
+bool QtWebBrowser::ReloadsInlinePage(const QUrl& url) const
+{
+    // The engine reloads a page given as text by going to its base address (a directory); the page
+    // shows its text again instead.
+    return !m_inlinePage.isEmpty() && url == m_inlineBase;
+}
+
+void QtWebBrowser::ReloadInlinePage()
+{
+    if (m_closed || !m_view || m_inlinePage.isEmpty())
+        return;
+    m_loading = true;
+    m_view->setHtml(QString::fromUtf8(m_inlinePage), m_inlineBase);
 }
 
 void QtWebBrowser::OnLoadFinished(bool ok)

@@ -2,9 +2,9 @@
 // The Qt implementations of the host's event-loop services: timers on the Qt event loop and the
 // clipboard on the system clipboard, and the environment the browser engine needs.
 
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vosk::QtHost
 {

@@ -70,6 +70,7 @@ public:
 
 private:
     void OnFocusChanged(QWidget* old, QWidget* now);
+    void SendSentinel(int token);
     bool Contains(const QWidget* widget) const;
     static void Show(UIComp::HostInterop::UicompWebApp& view, const UString& page, const UString& base,
                      void* self);

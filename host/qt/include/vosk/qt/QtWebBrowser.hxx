@@ -12,7 +12,10 @@
 #include "vosk/UString.hxx"
 #include "vosk/WebBrowser.hxx"
 
+#include <QByteArray>
 #include <QPointer>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,8 +46,12 @@ public:
     void SetZoomKey(const UString& key) override;
     void SetZoomLevel(int level) override;
 
-    // Loads the page text; relative addresses resolve against baseDirectory (a directory path).
+    // Loads the page text; relative addresses resolve against baseDirectory (a directory path). A
+    // reload of the page (the user's, or the page's own) shows the same text again.
     void LoadPage(const UString& page, const UString& baseDirectory);
+    // For the view's page: whether a reload of url is a reload of the page given as text, and doing it.
+    bool ReloadsInlinePage(const QUrl& url) const;
+    void ReloadInlinePage();
     // Tells the observers that the browser goes away (event 4), then completes every outstanding
     // script with the empty text. Later scripts complete at once with the empty text. Idempotent.
     void Close();
@@ -74,6 +81,9 @@ private:
     void OnContextMenuRequested(const QPoint& position);
     void ApplyZoom();
 
+    QByteArray m_inlinePage; // the page given as text, for reloads
+    QUrl m_inlineBase;
+    std::unique_ptr<QTemporaryFile> m_pageFile; // a page too large to be given as text
     std::unique_ptr<QObject> m_context; // receives the view's signals for as long as the browser lives
     QPointer<QWebEngineView> m_view;
     std::function<void()> m_scriptCompleted;

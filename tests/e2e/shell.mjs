@@ -1,0 +1,51 @@
+// Runs the host shell wysiwyg-host headless with a script and reads its JSON output lines.
+import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const sourceDir = path.resolve(here, '..', '..');
+
+// The shell: $WYSIWYG_HOST (set by the ctest registration), else the default build tree's.
+export function shellPath() {
+    return process.env.WYSIWYG_HOST || path.join(sourceDir, 'build', 'apps', 'wysiwyg-host', 'wysiwyg-host');
+}
+
+// A fresh directory for a test's files.
+export function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-e2e-')); }
+
+// Writes the lines as a text file (one line per line) and answers its path.
+export function textFile(lines) {
+    const file = path.join(tempDir(), 'text.txt');
+    fs.writeFileSync(file, lines.join('\n') + '\n');
+    return file;
+}
+
+// Runs the shell with the script (an array of command objects or raw lines) on standard input.
+// Answers { status, output: [parsed JSON lines], stderr }.
+export function runShell(script, args = []) {
+    const text = script.map((c) => (typeof c === 'string' ? c : JSON.stringify(c))).join('\n') + '\n';
+    return new Promise((resolve, reject) => {
+        const child = spawn(shellPath(), [ '--offscreen', '--script', '-', ...args ], {
+            env : {...process.env, QT_QPA_PLATFORM : 'offscreen'},
+            stdio : [ 'pipe', 'pipe', 'pipe' ],
+        });
+        let stdout = '', stderr = '';
+        child.stdout.on('data', (d) => (stdout += d));
+        child.stderr.on('data', (d) => (stderr += d));
+        child.on('error', reject);
+        child.on('close', (status) => {
+            const output = stdout.split('\n').filter((l) => l.trim().length > 0).map((l) => JSON.parse(l));
+            resolve({status, output, stderr});
+        });
+        child.stdin.end(text);
+    });
+}
+
+// The value of each {"print": X} line, in order.
+export function printed(output, what) { return output.filter((o) => o.print === what).map((o) => o.value); }
+
+// The value of each {"js": ...} line, in order.
+export function jsResults(output) { return output.filter((o) => 'js' in o).map((o) => o.js); }

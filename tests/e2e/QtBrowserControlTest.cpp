@@ -391,6 +391,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Vosk::QtHost::PrepareWebEngineProcess();
+    // The editor page finds the host's interop script in the build's installation directory.
+    Vosk::QtHost::EnsureBaseDirectory({WYSIWYG_TEST_BASE_DIR});
     QApplication app(argc, argv);
     Vosk::QtHost::QtHostServices services;
     return RUN_ALL_TESTS();

@@ -81,7 +81,11 @@ std::optional<KeyStroke> KeyStrokeFor(const std::string& name)
 
 void PressKey(QWidget* fallback, const KeyStroke& stroke, const Modifiers& modifiers)
 {
+    // The focused widget; in a window the system has not activated, the one the window would give
+    // the keys to.
     QWidget* target = QApplication::focusWidget();
+    if (!target && fallback)
+        target = fallback->focusWidget();
     if (!target)
         target = fallback;
     if (!target)

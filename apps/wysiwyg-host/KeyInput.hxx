@@ -26,7 +26,8 @@ struct Modifiers
     bool ctrl = false, shift = false, alt = false;
 };
 
-// Presses and releases the key on the widget that has keyboard focus (the window when none has).
+// Presses and releases the key on the widget that has keyboard focus (else the window's focus widget,
+// else the window).
 void PressKey(QWidget* fallback, const KeyStroke& stroke, const Modifiers& modifiers);
 
 } // namespace wysiwyg_host

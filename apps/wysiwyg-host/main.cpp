@@ -138,7 +138,12 @@ int main(int argc, char** argv)
 
     options.headless = offscreen || !HasDisplay();
     if (options.headless)
+    {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a screen the engine's and the platform's notes about graphics say nothing useful.
+        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+            qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;qt.webenginecontext.*=false");
+    }
     Vosk::QtHost::PrepareWebEngineProcess();
 
     const std::string executableDir = [&]
@@ -151,6 +156,7 @@ int main(int argc, char** argv)
     Vosk::QtHost::EnsureBaseDirectory(BaseDirectoryCandidates(executableDir));
 
     QApplication app(argc, argv);
+    Vosk::QtHost::PrepareWebEngineGraphics();
     Vosk::QtHost::QtHostServices services;
     wysiwyg_host::ShellSession session(options);
     std::string why;

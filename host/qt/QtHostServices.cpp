@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QTimer>
 #include <cstdlib>
 #include <map>
@@ -102,6 +104,18 @@ void PrepareWebEngineProcess()
     if (!flags.contains("--no-sandbox"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + " ") + "--no-sandbox");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+void PrepareWebEngineGraphics()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        return; // the user chose
+    // The engine draws through the context the application shares with it; a platform that could not
+    // make one (no screen, a display without GL) gets software drawing.
+    const QString platform = QGuiApplication::platformName();
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (platform == "offscreen" || platform == "minimal" || !shared || !shared->isValid())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 std::string EnsureBaseDirectory(const std::vector<std::string>& candidates)

@@ -394,6 +394,7 @@ int main(int argc, char** argv)
     // The editor page finds the host's interop script in the build's installation directory.
     Vosk::QtHost::EnsureBaseDirectory({WYSIWYG_TEST_BASE_DIR});
     QApplication app(argc, argv);
+    Vosk::QtHost::PrepareWebEngineGraphics();
     Vosk::QtHost::QtHostServices services;
     return RUN_ALL_TESTS();
 }

@@ -1,9 +1,11 @@
 // The editor in the real browser through the host shell: bring-up, typing, commit on focus loss,
 // settings after a page load, zoom and presentation.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import {test} from 'node:test';
 
-import {jsResults, printed, runShell, textFile} from './shell.mjs';
+import {jsResults, printed, runShell, sourceDir, tempDir, textFile} from './shell.mjs';
 
 test('typing updates the uncommitted text and the changed flag; focus loss commits once', async () => {
     const {status, output, stderr} = await runShell([
@@ -134,4 +136,20 @@ test('no assertions are reported along the way', async () => {
     assert.equal(status, 0, stderr);
     assert.deepEqual(printed(output, 'uncommittedText'), [ [ 'a' ] ]);
     assert.deepEqual(printed(output, 'assertions'), [ [] ]);
+});
+
+test('the sample session of the main command prints the edited note and writes a screenshot', async () => {
+    const samples = path.join(sourceDir, 'apps', 'wysiwyg-host', 'samples');
+    const script = fs.readFileSync(path.join(samples, 'edit.script'), 'utf8').split('\n');
+    const screenshot = path.join(tempDir(), 'sample.png');
+    const {status, output, stderr} = await runShell(
+        script,
+        [ '--style', 'Multiline', '--text', path.join(samples, 'note.txt'), '--screenshot', screenshot ]);
+    assert.equal(status, 0, stderr);
+    const [text] = printed(output, 'applicationText');
+    assert.equal(text.length, 3);
+    assert.equal(text[2], 'SURFACE FINISH Ra 1.6 UNLESS STATED - CHECKED');
+    assert.deepEqual(printed(output, 'builder'), [ text ]);
+    const png = fs.readFileSync(screenshot);
+    assert.deepEqual([...png.subarray(0, 8) ], [ 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a ]);
 });

@@ -6,7 +6,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const sourceDir = path.resolve(here, '..', '..');
+export const sourceDir = path.resolve(here, '..', '..');
 
 // The shell: $WYSIWYG_HOST (set by the ctest registration), else the default build tree's.
 export function shellPath() {

@@ -29,6 +29,11 @@ private:
 // sandbox), and asks for shared OpenGL contexts as the engine requires.
 void PrepareWebEngineProcess();
 
+// Chooses how the browser's view is drawn; call after the QApplication is created and before the first
+// view. Without a working OpenGL (a headless platform, a display without GL) views are drawn in
+// software, which keeps them usable: drawn, focusable and typed into.
+void PrepareWebEngineGraphics();
+
 // The host's installation directory: ZEBO_BASE_DIR when set and not empty; otherwise the first of
 // `candidates` that holds the host's interop script, which is then also set as ZEBO_BASE_DIR.
 // Empty when none does.

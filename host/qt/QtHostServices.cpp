@@ -2,14 +2,21 @@
 
 #include "vosk/Clipboard.hxx"
 #include "vosk/EVT.hxx"
+#include "vosk/Interop.hxx"
+#include "vosk/Menu.hxx"
+#include "vosk/qt/QtWebBrowser.hxx"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QToolTip>
+#include <QWebEngineView>
+#include <QWidget>
 #include <cstdlib>
 #include <map>
 #include <unistd.h>
@@ -74,6 +81,50 @@ public:
     }
 };
 
+// How the web event service's menus and tooltips appear: a menu with the observer's items at the
+// request's point, run like the system's context menus; a tooltip text there. Without a screen
+// nothing is shown (a menu would wait for a user who is not there).
+UITools::WebEventService::Presenter QtPresenter()
+{
+    UITools::WebEventService::Presenter presenter;
+    presenter.showMenu = [](UITools::IWebBrowser*, Gateway::MFW::Menu& menu,
+                            const UITools::WebEventService::ContextMenuRequest& request)
+    {
+        if (menu.Items().empty() || QGuiApplication::platformName() == "offscreen")
+            return;
+        QMenu popup;
+        for (const auto& item : menu.Items())
+        {
+            if (!item)
+            {
+                popup.addSeparator();
+                continue;
+            }
+            QAction* action = popup.addAction(QString::fromUtf8(item->GetLabel()));
+            action->setEnabled(item->CanExecute());
+            Gateway::MFW::IAction* chosen = item.get();
+            QObject::connect(action, &QAction::triggered, [chosen] { chosen->Execute(); });
+        }
+        popup.exec(QPoint(request.cursor.GetX(), request.cursor.GetY()));
+    };
+    presenter.showBalloonTip = [](UITools::IWebBrowser* browser, const UITools::ToolTip& tip,
+                                  const UITools::WebEventService::BalloonTipRequest& request)
+    {
+        auto* qtBrowser = dynamic_cast<QtWebBrowser*>(browser);
+        QWidget* view = qtBrowser ? qtBrowser->View() : nullptr;
+        if (!request.show || tip.IsEmpty())
+        {
+            QToolTip::hideText();
+            return;
+        }
+        QString text = QString::fromStdString(tip.GetTitle().str());
+        if (!tip.GetMessage().empty())
+            text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(tip.GetMessage().str());
+        QToolTip::showText(QPoint(request.cursor.GetX(), request.cursor.GetY()), text, view);
+    };
+    return presenter;
+}
+
 } // namespace
 
 struct QtHostServices::Impl
@@ -86,10 +137,12 @@ QtHostServices::QtHostServices() : m_impl(std::make_unique<Impl>())
 {
     EVT::SetTimerScheduler(&m_impl->timers);
     Clipboard::SetClipboardStore(&m_impl->clipboard);
+    UITools::WebEventService::SetPresenter(QtPresenter());
 }
 
 QtHostServices::~QtHostServices()
 {
+    UITools::WebEventService::SetPresenter({});
     EVT::SetTimerScheduler(nullptr);
     Clipboard::SetClipboardStore(nullptr);
 }

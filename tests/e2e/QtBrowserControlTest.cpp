@@ -1,10 +1,13 @@
 // The host's browser control on Qt WebEngine, driven headless: scripts and their completions, loads,
 // zoom, browser events, the WebChannel bridge to the hosting services, and keyboard focus.
 
+#include "vosk/Clipboard.hxx"
+#include "vosk/EVT.hxx"
 #include "vosk/Error.hxx"
 #include "vosk/Interop.hxx"
 #include "vosk/MT.hxx"
 #include "vosk/OM.hxx"
+#include "vosk/SM.hxx"
 #include "vosk/UIFW.hxx"
 #include "vosk/WebAppComponent.hxx"
 #include "vosk/WebBrowser.hxx"
@@ -14,6 +17,7 @@
 #include "vosk/qt/QtWebChannelBridge.hxx"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -377,6 +381,37 @@ TEST_F(QtBrowserControl, FocusEnteringAndLeavingTheViewIsReportedToTheComponents
     EXPECT_TRUE(seen[0].focus);
     EXPECT_EQ(seen[1].object, component);
     EXPECT_FALSE(seen[1].focus);
+}
+
+int CountCall(void* data)
+{
+    ++*static_cast<int*>(data);
+    return 0;
+}
+
+TEST(QtHostTimers, TimeoutsRunOnTheQtEventLoopAndRemovedOnesNever)
+{
+    int removed = 0, kept = 0, later = 0;
+    const EVT_timeout_id_t gone = EVT_add_timeout(&CountCall, &removed, 10);
+    EVT_add_timeout(&CountCall, &kept, 20);
+    EVT_add_timeout(&CountCall, &later, 40);
+    EXPECT_TRUE(EVT_remove_timeout(gone));
+    EXPECT_EQ(kept, 0); // not before the event loop runs
+    ASSERT_TRUE(WaitFor([&] { return later == 1; }));
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(EVT::PendingTimeouts(), 0u);
+}
+
+TEST(QtHostClipboard, TextGoesThroughTheSystemClipboard)
+{
+    ASSERT_TRUE(CLIPBOARD_write_text(CLIPBOARD_TEXT_FORMAT, "system \xE2\x80\xA8 text", true));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "system \xE2\x80\xA8 text");
+    QApplication::clipboard()->setText("set by another program");
+    TEXT_s* text = CLIPBOARD_get_text(CLIPBOARD_TEXT_FORMAT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "set by another program");
+    SM_free(text);
 }
 
 } // namespace

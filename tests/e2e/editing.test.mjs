@@ -153,3 +153,24 @@ test('the sample session of the main command prints the edited note and writes a
     const png = fs.readFileSync(screenshot);
     assert.deepEqual([...png.subarray(0, 8) ], [ 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a ]);
 });
+
+test('context-menu and tooltip requests reach the web event service', async () => {
+    const send = (type, data) => ({
+        js : `globalhostedInfo.CallHostEvent(WYSIWYG.NotificationCenter.WebContextServiceDescriptor(),
+                 JSON.stringify({EventType: '${type}', EventData: JSON.stringify(${JSON.stringify(data)})}))`,
+    });
+    const {status, output, stderr} = await runShell([
+        {print : 'events'},
+        send('contextmenu', {ContextID : 'c1', MenuType : 'text', CursorX : 5, CursorY : 6}),
+        send('balloontip',
+             {ContextID : 'c2', TooltipType : 'symbol', ShowBalloon : true, CursorX : 5, CursorY : 6}),
+        {print : 'events'},
+        {print : 'assertions'},
+    ]);
+    assert.equal(status, 0, stderr);
+    const events =
+        printed(output, 'events')[1].filter((e) => e.type === 'contextmenu' || e.type === 'balloontip');
+    assert.deepEqual(events.map((e) => [e.type, e.delivered, e.service.endsWith('.uitools.webevent')]),
+                     [ [ 'contextmenu', true, true ], [ 'balloontip', true, true ] ]);
+    assert.deepEqual(printed(output, 'assertions'), [ [] ]);
+});

@@ -1,3 +1,648 @@
-// WYSIWYG.SelectionUtils: not built yet; this file holds only the namespace so that the page assembles.
+// WYSIWYG.SelectionUtils: the page's one authority on the browser selection. It places the caret,
+// extends and moves ranges, inserts HTML, answers where the caret is, scrolls it into view and selects
+// everything. Before any edit it remaps the selection so that no end rests inside a non-editable
+// element in a way that would split it: each such end moves to an edge of the element, inside it or
+// just outside.
 var WYSIWYG = WYSIWYG || {};
-WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {};
+WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
+    // "Range" after the page shell reported a click made on a selected range; '' otherwise.
+    RangeSelectionTypeOnMouseClick : '',
+
+    // --- helpers ----------------------------------------------------------------------------------
+
+    IsTextNode : function(node) { return !!node && node.nodeType === Node.TEXT_NODE; },
+
+    // Offsets outside a node make the browser throw; keep them in its range.
+    ClampOffset : function(node, offset) {
+        var max = node.nodeType === Node.TEXT_NODE ? node.length : node.childNodes.length;
+        if (typeof offset !== 'number' || isNaN(offset) || offset < 0)
+            return 0;
+        return offset > max ? max : offset;
+    },
+
+    // A boundary text of an SVG-based non-editable element: a text node inside one holding U+200B.
+    IsSvgBoundaryText : function(node) {
+        var nm = WYSIWYG.NodeManagement;
+        return WYSIWYG.SelectionUtils.IsTextNode(node) && nm.IsNonEditableText(node) &&
+               nm.GetInvisibleTextCharacter(node) !== null;
+    },
+
+    // Makes a new empty text node just before (after false) or after (after true) the node.
+    InsertEmptyTextNode : function(node, after) {
+        var text = document.createTextNode('');
+        node.parentNode.insertBefore(text, after ? node.nextSibling : node);
+        return text;
+    },
+
+    // Replaces the selection by one range from (startNode, startOffset) to (endNode, endOffset).
+    SelectRange : function(startNode, startOffset, endNode, endOffset) {
+        var su = WYSIWYG.SelectionUtils;
+        var selection = document.getSelection();
+        var range = document.createRange();
+        range.setStart(startNode, su.ClampOffset(startNode, startOffset));
+        range.setEnd(endNode, su.ClampOffset(endNode, endOffset));
+        selection.removeAllRanges();
+        selection.addRange(range);
+    },
+
+    // --- placing the caret ------------------------------------------------------------------------
+
+    SetCaretAtOffsetOnTextNode : function(textNode, offset) {
+        if (!WYSIWYG.SelectionUtils.IsTextNode(textNode))
+            return;
+        var selection = document.getSelection();
+        var at = WYSIWYG.SelectionUtils.ClampOffset(textNode, offset);
+        if (selection.rangeCount === 0) {
+            var range = document.createRange();
+            range.setStart(textNode, at);
+            range.collapse(true);
+            selection.addRange(range);
+        } else {
+            selection.collapse(textNode, at);
+        }
+    },
+
+    SetCaretAtLast : function(node) {
+        var su = WYSIWYG.SelectionUtils;
+        while (node && !su.IsTextNode(node))
+            node = node.lastChild;
+        if (node)
+            su.SetCaretAtOffsetOnTextNode(node, node.length);
+    },
+
+    SetCaretAtStart : function(node) {
+        var su = WYSIWYG.SelectionUtils;
+        while (node && !su.IsTextNode(node))
+            node = node.firstChild;
+        if (node)
+            su.SetCaretAtOffsetOnTextNode(node, 0);
+    },
+
+    SetCaretAfterNode : function(node, textContent) {
+        if (!node || !node.parentNode)
+            return;
+        var text = document.createTextNode(textContent || '');
+        node.parentNode.insertBefore(text, node.nextSibling);
+        WYSIWYG.SelectionUtils.SetCaretAtOffsetOnTextNode(text, text.length);
+    },
+
+    SetCaretBeforeNode : function(node, textContent) {
+        if (!node || !node.parentNode)
+            return;
+        var text = document.createTextNode(textContent || '');
+        node.parentNode.insertBefore(text, node);
+        WYSIWYG.SelectionUtils.SetCaretAtOffsetOnTextNode(text, text.length);
+    },
+
+    // A caret at (startNode, index) as the only range, scrolled into view. Text nodes only.
+    SetCursor : function(startNode, index) {
+        var su = WYSIWYG.SelectionUtils;
+        if (!su.IsTextNode(startNode))
+            return;
+        su.SelectRange(startNode, index, startNode, index);
+        su.ScrollToCaretPosition();
+    },
+
+    // --- extending and moving ---------------------------------------------------------------------
+
+    // Extends a range over the node to its start (toEnd false) or its end. A range lying within the
+    // node alone collapses to that edge instead; a placeholder extends to its parent's edge.
+    ExtendSelectionToEdge : function(node, toEnd) {
+        var su = WYSIWYG.SelectionUtils;
+        if (!node)
+            return;
+        if (node.nodeType === Node.ELEMENT_NODE) {
+            var child = toEnd ? node.lastChild : node.firstChild;
+            if (child)
+                su.ExtendSelectionToEdge(child, toEnd);
+            return;
+        }
+        var selection = document.getSelection();
+        if (!su.IsTextNode(node) || selection.type !== 'Range' || selection.rangeCount === 0)
+            return;
+        var edge = toEnd ? node.length : 0;
+        var otherEdge = toEnd ? 0 : node.length;
+        if (WYSIWYG.NodeManagement.IsSingleLengthInvisibleTextNode(node)) {
+            var target = toEnd ? node.parentNode.lastChild : node.parentNode.firstChild;
+            var targetLength = su.IsTextNode(target) ? target.length : target.childNodes.length;
+            selection.extend(target, toEnd ? targetLength : 0);
+        } else if (selection.anchorNode === node && selection.focusNode === node &&
+                   selection.anchorOffset !== otherEdge) {
+            selection.removeAllRanges();
+            su.SetCaretAtOffsetOnTextNode(node, edge);
+        } else if (selection.focusOffset !== edge) {
+            selection.extend(node, edge);
+        }
+    },
+
+    ExtendSelectionToStart : function(node) { WYSIWYG.SelectionUtils.ExtendSelectionToEdge(node, false); },
+
+    ExtendSelectionToEnd : function(node) { WYSIWYG.SelectionUtils.ExtendSelectionToEdge(node, true); },
+
+    ExtendRangeToEndsAlongSelDirection : function(node) {
+        var su = WYSIWYG.SelectionUtils;
+        var selection = document.getSelection();
+        if (selection.type !== 'Range' || selection.rangeCount === 0)
+            return;
+        if (su.IsLeftToRightSelection())
+            su.ExtendSelectionToEnd(node);
+        else
+            su.ExtendSelectionToStart(node);
+    },
+
+    MoveSelectionToStart : function(node) {
+        if (document.getSelection().type === 'Range')
+            WYSIWYG.SelectionUtils.ExtendSelectionToStart(node);
+        else
+            WYSIWYG.SelectionUtils.SetCaretAtStart(node);
+    },
+
+    MoveSelectionToEnd : function(node) {
+        if (document.getSelection().type === 'Range')
+            WYSIWYG.SelectionUtils.ExtendSelectionToEnd(node);
+        else
+            WYSIWYG.SelectionUtils.SetCaretAtLast(node);
+    },
+
+    MoveSelectionToBoundary : function(node) {
+        var su = WYSIWYG.SelectionUtils;
+        var selection = document.getSelection();
+        if (selection.type === 'Range')
+            su.ExtendRangeToEndsAlongSelDirection(node);
+        else if (su.IsTextNode(node) && selection.focusNode === node)
+            su.MoveCaretOutOfFocusNode();
+    },
+
+    // Moves a caret inside a non-editable element's text to the nearer edge of that text node; the
+    // element's own caret handling treats a caret at its edge as outside.
+    MoveCaretOutOfFocusNode : function() {
+        var su = WYSIWYG.SelectionUtils;
+        var selection = document.getSelection();
+        var focus = selection.focusNode;
+        if (selection.type === 'Range' || !su.IsTextNode(focus))
+            return;
+        if (su.IsSvgBoundaryText(focus)) {
+            su.SetCaretAtOffsetOnTextNode(focus, focus === focus.parentNode.firstChild ? 0 : focus.length);
+            return;
+        }
+        su.SetCaretAtOffsetOnTextNode(focus, selection.focusOffset >= focus.length / 2 ? focus.length : 0);
+    },
+
+    // Selects the whole node, unless it is already wholly selected and forceSelect is false.
+    SelectNode : function(node, forceSelect) {
+        if (!node)
+            throw new Error('Node is null in WYSIWYG.SelectionUtils.SelectNode');
+        var selection = document.getSelection();
+        if (!forceSelect && selection.rangeCount > 0 && selection.containsNode(node, false))
+            return;
+        var parent = node.parentNode;
+        if (!parent)
+            return;
+        var index = Array.prototype.indexOf.call(parent.childNodes, node);
+        selection.setBaseAndExtent(parent, index, parent, index + 1);
+    },
+
+    EnsureFullRangeSelection : function() {
+        var su = WYSIWYG.SelectionUtils;
+        if (!su.IsRangeSelected())
+            return;
+        var selection = document.getSelection();
+        su.RemapRangeSelection(selection.anchorNode, selection.anchorOffset, selection.focusNode,
+                               selection.focusOffset, su.IsLeftToRightSelection(), true);
+    },
+
+    // --- queries ----------------------------------------------------------------------------------
+
+    // A real range: the browser may report "Range" for a collapsed selection.
+    IsRangeSelected : function() {
+        var selection = document.getSelection();
+        return !!selection && selection.type === 'Range' &&
+               !(selection.anchorNode === selection.focusNode &&
+                 selection.anchorOffset === selection.focusOffset);
+    },
+
+    IsLeftToRightSelection : function() {
+        if (!WYSIWYG.SelectionUtils.IsRangeSelected())
+            return true;
+        var selection = document.getSelection();
+        if (selection.rangeCount === 0)
+            return true;
+        if (selection.anchorNode === selection.focusNode)
+            return selection.anchorOffset < selection.focusOffset;
+        return selection.focusNode === selection.getRangeAt(0).endContainer;
+    },
+
+    IsValidSelection : function() {
+        var selection = document.getSelection();
+        return !!selection && selection.type !== 'None' && !!selection.anchorNode && !!selection.focusNode;
+    },
+
+    // The node at the selection's anchor (a leaf where the anchor is the body or a container).
+    QueryCurrentFocus : function() {
+        var print = WYSIWYG.WYSIWYGConsole.Print;
+        var selection = document.getSelection();
+        if (!selection || selection.type === 'None' || !selection.anchorNode) {
+            print('QueryCurrentFocus: no selection');
+            return null;
+        }
+        var anchor = selection.anchorNode;
+        print('QueryCurrentFocus: anchor ' + anchor.nodeName + ' offset ' + selection.anchorOffset);
+        if (anchor.nodeType === Node.TEXT_NODE || anchor.nodeName === 'BR')
+            return anchor;
+        if ((anchor.nodeName === 'BODY' || WYSIWYG.NodeManagement.IsContainerNode(anchor)) &&
+            anchor.hasChildNodes()) {
+            var node = WYSIWYG.SelectionUtils.FindChildNodeAtOffset(anchor, selection.anchorOffset);
+            print('QueryCurrentFocus: child at offset ' + (node ? node.nodeName : 'null'));
+            return node;
+        }
+        return anchor;
+    },
+
+    // The leaf at an element-relative position: the node before the offset, the first leaf at 0.
+    FindChildNodeAtOffset : function(node, offset) {
+        var nm = WYSIWYG.NodeManagement;
+        if (!node || !(node.nodeName === 'BODY' || nm.IsContainerNode(node)) || !node.hasChildNodes())
+            return node;
+        var children = node.childNodes;
+        if (offset >= children.length)
+            return nm.FindPreviousOrNextElement(node.lastChild, 'PREVIOUS');
+        if (!(offset > 0))
+            return nm.FindPreviousOrNextElement(node.firstChild, 'NEXT');
+        return nm.FindPreviousOrNextElement(children[offset - 1], 'PREVIOUS');
+    },
+
+    // Makes the caret sit in a text node (or before a line break) and returns the focus node; null
+    // when no caret position can be established.
+    FindFocusTextNodeOnSelection : function() {
+        var su = WYSIWYG.SelectionUtils;
+        var selection = document.getSelection();
+        if (!selection)
+            return null;
+        su.ValidateAndRemapSelection(false);
+        var focus = selection.focusNode;
+        if (!focus)
+            return null;
+        if (focus.nodeType === Node.TEXT_NODE)
+            return focus;
+        if (focus.nodeName === 'BODY' || WYSIWYG.NodeManagement.IsContainerNode(focus)) {
+            var offset = selection.focusOffset;
+            if (offset < focus.childNodes.length) {
+                var child = focus.childNodes[offset];
+                if (child.nodeName === 'BR')
+                    return child;
+                var previous = child.previousSibling;
+                if (previous && previous.nodeName !== 'BR') {
+                    selection.removeAllRanges();
+                    su.SetCaretAtLast(previous);
+                } else {
+                    su.SetCursor(su.InsertEmptyTextNode(child, false), 0);
+                }
+            } else if (focus.nodeName !== 'BODY') {
+                selection.removeAllRanges();
+                su.SetCaretAtLast(focus);
+            }
+        }
+        return selection.focusNode;
+    },
+
+    // --- remapping --------------------------------------------------------------------------------
+
+    // A text node inside a non-editable element.
+    IsRemapAbleNode : function(node) {
+        return WYSIWYG.SelectionUtils.IsTextNode(node) &&
+               WYSIWYG.NodeManagement.IsNonEditableText(node.parentNode);
+    },
+
+    // The element an end inside it must leave: the non-editable element around the text.
+    NonEditableAround : function(
+        node) { return WYSIWYG.NodeManagement.TraverseParent(node, 'NON-EDITABLE'); },
+
+    ValidateAndRemapSelection : function(maintainOffset) {
+        var su = WYSIWYG.SelectionUtils;
+        if (!su.IsValidSelection())
+            return false;
+        var selection = document.getSelection();
+        if (su.IsRangeSelected()) {
+            return su.RemapRangeSelection(selection.anchorNode, selection.anchorOffset, selection.focusNode,
+                                          selection.focusOffset, su.IsLeftToRightSelection(), maintainOffset);
+        }
+        if (selection.type === 'Caret') {
+            return su.RemapCaretSelection(selection.anchorNode, selection.anchorOffset, selection.focusNode,
+                                          selection.focusOffset);
+        }
+        return false;
+    },
+
+    // A caret at the very start or end of a non-editable element's text moves into a new empty text
+    // node just outside the element; a caret strictly inside is left alone.
+    RemapCaretSelection : function(anchorNode, anchorOffset, focusNode, focusOffset) {
+        var su = WYSIWYG.SelectionUtils;
+        if (!su.IsRemapAbleNode(anchorNode))
+            return true;
+        var element = su.NonEditableAround(anchorNode);
+        var made = null;
+        if (anchorOffset === 0 && focusOffset === 0)
+            made = su.InsertEmptyTextNode(element, false);
+        else if (anchorOffset === anchorNode.length && focusOffset === anchorNode.length)
+            made = su.InsertEmptyTextNode(element, true);
+        if (made) {
+            document.getSelection().removeAllRanges();
+            su.SetCaretAtOffsetOnTextNode(made, 0);
+        }
+        return true;
+    },
+
+    RemapRangeSelection : function(anchorNode, anchorOffset, focusNode, focusOffset, isLeftToRight,
+                                   maintainOffset) {
+        var su = WYSIWYG.SelectionUtils;
+        var start = {node : anchorNode, offset : anchorOffset};
+        var end = {node : focusNode, offset : focusOffset};
+        if (!isLeftToRight) {
+            var swap = start;
+            start = end;
+            end = swap;
+        }
+        var before = su.DescribeEnds(start, end);
+        var body = document.body;
+        if (start.node === body && end.node === body) {
+            var child = body.childNodes[start.offset];
+            var element = child ? su.NonEditableAround(child) : null;
+            if (element) {
+                var first = element.firstChild;
+                var last = element.lastChild;
+                if (!su.IsTextNode(first) || !su.IsTextNode(last))
+                    return false;
+                start = {node : first, offset : 0};
+                end = {node : last, offset : last.length};
+            }
+        }
+        var startRemappable = su.IsRemapAbleNode(start.node);
+        if (!startRemappable && !su.IsRemapAbleNode(end.node))
+            return true;
+        // A text node made before the element for the start end would shift an element-relative end.
+        if (startRemappable)
+            su.RemapToTextNode(end, false);
+        var startChanged = su.RemapNodeForRangeSelection(start, maintainOffset, true);
+        var endChanged = su.RemapNodeForRangeSelection(end, maintainOffset, false);
+        if (startChanged || endChanged) {
+            su.SelectRange(start.node, start.offset, end.node, end.offset);
+            WYSIWYG.WYSIWYGConsole.Print('Remapped range ' + before + ' to ' + su.DescribeEnds(start, end));
+        }
+        return true;
+    },
+
+    DescribeEnds : function(start, end) {
+        var name = function(node) { return node ? node.nodeName : 'null'; };
+        return '(' + name(start.node) + ', ' + start.offset + ')-(' + name(end.node) + ', ' + end.offset +
+               ')';
+    },
+
+    // Moves one end out of (maintainOffset false) or to the inner edge of (true) a non-editable
+    // element; reports whether the end changed.
+    RemapNodeForRangeSelection : function(nodeData, maintainOffset, isAnchor) {
+        var su = WYSIWYG.SelectionUtils;
+        var node = nodeData.node;
+        if (!su.IsRemapAbleNode(node))
+            return false;
+        var atStart;
+        if (su.IsSvgBoundaryText(node))
+            atStart = node === node.parentNode.firstChild;
+        else
+            atStart = isAnchor;
+        if (maintainOffset) {
+            var wanted = atStart ? 0 : node.length;
+            if (nodeData.offset === wanted)
+                return false;
+            nodeData.offset = wanted;
+            return true;
+        }
+        nodeData.node = su.InsertEmptyTextNode(su.NonEditableAround(node), !atStart);
+        nodeData.offset = 0;
+        return true;
+    },
+
+    // Turns an element-relative end (in the body, a container or at a line break) into a text position.
+    RemapToTextNode : function(nodeData, isAnchor) {
+        var su = WYSIWYG.SelectionUtils;
+        var node = nodeData.node;
+        if (!node || !(node.nodeName === 'BODY' || node.nodeName === 'BR' ||
+                       WYSIWYG.NodeManagement.IsContainerNode(node)))
+            return false;
+        var child = su.FindChildNodeAtOffset(node, nodeData.offset);
+        if (su.IsTextNode(child)) {
+            nodeData.node = child;
+            nodeData.offset = nodeData.offset === 0 ? 0 : child.length;
+        } else if (child && child.nodeName === 'BR') {
+            nodeData.node = su.InsertEmptyTextNode(child, isAnchor);
+            nodeData.offset = 0;
+        } else {
+            return false;
+        }
+        WYSIWYG.WYSIWYGConsole.Print('RemapToTextNode: ' + node.nodeName + ' to text');
+        return true;
+    },
+
+    // Keeps a triple-clicked line's terminal line break out of the range: a range ending just after a
+    // BR ends in a new empty text node before it instead.
+    RemoveEndBRFromRangeSelection : function() {
+        var su = WYSIWYG.SelectionUtils;
+        if (!su.IsRangeSelected())
+            return false;
+        var selection = document.getSelection();
+        var leftToRight = su.IsLeftToRightSelection();
+        var start = leftToRight ? {node : selection.anchorNode, offset : selection.anchorOffset}
+                                : {node : selection.focusNode, offset : selection.focusOffset};
+        var end = leftToRight ? {node : selection.focusNode, offset : selection.focusOffset}
+                              : {node : selection.anchorNode, offset : selection.anchorOffset};
+        var endNode = su.IsTextNode(end.node) ? end.node : su.FindChildNodeAtOffset(end.node, end.offset);
+        if (!endNode || endNode.nodeName !== 'BR')
+            return false;
+        var text = su.InsertEmptyTextNode(endNode, false);
+        su.SelectRange(start.node, start.offset, text, 0);
+        return true;
+    },
+
+    // --- building selections and content ----------------------------------------------------------
+
+    // Selects from (startNode, startIndex) to the end of selectTill (a text node; an empty one is made
+    // before any other node).
+    SelectRangeFromSelectionData : function(rangeSelectionData) {
+        var su = WYSIWYG.SelectionUtils;
+        if (!rangeSelectionData || !rangeSelectionData.startNode || !rangeSelectionData.selectTill)
+            return;
+        document.getSelection().removeAllRanges();
+        var till = rangeSelectionData.selectTill;
+        if (!su.IsTextNode(till)) {
+            if (!till.parentNode)
+                return;
+            till = su.InsertEmptyTextNode(till, false);
+        }
+        su.SelectRange(rangeSelectionData.startNode, rangeSelectionData.startIndex || 0, till, till.length);
+    },
+
+    SelectAll : function() {
+        var su = WYSIWYG.SelectionUtils;
+        var nm = WYSIWYG.NodeManagement;
+        var body = document.body;
+        if (!body.hasChildNodes())
+            return;
+        document.getSelection().removeAllRanges();
+        var data = {textContent : '', anchorNode : null, anchorOffset : 0};
+        var firstBR = su.GetFirstBRData(body, data);
+        var rangeData = {startNode : null, startIndex : 0, selectTill : null};
+        if (firstBR && data.textContent.length === 0) {
+            // An empty first line is part of the content.
+            rangeData.startNode = data.anchorNode;
+            rangeData.startIndex = data.anchorOffset;
+        } else {
+            var firstText = nm.FindTextNode(body, true, true, true);
+            if (!firstText) {
+                firstText = document.createTextNode('');
+                body.insertBefore(firstText, body.firstChild);
+            }
+            rangeData.startNode = firstText;
+        }
+        var lastText = nm.FindTextNode(body, false, true, true);
+        if (!lastText) {
+            lastText = document.createTextNode('');
+            body.appendChild(lastText);
+        }
+        rangeData.selectTill = lastText;
+        WYSIWYG.WYSIWYGConsole.Print('SelectAll from ' + rangeData.startNode.nodeName + ' ' +
+                                     rangeData.startIndex + ' to "' + lastText.data + '"');
+        su.SelectRangeFromSelectionData(rangeData);
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnKeyNavigation', GetClientData());
+    },
+
+    // The first BR of the body or a container, searching containers depth first; data receives the
+    // text met before it and the BR's parent and index.
+    GetFirstBRData : function(node, data) {
+        if (!node || !(node.nodeName === 'BODY' || WYSIWYG.NodeManagement.IsContainerNode(node)))
+            return null;
+        var children = node.childNodes;
+        for (var i = 0; i < children.length; i++) {
+            var child = children[i];
+            if (child.nodeName === 'BR') {
+                data.anchorNode = node;
+                data.anchorOffset = i;
+                return child;
+            }
+            if (child.nodeType === Node.TEXT_NODE) {
+                data.textContent += child.data;
+                continue;
+            }
+            var found = WYSIWYG.SelectionUtils.GetFirstBRData(child, data);
+            if (found)
+                return found;
+        }
+        return null;
+    },
+
+    // Replaces the selection by the HTML and returns the inserted top-level nodes; the caret ends
+    // after the last inserted node that is not a line break.
+    InsertHtml : function(html) {
+        var su = WYSIWYG.SelectionUtils;
+        var nm = WYSIWYG.NodeManagement;
+        var tfu = WYSIWYG.TextFormattingUtils;
+        var rangeSelected = su.IsRangeSelected();
+        var selection = document.getSelection();
+        if (!selection || selection.rangeCount === 0)
+            throw new Error('Cannot complete InsertHtml wihtout range');
+        var holder = document.createElement('span');
+        holder.innerHTML = html;
+        var range = selection.getRangeAt(0);
+        range.cloneRange().extractContents();
+        range = selection.getRangeAt(0);
+        range.insertNode(holder);
+        // Merging of nested formats belongs to the format fix-ups; it runs once that part of the
+        // format module is present.
+        if (typeof tfu.IsValidNodeToOptimize === 'function' && typeof tfu.OptimizeAllFormat === 'function' &&
+            tfu.IsValidNodeToOptimize(holder))
+            tfu.OptimizeAllFormat(document.body, null);
+        var first = holder.firstChild;
+        var last = holder.lastChild;
+        var inserted = Array.prototype.slice.call(holder.childNodes);
+        nm.MoveChildsToImmediateParent(holder, null);
+        // Font style fix-ups: same seam as above.
+        if (typeof tfu.UpdateFontFormat === 'function')
+            tfu.UpdateFontFormat(true);
+        if (!rangeSelected && first) {
+            // The placeholder that held the caret has been superseded.
+            var previous = first.previousSibling;
+            if (su.IsTextNode(previous) &&
+                (previous.length === 0 || nm.IsSingleLengthInvisibleTextNode(previous)) &&
+                !nm.IsNonEditableText(previous))
+                previous.parentNode.removeChild(previous);
+        }
+        var caretNode = last;
+        while (caretNode && caretNode.nodeName === 'BR')
+            caretNode = caretNode.previousSibling;
+        if (caretNode) {
+            su.SetCaretAtLast(caretNode);
+            su.ScrollToCaretPosition();
+        }
+        document.body.focus();
+        return inserted;
+    },
+
+    CreateDocFragment : function(html) {
+        var template = document.createElement('template');
+        template.innerHTML = html;
+        return template.content.cloneNode(true);
+    },
+
+    // --- scrolling --------------------------------------------------------------------------------
+
+    // How far a position lies outside [0, viewportMaxSize]; two extra pixels past the far edge keep
+    // the caret visible next to a scroll bar.
+    GetViewportOffset : function(relativeViewPortPos, viewportMaxSize, viewportOffsetData) {
+        viewportOffsetData.offset = 0;
+        viewportOffsetData.isOutsideOfViewport = false;
+        if (relativeViewPortPos < 0) {
+            viewportOffsetData.offset = relativeViewPortPos;
+            viewportOffsetData.isOutsideOfViewport = true;
+        } else if (relativeViewPortPos > viewportMaxSize) {
+            viewportOffsetData.offset = relativeViewPortPos - viewportMaxSize + 2;
+            viewportOffsetData.isOutsideOfViewport = true;
+        }
+    },
+
+    ScrollToCaretPosition : function() {
+        var su = WYSIWYG.SelectionUtils;
+        var selection = document.getSelection();
+        if (selection.type !== 'Caret' || selection.rangeCount === 0)
+            return;
+        var rect = selection.getRangeAt(0).getBoundingClientRect();
+        var horizontal = {};
+        var vertical = {};
+        su.GetViewportOffset(rect.right, document.documentElement.clientWidth, horizontal);
+        su.GetViewportOffset(rect.bottom, document.documentElement.clientHeight, vertical);
+        if (horizontal.isOutsideOfViewport || vertical.isOutsideOfViewport)
+            window.scrollBy(horizontal.offset, vertical.offset);
+    },
+
+    // --- start-up and clicks ----------------------------------------------------------------------
+
+    Init : function() {
+        document.addEventListener('selectionchange', WYSIWYG.SelectionUtils.OnSelectionChange);
+    },
+
+    // A click on a selected range collapses it only after the click was reported; report the caret
+    // again so that the host learns its formats.
+    OnSelectionChange : function() {
+        var su = WYSIWYG.SelectionUtils;
+        if (su.RangeSelectionTypeOnMouseClick !== 'Range')
+            return;
+        su.RangeSelectionTypeOnMouseClick = '';
+        var selection = document.getSelection();
+        if (selection.type === 'Caret' && su.IsTextNode(selection.focusNode)) {
+            WYSIWYG.WYSIWYGConsole.Print('Range collapsed by a click: reporting the caret');
+            WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnClick', GetClientData());
+        }
+    },
+
+    NotifyRangeSelectionTypeOnMouseClick : function(notification) {
+        if (notification === 'Range')
+            WYSIWYG.SelectionUtils.RangeSelectionTypeOnMouseClick = 'Range';
+    }
+};

@@ -1,3 +1,116 @@
-// WYSIWYG.Translator: not built yet; this file holds only the namespace so that the page assembles.
+// WYSIWYG.Translator: turns the page's content back into MBD text, the host's lines of annotation
+// markup. The translation is structural: text typed by the user is escaped, the markup that the host
+// put into data-text and data-closure is written as it stands, and each line break ends a line.
 var WYSIWYG = WYSIWYG || {};
-WYSIWYG.Translator = WYSIWYG.Translator || {};
+WYSIWYG.Translator = WYSIWYG.Translator || {
+    // The MBD text lines of the subtree at startNode. With terminateAtfocusNode, the translation
+    // stops in focusNode after its first endIndex characters; callers translating everything pass
+    // null, 0 and false.
+    GetMBDText : function(startNode, focusNode, endIndex, terminateAtfocusNode) {
+        var textVal = {data : ''};
+        var mbdTextLines = [];
+        WYSIWYG.Translator.ExtractTQTextFromElement(null, startNode, focusNode, endIndex,
+                                                    terminateAtfocusNode, textVal, mbdTextLines);
+        if (textVal.data !== '')
+            WYSIWYG.Translator.AppendText(textVal, mbdTextLines);
+        return mbdTextLines;
+    },
+
+    // Translates one node into the running line and the line list. Returns true when the translation
+    // reached the focus node it was asked to stop at.
+    ExtractTQTextFromElement : function(parent, elem, focusNode, endIndex, terminateAtfocusNode, textVal,
+                                        mbdTextLines) {
+        var tr = WYSIWYG.Translator;
+        if (!elem)
+            return false;
+        if (elem.nodeType === Node.TEXT_NODE) {
+            tr.ExtractTextContent(elem, terminateAtfocusNode ? focusNode : null, endIndex, textVal);
+            return !!terminateAtfocusNode && elem === focusNode;
+        }
+        if (elem.nodeType !== Node.ELEMENT_NODE)
+            return false;
+        if (elem.nodeName === 'BR') {
+            tr.AppendText(textVal, mbdTextLines);
+            return false;
+        }
+        var text = tr.TranslateNodeAttributeToMBDCompatibleString(elem, 'data-text');
+        if (text)
+            textVal.data += text;
+        // A non-editable element is exactly its data-text.
+        if (WYSIWYG.NodeManagement.IsNonEditableText(elem))
+            return false;
+        for (var child = elem.firstChild; child; child = child.nextSibling) {
+            if (tr.ExtractTQTextFromElement(elem, child, focusNode, endIndex, terminateAtfocusNode, textVal,
+                                            mbdTextLines))
+                return true;
+        }
+        var closure = tr.ExtractAttributeValue(elem, 'data-closure');
+        if (closure)
+            textVal.data += closure;
+        return false;
+    },
+
+    // Appends a text node's contribution (up to endIndex characters when it is focusNode) to the
+    // running line, no-break spaces written as spaces.
+    ExtractTextContent : function(elem, focusNode, endIndex, textVal) {
+        var tr = WYSIWYG.Translator;
+        if (!elem || elem.nodeType !== Node.TEXT_NODE)
+            return;
+        var text = elem.data;
+        if (focusNode && elem === focusNode)
+            text = text.substring(0, endIndex);
+        text = tr.UpdateBlockFontCharacter(tr.ReplaceInvisibleCharFromString(text));
+        textVal.data += tr.ReplaceAll(text, '\u00A0', ' ');
+    },
+
+    // Ends the running line, empty or not.
+    AppendText : function(textVal, mbdTextLines) {
+        mbdTextLines.push(textVal.data);
+        textVal.data = '';
+    },
+
+    // A text node's MBD text before no-break spaces become spaces; '' for other nodes.
+    GetMBDTextFromTextNode : function(textNode) {
+        var tr = WYSIWYG.Translator;
+        if (!textNode || textNode.nodeType !== Node.TEXT_NODE)
+            return '';
+        return tr.UpdateBlockFontCharacter(tr.ReplaceInvisibleCharFromString(textNode.data));
+    },
+
+    // "$", "<" and ">" are the host's markup characters; typed ones are written with a "$" in front.
+    UpdateBlockFontCharacter : function(nodeText) {
+        if (typeof nodeText !== 'string')
+            return nodeText;
+        return nodeText.replace(/[$<>]/g, '$$$&');
+    },
+
+    ReplaceInvisibleCharFromString : function(textStr) {
+        if (typeof textStr !== 'string')
+            return textStr;
+        return WYSIWYG.Translator.ReplaceAll(textStr, '\u200B', '');
+    },
+
+    // Every occurrence of searchvalue replaced by newValue (plain text, no patterns).
+    ReplaceAll : function(stringToProcess, searchvalue, newValue) {
+        if (typeof stringToProcess !== 'string' || typeof searchvalue !== 'string' || searchvalue === '')
+            return stringToProcess;
+        return stringToProcess.split(searchvalue).join(newValue);
+    },
+
+    // The attribute's value when the node is an element and the value is present and non-empty.
+    ExtractAttributeValue : function(elem, attributeName) {
+        if (!elem || elem.nodeType !== Node.ELEMENT_NODE)
+            return null;
+        var value = elem.getAttribute(attributeName);
+        return value ? value : null;
+    },
+
+    // The attribute's value with the host's "&apos;" and "&quot;" written as the characters.
+    TranslateNodeAttributeToMBDCompatibleString : function(node, attrname) {
+        var tr = WYSIWYG.Translator;
+        var value = tr.ExtractAttributeValue(node, attrname);
+        if (value === null)
+            return null;
+        return tr.ReplaceAll(tr.ReplaceAll(value, '&apos;', "'"), '&quot;', '"');
+    }
+};

@@ -1,12 +1,20 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 
 #include "vosk/Debug.hxx"
+#include "vosk/Env.hxx"
 #include "vosk/Error.hxx"
+#include "vosk/FontList.hxx"
+#include "vosk/HtmlView.hxx"
 #include "vosk/Macro.hxx"
 #include "vosk/WebBrowser.hxx"
+#include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
 #include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_PageResources.hxx"
 #include "wysiwygui/no/ind/AnnotUI_TextFormatOptionsJsonConvertor.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 
+#include <array>
+#include <climits>
 #include <string>
 
 namespace Vosk::AnnotUI
@@ -17,8 +25,150 @@ namespace
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
+    if (from.empty())
+        return;
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
+}
+
+std::string Escaped(std::string_view text)
+{
+    UString escaped{text};
+    WYSIWYGHtmlService::EscapeScriptString(escaped);
+    return escaped.str();
+}
+
+// The page's script modules, in page order.
+constexpr std::array<std::string_view, 15> kModules = {"WYSIWYGConsole",
+                                                       "CommonUtils",
+                                                       "NodeTraverseUtils",
+                                                       "NotificationCenter",
+                                                       "Error",
+                                                       "SelectionUtils",
+                                                       "HtmlElements",
+                                                       "Fractions",
+                                                       "NodeManagement",
+                                                       "Translator",
+                                                       "TextFormattingUtils",
+                                                       "SvgUtils",
+                                                       "UnderlineOverline",
+                                                       "Macro",
+                                                       "CustomValidation"};
+
+// A page resource that the build must have embedded.
+std::string_view Resource(std::string_view path)
+{
+    const std::string_view text = PageResources::Find(path);
+    WYSIWYG_ALWAYS_TEXT(!text.empty(), "the page resource is embedded");
+    return text;
+}
+
+std::string ModuleBlock(std::string_view name)
+{
+    std::string block;
+    if (name == "UnderlineOverline")
+    {
+        // The decoration lines are drawn by this style element; it stands outside the script element.
+        block += "<style>\n";
+        block += Resource("styles/UnderlineOverline.css");
+        block += "</style>\n";
+    }
+    block += "<script type='text/javascript'>\n";
+    block += Resource("modules/" + std::string(name) + ".js");
+    block += "</script>\n";
+    return block;
+}
+
+// The fifteen module blocks, each built once.
+const std::string& ModuleBlocks()
+{
+    static const std::string blocks = []
+    {
+        std::string all;
+        for (const std::string_view name : kModules)
+            all += ModuleBlock(name);
+        return all;
+    }();
+    return blocks;
+}
+
+// The main page script's sections: the resources under main/, in the order of their file names.
+std::string MainScript()
+{
+    std::string script = "<script type='text/javascript' lang='javascript'>\n";
+    for (const PageResources::Resource& resource : PageResources::All())
+        if (resource.path.starts_with("main/"))
+            script += resource.text;
+    script += "</script>\n";
+    return script;
+}
+
+constexpr std::string_view kBody =
+    "<body contenteditable='true' onkeydown='NotifyKeyDown(event)' onkeyup='NotifyKeyUp(event)' "
+    "onpaste='NotifyOnPaste(event)' oncut='NotifyOnCutCopy(event)' oncopy='NotifyOnCutCopy(event)' "
+    "ondragstart='NotifyDragDrop(event)' ondrag='NotifyDragDrop(event)' ondrop='NotifyDragDrop(event)'>"
+    "<BR></body>";
+
+// Face files are indexed 0 regular, 1 bold, 2 italic, 3 bold italic.
+const char* FontFaceStyle(int faceIndex)
+{
+    return faceIndex >= 2 ? "italic" : "normal";
+}
+
+const char* FontFaceWeight(int faceIndex)
+{
+    return faceIndex % 2 == 1 ? "bold" : "normal";
+}
+
+// The family name as the text of a CSS string between apostrophes.
+std::string CssStringText(std::string_view family)
+{
+    std::string text{family};
+    ReplaceAll(text, "\\", "\\\\");
+    ReplaceAll(text, "'", "\\'");
+    ReplaceAll(text, "\n", "\\A ");
+    ReplaceAll(text, "\r", "\\D ");
+    return text;
+}
+
+std::string FontFaceFragment(const UString& family, const UString& path, int faceIndex)
+{
+    std::string slashed = path.str();
+    ReplaceAll(slashed, "\\", "/");
+    // The face is addressed by its file URL, quoted: a bare path in url() breaks at blanks, quotes and
+    // parentheses, and would resolve against the page's base URL.
+    const std::string url = Gateway::GenerateUrlPath(UString(slashed)).str();
+    const char* style = FontFaceStyle(faceIndex);
+    const char* weight = FontFaceWeight(faceIndex);
+    std::string fragment;
+    fragment += UString::Format("var fontSpec = \"%s %s 1em '%s'\";", style, weight,
+                                Escaped(CssStringText(family.view())).c_str())
+                    .str();
+    fragment += "if(!document.fonts.check(fontSpec)){";
+    fragment += UString::Format("var fontFamily = '%s';", Escaped(family.view()).c_str()).str();
+    fragment += UString::Format(
+                    "var fontFace = new FontFace(fontFamily, 'url(\"%s\")', { style: '%s', weight: '%s' });",
+                    Escaped(url).c_str(), style, weight)
+                    .str();
+    fragment += "fontFace.load().then(function(fontFace)";
+    fragment += "{";
+    fragment += "document.fonts.add(fontFace);";
+    fragment += "});";
+    fragment += "}";
+    return fragment;
+}
+
+std::string DebugScriptFileName()
+{
+    return "WYSIWYGDebug.js";
+}
+
+// The temporary directory with '/' separators, as both the debug script's address and its file use it.
+std::string SlashedTemporaryDirectory()
+{
+    std::string directory = CFI_ask_temporary_directory().str();
+    ReplaceAll(directory, "\\", "/");
+    return directory;
 }
 
 } // namespace
@@ -39,9 +189,197 @@ void WYSIWYGHtmlService::EscapeScriptString(UString& text)
 
 // --- page assembly -------------------------------------------------------------------------
 
+UString WYSIWYGHtmlService::GetInstallationDirectory()
+{
+    static const UString directory = ENV_translate_variable("ZEBO_BASE_DIR");
+    return directory;
+}
+
+UString WYSIWYGHtmlService::GetScriptsHeader()
+{
+    static const UString header(
+        "<script type='text/javascript' src='qrc:///qtwebchannel/qwebchannel.js'></script>\n"
+        "<script type='text/javascript' "
+        "src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'>"
+        "</script>");
+    return header;
+}
+
+UString WYSIWYGHtmlService::GetHtmlPage()
+{
+    static const UString page = []
+    {
+        const std::string baseUrl = Gateway::GenerateUrlPath(GetInstallationDirectory()).str();
+        std::string text = "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n";
+        text += "<base href=\"" + baseUrl + "/index.html\">\n";
+        text += "<style>\n";
+        text += Resource("styles/Head.css");
+        text += "</style>\n";
+        text += GetScriptsHeader().str();
+        text += "\n";
+        text += ModuleBlocks();
+        text += MainScript();
+        text += "</head>\n";
+        // Nothing may follow the body's closing tag but the root's: the parser would move even white
+        // space after it into the body.
+        text += kBody;
+        text += "</html>";
+        return UString(std::move(text));
+    }();
+    return page;
+}
+
+void WYSIWYGHtmlService::ShowHtmlPage(UI::Comp::HtmlView* htmlView)
+{
+    if (!WYSIWYG_ALWAYS(htmlView != nullptr))
+        return;
+    const UString page = GetHtmlPage();
+    const UString directory = GetInstallationDirectory();
+    if (RDEBUG__enabled() && RDEBUG_ask_flag("WYSIWYG Visualizer", 1) == 1)
+    {
+        static const UString debugPage = GetDebugHtmlPage(page, GetScriptsHeader());
+        htmlView->ShowHtml(debugPage, directory);
+        return;
+    }
+    htmlView->ShowHtml(page, directory);
+}
+
+UString WYSIWYGHtmlService::GetFontFacesScript()
+{
+    Gateway::FontList::FamilyMap families;
+    Gateway::FontList::GetFamilyList(families);
+    std::string script = "document.fonts.ready.then(function () {";
+    for (const auto& [name, family] : families)
+    {
+        const std::array<const UString*, 4> files = {&family.GetRegularFilename(), &family.GetBoldFilename(),
+                                                     &family.GetItalicFilename(),
+                                                     &family.GetBoldItalicFilename()};
+        for (int face = 0; face < 4; ++face)
+            if (!files[face]->empty())
+                script += FontFaceFragment(name, *files[face], face);
+    }
+    script += "});";
+    return UString(std::move(script));
+}
+
+UString WYSIWYGHtmlService::GetHtmlElementUpdateScript(const WYSIWYGHtmlElementData& data, bool selectElement)
+{
+    std::string script = "if(currentContextMenuElement != null){";
+    script += "if(currentContextMenuElement.getAttribute('data-text') != null)";
+    script += "currentContextMenuElement.setAttribute('data-text', \"" + Escaped(data.GetDataText().view()) +
+              "\");";
+    script += "if(currentContextMenuElement.getAttribute('data-name') != null)";
+    script += "currentContextMenuElement.setAttribute('data-name', \"" + Escaped(data.GetDataName().view()) +
+              "\");";
+    script += "currentContextMenuElement.innerHTML = \"" + Escaped(data.GetInnerHtml().view()) + "\";";
+    // The property name stands in a string literal, not in code, so that no name can add a statement.
+    for (const WYSIWYGHtmlElementStyle& style : data.GetHtmlElementStyles())
+        script += "currentContextMenuElement.style['" + Escaped(style.GetName().view()) + "'] = '" +
+                  Escaped(style.GetValue().view()) + "';\n";
+    script += "}";
+    script += "if(currentContextMenuElement){";
+    script += selectElement ? "WYSIWYG.SelectionUtils.SelectNode(currentContextMenuElement, true);"
+                            : "WYSIWYG.SelectionUtils.ExtendSelectionToEnd(currentContextMenuElement);";
+    script += "}";
+    return UString(std::move(script));
+}
+
+UString WYSIWYGHtmlService::GetContextMenuActionScript(const WYSIWYGHtmlElementData& data)
+{
+    UString script = GetHtmlElementUpdateScript(data, true);
+    for (const WYSIWYGHtmlElementData& additional : data.GetAdditionalElements())
+    {
+        script += UString("var newNode = currentContextMenuElement.cloneNode(true);"
+                          "currentContextMenuElement.parentNode.insertBefore(newNode, "
+                          "currentContextMenuElement.nextSibling);"
+                          "currentContextMenuElement = newNode;");
+        script += GetHtmlElementUpdateScript(additional, false);
+    }
+    script += UString("NotifyDataChanged();");
+    return script;
+}
+
 // --- end of page assembly ------------------------------------------------------------------
 
 // --- debug aids ----------------------------------------------------------------------------
+
+std::size_t WYSIWYGHtmlService::FindTaggedBlock(const UString& text, std::size_t start,
+                                                const UString& opening, const UString& closing,
+                                                UString& block)
+{
+    block = UString();
+    const std::string& s = text.str();
+    const std::size_t open = s.find(opening.str(), start);
+    if (open == std::string::npos)
+        return npos;
+    // The closing text is looked for after the opening one: a closing text before it cannot end it.
+    const std::size_t close = s.find(closing.str(), open + opening.length());
+    if (close != std::string::npos)
+        block = UString(s.substr(open, close + closing.length() - open));
+    return open;
+}
+
+UString WYSIWYGHtmlService::GetDebugScriptPath()
+{
+    return UString(SlashedTemporaryDirectory() + CFI_directory_separator + DebugScriptFileName());
+}
+
+void WYSIWYGHtmlService::WriteDebugScriptFile(const UString& script)
+{
+    const UString path = GetDebugScriptPath();
+    CFI_delete_file(path.utf8_str(), -1);
+    CFI_file_t handle = CFI_no_file;
+    if (CFI_open_file(path.utf8_str(), CFI_access_write, CFI_default_permissions, CFI_format_binary,
+                      &handle) != 0)
+        return;
+    if (WYSIWYG_ALWAYS(script.length() <= static_cast<std::size_t>(INT_MAX)))
+    {
+        int status = 0;
+        fm1203(handle, static_cast<int>(script.length()), script.utf8_str(), &status);
+    }
+    CFI_close_file(handle, 0);
+}
+
+UString WYSIWYGHtmlService::GetDebugHtmlPage(const UString& page, const UString& scriptsHeader)
+{
+    static constexpr std::string_view kNamespace = "var WYSIWYG = WYSIWYG || {};";
+    std::string result = page.str();
+    std::string collected;
+    UString block;
+    std::size_t pos = FindTaggedBlock(UString(result), 0, "<script", "</script>", block);
+    while (pos != npos)
+    {
+        if (block.empty())
+            break; // a script element that is never closed: the rest of the page stays as it is
+        if (scriptsHeader.str().find(block.str()) != std::string::npos)
+        {
+            pos += block.length();
+        }
+        else
+        {
+            // Removing the block moves the following text to pos, so pos stays.
+            ReplaceAll(result, block.str(), "");
+            UString openingTag;
+            FindTaggedBlock(block, 0, "<script", ">", openingTag);
+            std::string body = block.str();
+            if (!openingTag.empty())
+                body.erase(body.find(openingTag.str()), openingTag.length());
+            ReplaceAll(body, "</script>", "");
+            ReplaceAll(body, kNamespace, "");
+            collected += body;
+        }
+        pos = FindTaggedBlock(UString(result), pos, "<script", "</script>", block);
+    }
+
+    const std::string source =
+        Gateway::GenerateUrlPath(UString(SlashedTemporaryDirectory())).str() + "/" + DebugScriptFileName();
+    const std::string element =
+        "\n        <script type='text/javascript' src='" + source + "'></script>\n        ";
+    ReplaceAll(result, scriptsHeader.str(), scriptsHeader.str() + "\n" + element);
+
+    WriteDebugScriptFile(UString(std::string(kNamespace) + collected));
+    return UString(std::move(result));
+}
 
 // --- end of debug aids ---------------------------------------------------------------------
 
@@ -58,14 +396,6 @@ bool HasBrowser(UITools::IWebBrowser* browser)
         return true;
     ERROR_assertion_failed(__FILE__, __LINE__, "Always condition false: %s", "pWebBrowser != nullptr");
     return false;
-}
-
-// The text escaped for a script string literal.
-UString Escaped(const UString& text)
-{
-    UString escaped = text;
-    WYSIWYGHtmlService::EscapeScriptString(escaped);
-    return escaped;
 }
 
 // A command whose only argument is a text placed into it: nothing is sent for an empty text.
@@ -131,17 +461,30 @@ void WYSIWYGHtmlService::Paste(UITools::IWebBrowser* browser)
 
 void WYSIWYGHtmlService::PasteHtml(UITools::IWebBrowser* browser, const UString& html)
 {
-    SendWithText(browser, "PasteHtml(\"", Escaped(html), "\");");
+    SendWithText(browser, "PasteHtml(\"", UString(Escaped(html.view())), "\");");
 }
 
 void WYSIWYGHtmlService::InsertAtCursorPosition(UITools::IWebBrowser* browser, const UString& html)
 {
-    SendWithText(browser, "InsertHtml(\"", Escaped(html), "\");");
+    SendWithText(browser, "InsertHtml(\"", UString(Escaped(html.view())), "\");");
 }
 
 void WYSIWYGHtmlService::InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json)
 {
     SendWithText(browser, "InsertElementAroundText(", json, ");");
+}
+
+void WYSIWYGHtmlService::LoadFontFaces(UITools::IWebBrowser* browser)
+{
+    if (HasBrowser(browser))
+        ExecuteScript(browser, GetFontFacesScript());
+}
+
+void WYSIWYGHtmlService::PerformContextMenuAction(UITools::IWebBrowser* browser,
+                                                  const WYSIWYGHtmlElementData& data)
+{
+    if (HasBrowser(browser))
+        ExecuteScript(browser, GetContextMenuActionScript(data));
 }
 
 void WYSIWYGHtmlService::PrintCustomValidation(UITools::IWebBrowser* browser)
@@ -151,8 +494,8 @@ void WYSIWYGHtmlService::PrintCustomValidation(UITools::IWebBrowser* browser)
 
 void WYSIWYGHtmlService::ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection)
 {
-    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(", Escaped(onSelection ? "true" : "false"),
-                 ");");
+    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(",
+                 UString(Escaped(onSelection ? "true" : "false")), ");");
 }
 
 void WYSIWYGHtmlService::ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,
@@ -160,7 +503,7 @@ void WYSIWYGHtmlService::ReplaySelectionMacro(UITools::IWebBrowser* browser, int
 {
     const UString numbers =
         UString::Format("%d, %d, %d, %d", anchorLine, anchorOffset, focusLine, focusOffset);
-    SendWithText(browser, "WYSIWYG.Macro.ReplaySelectionMacro(", Escaped(numbers), ");");
+    SendWithText(browser, "WYSIWYG.Macro.ReplaySelectionMacro(", UString(Escaped(numbers.view())), ");");
 }
 
 void WYSIWYGHtmlService::SelectAll(UITools::IWebBrowser* browser)
@@ -178,14 +521,14 @@ void WYSIWYGHtmlService::SetTextFormatOptions(UITools::IWebBrowser* browser, con
     if (!HasBrowser(browser))
         return;
     const UString json(TextFormatOptionsJsonConvertor(options).ToJsonString());
-    ExecuteScript(browser, UString("ApplySetting('") + Escaped(json) + UString("')"));
+    ExecuteScript(browser, UString("ApplySetting('") + UString(Escaped(json.view())) + UString("')"));
 }
 
 void WYSIWYGHtmlService::SetBodyInnerHtml(UITools::IWebBrowser* browser, const UString& html, bool selectAll)
 {
     if (!HasBrowser(browser) || html.empty())
         return;
-    UString command = UString("document.body.innerHTML=\"") + Escaped(html) + UString("\";");
+    UString command = UString("document.body.innerHTML=\"") + UString(Escaped(html.view())) + UString("\";");
     command += selectAll ? "PostUpdateBodyInnerHTML(true);" : "PostUpdateBodyInnerHTML(false);";
     if (RDEBUG__enabled() && RDEBUG_ask_flag("WYSIWYG Console Log", true) == 1)
         command += "WYSIWYG.WYSIWYGConsole.EnablePrint(true);";

@@ -5,6 +5,8 @@
 #include "vosk/UString.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
+#include <cstddef>
+
 namespace Vosk::UI::Comp
 {
 class HtmlView;
@@ -41,8 +43,22 @@ public:
     // The script that rewrites (and may duplicate) the element a context menu was opened on.
     static UString GetContextMenuActionScript(const WYSIWYGHtmlElementData& data);
 
+    // The host's installation directory ("ZEBO_BASE_DIR"), read once per process.
+    static UString GetInstallationDirectory();
+
     // --- debug aids ------------------------------------------------------------------------
+    // The page with every inline script moved into the debug script file, which it loads instead;
+    // writes that file. Script elements that stand in scriptsHeader stay.
     static UString GetDebugHtmlPage(const UString& page, const UString& scriptsHeader);
+    // Replaces the debug script file with the script text.
+    static void WriteDebugScriptFile(const UString& script);
+    // Where the debug script file is written: WYSIWYGDebug.js in the temporary directory.
+    static UString GetDebugScriptPath();
+    // The first opening text at or after start, or npos. block becomes the text from that opening up
+    // to and including the first closing text after it, or empty when no closing text follows.
+    static std::size_t FindTaggedBlock(const UString& text, std::size_t start, const UString& opening,
+                                       const UString& closing, UString& block);
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     // --- escaping --------------------------------------------------------------------------
     // Rewrites text so that it can stand between double quotes or apostrophes in a generated script
@@ -75,6 +91,10 @@ public:
     // Wraps the selection in the elements of a JSON array of format specifications (a script
     // expression, sent as it is).
     static void InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json);
+    // Loads the machine's font faces the page does not have yet.
+    static void LoadFontFaces(UITools::IWebBrowser* browser);
+    // Rewrites the element a context menu was opened on (the page's context-menu action).
+    static void PerformContextMenuAction(UITools::IWebBrowser* browser, const WYSIWYGHtmlElementData& data);
     static void PrintCustomValidation(UITools::IWebBrowser* browser);
     static void ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection);
     static void ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,

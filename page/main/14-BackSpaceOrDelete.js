@@ -1,0 +1,2 @@
+// Backspace and Delete (ProcessBackSpaceOrDelete). Not built yet: it belongs to the keyboard editing
+// work.

@@ -1,0 +1,32 @@
+// After the native side replaced the body's content: clean it up, record it, place the caret or
+// select everything, and report a clean-up that changed the content.
+
+function PostUpdateBodyInnerHTML(selectAll) {
+    var selection = window.getSelection();
+    if (selection && selection.type !== "None") {
+        // The clean-up skips selected nodes.
+        selection.removeAllRanges();
+    }
+    var removedNodes = 0;
+    // Guarded while the node-management module does not define CleanUpNode yet.
+    if (WYSIWYG.NodeManagement.CleanUpNode) {
+        removedNodes = WYSIWYG.NodeManagement.CleanUpNode(document.body);
+    }
+    innerBodyHTML = document.body.innerHTML;
+    UpdateFontFormatFromMBD();
+    if (selectAll && WYSIWYG.SelectionUtils.SelectAll) {
+        WYSIWYG.SelectionUtils.SelectAll();
+    } else {
+        // Also taken while the selection module does not define SelectAll yet, so that the caret
+        // move is still reported.
+        SetCursorLast();
+    }
+    // Guarded while the fraction module does not define ValidateAndNotifyState yet.
+    if (WYSIWYG.Fractions.ValidateAndNotifyState) {
+        WYSIWYG.Fractions.ValidateAndNotifyState();
+    }
+    if (removedNodes > 0) {
+        // "OnKeyNavigation" alone does not update the host's copy of the text.
+        NotifyDataChangedAlways();
+    }
+}

@@ -1,0 +1,192 @@
+// The host's environment, temporary files, file URLs and font list.
+#include "vosk/Env.hxx"
+#include "vosk/FontList.hxx"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using Vosk::UString;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A fresh directory under the system's temporary directory, removed afterwards.
+class ScratchDirectory
+{
+public:
+    ScratchDirectory()
+    {
+        std::string pattern = (fs::temp_directory_path() / "wysiwyg-env-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(HostEnvironment, TranslatesSetAndUnsetVariables)
+{
+    ::setenv("WYSIWYG_ENV_TEST_VALUE", "/opt/zebo 1", 1);
+    ::unsetenv("WYSIWYG_ENV_TEST_UNSET");
+    EXPECT_EQ(ENV_translate_variable("WYSIWYG_ENV_TEST_VALUE"), UString("/opt/zebo 1"));
+    EXPECT_EQ(ENV_translate_variable("WYSIWYG_ENV_TEST_UNSET"), UString());
+    EXPECT_EQ(ENV_translate_variable(nullptr), UString());
+}
+
+TEST(HostEnvironment, TemporaryDirectoryFollowsTmpdirAndTheOverride)
+{
+    ::setenv("TMPDIR", "/var/tmp/wysiwyg", 1);
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("/var/tmp/wysiwyg"));
+    ::setenv("TMPDIR", "", 1);
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("/tmp"));
+    CFI_set_temporary_directory_override("/scratch");
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("/scratch"));
+    CFI_set_temporary_directory_override(nullptr);
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("/tmp"));
+}
+
+TEST(HostFiles, WriteReplacesTheOldContentAndDeleteRemovesTheFile)
+{
+    ScratchDirectory dir;
+    const std::string path = (dir.path() / "out.js").string();
+    std::ofstream(path) << "old content that is longer than the new one";
+
+    CFI_file_t handle = CFI_no_file;
+    ASSERT_EQ(
+        CFI_open_file(path.c_str(), CFI_access_write, CFI_default_permissions, CFI_format_binary, &handle),
+        0);
+    int status = -1;
+    const std::string text = "var a = 1;\n";
+    fm1203(handle, static_cast<int>(text.size()), text.data(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(CFI_close_file(handle, 0), 0);
+    EXPECT_EQ(ReadFile(path), text);
+
+    EXPECT_EQ(CFI_delete_file(path.c_str(), -1), 0);
+    EXPECT_FALSE(fs::exists(path));
+    // A file that is not there is no error.
+    EXPECT_EQ(CFI_delete_file(path.c_str(), -1), 0);
+}
+
+TEST(HostFiles, OpeningInAMissingDirectoryFailsWithoutAHandle)
+{
+    ScratchDirectory dir;
+    const std::string path = (dir.path() / "missing" / "out.js").string();
+    CFI_file_t handle = 42;
+    EXPECT_EQ(
+        CFI_open_file(path.c_str(), CFI_access_write, CFI_default_permissions, CFI_format_binary, &handle),
+        ENOENT);
+    EXPECT_EQ(handle, CFI_no_file);
+    int status = 0;
+    fm1203(handle, 1, "x", &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(CFI_close_file(handle, 0), 0);
+}
+
+struct UrlCase
+{
+    const char* directory;
+    const char* url;
+};
+
+class FileUrl : public ::testing::TestWithParam<UrlCase>
+{
+};
+
+TEST_P(FileUrl, IsWellFormedForTheDirectory)
+{
+    EXPECT_EQ(Vosk::Gateway::GenerateUrlPath(GetParam().directory), UString(GetParam().url));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, FileUrl,
+    ::testing::Values(UrlCase{"/opt/zebo", "file:///opt/zebo"}, UrlCase{"/opt/zebo/", "file:///opt/zebo"},
+                      UrlCase{"/", "file://"},
+                      // Characters that would end the attribute or the URL's path are encoded.
+                      UrlCase{"/opt/my zebo", "file:///opt/my%20zebo"},
+                      UrlCase{"/opt/a\"b'c", "file:///opt/a%22b%27c"},
+                      UrlCase{"/opt/x#frag?q=1&r", "file:///opt/x%23frag%3Fq%3D1%26r"},
+                      UrlCase{"/opt/100%", "file:///opt/100%25"}, UrlCase{"/opt/<b>", "file:///opt/%3Cb%3E"},
+                      UrlCase{"/opt/caf\xC3\xA9", "file:///opt/caf%C3%A9"},
+                      UrlCase{"/opt/line\nbreak", "file:///opt/line%0Abreak"},
+                      // Backslashes are separators, and a drive letter stays a drive letter.
+                      UrlCase{"C:\\Program Files\\zebo", "file:///C:/Program%20Files/zebo"},
+                      UrlCase{"D:/zebo/", "file:///D:/zebo"},
+                      // A path that looks like an authority cannot become one.
+                      UrlCase{"//evil.example/share", "file:////evil.example/share"}));
+
+TEST(FileUrlOfRelativePaths, ResolveAgainstTheCurrentDirectory)
+{
+    ScratchDirectory dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    const UString relative = Vosk::Gateway::GenerateUrlPath("sub dir");
+    const UString empty = Vosk::Gateway::GenerateUrlPath("");
+    fs::current_path(before);
+    const std::string base = Vosk::Gateway::GenerateUrlPath(UString(dir.path().string())).str();
+    EXPECT_EQ(relative, UString(base + "/sub%20dir"));
+    EXPECT_EQ(empty, UString(base));
+}
+
+TEST(FontList, OverrideReplacesTheMachineListUntilCleared)
+{
+    Vosk::Gateway::FontList::FamilyMap mine;
+    mine["Only Mine"] = Vosk::Gateway::FontList::Family("/f/r.ttf", "", "", "");
+    Vosk::Gateway::FontList::SetFamilyListOverride(&mine);
+    Vosk::Gateway::FontList::FamilyMap families;
+    families["stale"] = {};
+    Vosk::Gateway::FontList::GetFamilyList(families);
+    ASSERT_EQ(families.size(), 1u);
+    EXPECT_EQ(families.begin()->first, UString("Only Mine"));
+    EXPECT_EQ(families.begin()->second.GetRegularFilename(), UString("/f/r.ttf"));
+
+    Vosk::Gateway::FontList::SetFamilyListOverride(nullptr);
+    Vosk::Gateway::FontList::GetFamilyList(families);
+    EXPECT_EQ(families.count("Only Mine"), 0u);
+}
+
+TEST(FontList, MachineFamilyHasItsFourFacesAtNormalWidth)
+{
+    // fonts-dejavu-core is installed with the build's dependencies.
+    Vosk::Gateway::FontList::FamilyMap families;
+    Vosk::Gateway::FontList::GetFamilyList(families);
+    const auto it = families.find("DejaVu Sans");
+    ASSERT_NE(it, families.end());
+    const auto name = [](const UString& path) { return fs::path(path.str()).filename().string(); };
+    EXPECT_EQ(name(it->second.GetRegularFilename()), "DejaVuSans.ttf");
+    EXPECT_EQ(name(it->second.GetBoldFilename()), "DejaVuSans-Bold.ttf");
+    EXPECT_EQ(name(it->second.GetItalicFilename()), "DejaVuSans-Oblique.ttf");
+    EXPECT_EQ(name(it->second.GetBoldItalicFilename()), "DejaVuSans-BoldOblique.ttf");
+    for (const auto& [family, faces] : families)
+    {
+        if (!faces.GetRegularFilename().empty())
+        {
+            EXPECT_TRUE(fs::exists(faces.GetRegularFilename().str())) << family;
+        }
+    }
+}

@@ -1,0 +1,97 @@
+// The page as the page tool prints it: its installation directory, the debug page and the font faces.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {describe, test} from 'node:test';
+
+import {runPageTool} from './harness.mjs';
+import {withEditor} from './shell-fixtures.mjs';
+
+describe('installation directory', () => {
+    // Names that would end the base element's attribute or change its URL if written raw.
+    for (const name of ['my zebo', 'quote"d', "it's", 'hash#1?q=2&x', '100% done', '<b>zebo</b>', 'zébo']) {
+        test(`the page finds its interop script under ${JSON.stringify(name)}`, async () => {
+            await withEditor({installDirName : name}, async (editor) => {
+                assert.deepEqual(editor.startupEvents.map((e) => e.eventType), [ 'DOMContentLoaded' ]);
+                const base = await editor.page.evaluate(() => document.baseURI);
+                assert.equal(decodeURIComponent(new URL(base).pathname),
+                             path.join(editor.baseDir, 'index.html'));
+            });
+        });
+    }
+});
+
+describe('debug page', () => {
+    test('loads its scripts from the debug script file and starts like the page', async () => {
+        await withEditor({debug : true}, async (editor) => {
+            assert.deepEqual(editor.startupEvents.map((e) => e.eventType), [ 'DOMContentLoaded' ]);
+            const scripts = await editor.page.evaluate(
+                () => Array.from(document.scripts, (s) => (s.src ? s.src.replace(/^.*\//, '') : 'inline')));
+            assert.deepEqual(scripts, [ 'qwebchannel.js', 'hostInterop_async.js', 'WYSIWYGDebug.js' ]);
+            const file = fs.readFileSync(path.join(editor.tempDir, 'WYSIWYGDebug.js'), 'utf8');
+            assert.ok(file.startsWith('var WYSIWYG = WYSIWYG || {};'));
+            // The debug page behaves as the page: the shell's functions are there.
+            assert.equal(await editor.page.evaluate(() => typeof PostUpdateBodyInnerHTML), 'function');
+        });
+    });
+});
+
+describe('font faces', () => {
+    test('the script loads a face from a file whose path needs encoding', async () => {
+        // A font directory of our own, with a blank, an apostrophe and parentheses in the file name.
+        const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-fonts-'));
+        try {
+            const fontDir = path.join(root, 'font dir (test)');
+            fs.mkdirSync(fontDir);
+            fs.copyFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf',
+                            path.join(fontDir, "It's a font (1).ttf"));
+            const config = path.join(root, 'fonts.conf');
+            fs.writeFileSync(config, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>${fontDir}</dir><cachedir>${path.join(root, 'cache')}</cachedir></fontconfig>
+`);
+            const {stdout} = await runPageTool([ '--font-faces' ], {FONTCONFIG_FILE : config});
+            assert.equal((stdout.match(/new FontFace\(/g) || []).length, 1, stdout);
+
+            await withEditor({}, async (editor) => {
+                const faces = await editor.page.evaluate(async (script) => {
+                    // Pretend the document lacks the face, so that the script loads it.
+                    document.fonts.check = () => false;
+                    const added = new Promise((resolve) => {
+                        const add = document.fonts.add.bind(document.fonts);
+                        document.fonts.add = (face) => {
+                            add(face);
+                            resolve();
+                            return document.fonts;
+                        };
+                    });
+                    eval(script);
+                    await added;
+                    return Array.from(document.fonts, (f) => ({
+                                                          family : f.family.replace(/^"|"$/g, ''),
+                                                          status : f.status,
+                                                          style : f.style,
+                                                          weight : f.weight
+                                                      }));
+                }, stdout);
+                assert.deepEqual(
+                    faces,
+                    [ {family : 'DejaVu Sans', status : 'loaded', style : 'normal', weight : 'normal'} ]);
+            });
+        } finally {
+            fs.rmSync(root, {recursive : true, force : true});
+        }
+    });
+
+    test("the machine's font-face script runs in the page without an error", async () => {
+        const {stdout} = await runPageTool([ '--font-faces' ], {});
+        assert.match(stdout, /^document\.fonts\.ready\.then\(function \(\) \{/);
+        await withEditor({}, async (editor) => {
+            await editor.page.evaluate(async (script) => {
+                eval(script);
+                await document.fonts.ready;
+            }, stdout);
+        });
+    });
+});

@@ -392,10 +392,7 @@ namespace
 
 bool HasBrowser(UITools::IWebBrowser* browser)
 {
-    if (browser)
-        return true;
-    ERROR_assertion_failed(__FILE__, __LINE__, "Always condition false: %s", "pWebBrowser != nullptr");
-    return false;
+    return WYSIWYG_ALWAYS_TEXT(browser != nullptr, "pWebBrowser != nullptr");
 }
 
 // A command whose only argument is a text placed into it: nothing is sent for an empty text.

@@ -1,4 +1,146 @@
-// Key processing helpers (ProcessUnsupportedFormatNode, IsTypeableKeyCharCode, GetEventKeysData,
-// GetEventKeysDataFromEvent, IsAcceleratorsKey, ProcessTextTransfer, ProcessTextNode).
-// Not built yet: they belong to the keyboard editing work. Nothing outside the keyboard handling
-// calls them, so the page runs without them.
+// Key records and the clean-up after a key: the typed text is brought back into the page's model
+// (spaces held as no-break spaces, the placeholder character dropped once real text is there, and
+// format elements the browser made on its own replaced by plain text).
+
+// Keys that produce text: digits, space, letters, the numeric pad, and the punctuation keys
+// ; = , - . / ` [ \ ] and '.
+function IsTypeableKeyCharCode(keyCode) {
+    return (keyCode >= 48 && keyCode <= 57) || keyCode === 32 || (keyCode >= 65 && keyCode <= 90) ||
+           (keyCode >= 96 && keyCode <= 111) || (keyCode >= 186 && keyCode <= 192) ||
+           (keyCode >= 219 && keyCode <= 222);
+}
+
+function GetEventKeysData(altKey, ctrlKey, shiftKey, key, keyCode, code) {
+    return {
+        altKey : altKey,
+        ctrlKey : ctrlKey,
+        shiftKey : shiftKey,
+        key : key,
+        keyCode : keyCode,
+        code : code
+    };
+}
+
+function GetEventKeysDataFromEvent(event) {
+    return GetEventKeysData(event.altKey, event.ctrlKey, event.shiftKey, event.key, event.keyCode,
+                            event.code);
+}
+
+// A key with Ctrl, Shift or Alt, or Escape; the modifier keys themselves are none.
+function IsAcceleratorsKey(keys) {
+    if (keys.keyCode === 16 || keys.keyCode === 17 || keys.keyCode === 18)
+        return false;
+    return keys.ctrlKey || keys.shiftKey || keys.altKey || keys.keyCode === 27;
+}
+
+// The character a key record types, or null when the key does not type one character (dead keys,
+// "Unidentified", named keys).
+function GetTypedCharacter(keys) {
+    var key = keys.key;
+    if (typeof key !== "string" || key.length === 0)
+        return null;
+    // One code point: a character outside the basic plane is two code units.
+    return Array.from(key).length === 1 ? key : null;
+}
+
+// The caret's text node when the selection is a caret in editable text; null otherwise.
+function GetCaretEditableTextNode() {
+    var selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0 || WYSIWYG.SelectionUtils.IsRangeSelected())
+        return null;
+    var node = selection.focusNode;
+    if (!node || node.nodeType !== Node.TEXT_NODE || WYSIWYG.NodeManagement.IsNonEditableText(node))
+        return null;
+    return node;
+}
+
+// After a typed character: a space turns every blank of the caret's text into a no-break space, and
+// the first placeholder character of that text goes, its job being done.
+function ProcessTextTransfer(keys) {
+    if (!IsTypeableKeyCharCode(keys.keyCode) || IsAcceleratorsKey(keys))
+        return;
+    var node = GetCaretEditableTextNode();
+    if (!node)
+        return;
+    var su = WYSIWYG.SelectionUtils;
+    if (keys.keyCode === 32) {
+        var offset = document.getSelection().focusOffset;
+        var kept = WYSIWYG.Translator.ReplaceAll(node.data, " ", "\u00A0");
+        if (kept !== node.data) {
+            node.data = kept;
+            su.SetCursor(node, offset);
+        }
+    }
+    var invisible = WYSIWYG.NodeManagement.GetInvisibleTextCharacter(node);
+    if (invisible !== null) {
+        node.deleteData(invisible, 1);
+        su.SetCursor(node, node.length);
+    }
+}
+
+// Whether the element is one the browser made by itself to carry a remembered format: the page's own
+// spans always carry a class.
+function IsUnsupportedFormatElement(element) {
+    if (!element || element.nodeType !== Node.ELEMENT_NODE)
+        return false;
+    var name = element.nodeName;
+    if (name === "B" || name === "I" || name === "U" || name === "SUB" || name === "SUP" || name === "FONT")
+        return true;
+    return name === "SPAN" && !element.getAttribute("class") && element.hasAttribute("style");
+}
+
+// Replaces a format element the browser made around the caret's text by plain text. Inside a
+// non-editable element the typed text moves out beside the element.
+function ProcessUnsupportedFormatNode(keyCode, key) {
+    var nm = WYSIWYG.NodeManagement;
+    var selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0 || WYSIWYG.SelectionUtils.IsRangeSelected())
+        return;
+    var focus = selection.focusNode;
+    if (!focus || focus.nodeType !== Node.TEXT_NODE)
+        return;
+    var element = focus.parentNode;
+    if (!IsUnsupportedFormatElement(element))
+        return;
+    var nonEditable = nm.TraverseParent(element, "NON-EDITABLE");
+    if (nonEditable) {
+        // The key's own character when it typed one; the key code alone does not tell the case or
+        // the punctuation mark.
+        var typed = focus.data;
+        var character = GetTypedCharacter({key : key});
+        if (IsTypeableKeyCharCode(keyCode) && character !== null)
+            typed = character;
+        var moved = document.createTextNode(typed);
+        element.parentNode.removeChild(element);
+        nonEditable.parentNode.insertBefore(moved, nonEditable.nextSibling);
+        WYSIWYG.SelectionUtils.SetCursor(moved, moved.length);
+        return;
+    }
+    // The whole chain below the body goes when it holds nothing but this text; otherwise only the
+    // browser's element, so that text beside it in the same span is kept.
+    var root = nm.GetRootParent(element);
+    var replaced = root && root !== document.body && root.textContent === focus.data ? root : element;
+    if (replaced.textContent !== focus.data) {
+        // The browser's element holds more than the caret's text: drop the element, keep its content
+        // and the caret's place in it.
+        var offset = selection.focusOffset;
+        while (replaced.firstChild)
+            replaced.parentNode.insertBefore(replaced.firstChild, replaced);
+        replaced.parentNode.removeChild(replaced);
+        WYSIWYG.SelectionUtils.SetCursor(focus, offset);
+        return;
+    }
+    var plain = document.createTextNode(focus.data);
+    replaced.parentNode.insertBefore(plain, replaced);
+    replaced.parentNode.removeChild(replaced);
+    WYSIWYG.SelectionUtils.SetCursor(plain, plain.length);
+}
+
+// The model's clean-up after a key other than Enter.
+function ProcessTextNode(keys) {
+    if (keys.keyCode === 13)
+        return;
+    ProcessTextTransfer(keys);
+    ProcessUnsupportedFormatNode(keys.keyCode, keys.key);
+    ValidateBRAtEnd();
+}

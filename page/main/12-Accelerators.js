@@ -1,3 +1,50 @@
-// Accelerator keys (IsDefaultShortCutKeys, IsCutCopyPasteKey, IsSelectAll, CanNotifyAccelerators,
-// NotifyAccelerators). Not built yet: they belong to the keyboard editing work; only the key handling
-// calls them.
+// Accelerator keys: every key with Ctrl, Shift or Alt, and Escape, is reported to the native side as
+// "OnAccelerator", except the plain editing shortcuts the page or the browser handles itself.
+
+// Shift alone (no Ctrl, no Alt): with a typeable key this is just a capital or a shifted character.
+function IsDefaultShortCutKeys(keys) { return keys.shiftKey && !keys.ctrlKey && !keys.altKey; }
+
+// Ctrl alone with C, V or X: copy, paste and cut, left to the browser's clipboard events.
+function IsCutCopyPasteKey(keys) {
+    if (!keys.ctrlKey || keys.shiftKey || keys.altKey)
+        return false;
+    var code = keys.keyCode;
+    return code === 67 || code === 99 || code === 86 || code === 118 || code === 88 || code === 120;
+}
+
+// Ctrl alone with A.
+function IsSelectAll(keys) {
+    return keys.ctrlKey && !keys.shiftKey && !keys.altKey && (keys.keyCode === 65 || keys.keyCode === 97);
+}
+
+function CanNotifyAccelerators(keys) {
+    if (IsSelectAll(keys) || IsCutCopyPasteKey(keys))
+        return false;
+    return !(IsTypeableKeyCharCode(keys.keyCode) && IsDefaultShortCutKeys(keys));
+}
+
+// The record sent with "OnAccelerator". The key is named by its key code, so that Ctrl+B reports
+// "B" whatever the keyboard layout makes of it.
+function GetAcceleratorData(keys) {
+    var key;
+    if (keys.keyCode === 187)
+        key = "=";
+    else if (keys.keyCode === 27)
+        key = "Escape";
+    else
+        key = String.fromCharCode(keys.keyCode);
+    return {
+        ctrlKey : keys.ctrlKey,
+        shiftKey : keys.shiftKey,
+        altKey : keys.altKey,
+        key : key,
+        code : keys.code
+    };
+}
+
+function NotifyAccelerators(keys) {
+    if (!IsAcceleratorsKey(keys) || !CanNotifyAccelerators(keys))
+        return;
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnAccelerator",
+                                                       JSON.stringify(GetAcceleratorData(keys)));
+}

@@ -1,2 +1,103 @@
-// Collecting the nodes that Backspace and Delete remove (CanSkipLastInvisibleTextNode,
-// CollectNodesToDeleteForBackSpaceOrDelete). Not built yet: they belong to the keyboard editing work.
+// What Backspace and Delete remove: the invisible leftovers on the way (empty texts, placeholders,
+// emptied spans) up to and including the first visible thing, where a non-editable element goes whole.
+
+// Delete on an empty or placeholder-only text right before the body's final line break would make the
+// caret jump to the line above; such a key is left to the browser.
+function CanSkipLastInvisibleTextNode(node, direction) {
+    var nm = WYSIWYG.NodeManagement;
+    if (direction !== "NEXT" || !node || node.nodeType !== Node.TEXT_NODE)
+        return false;
+    if (node.length !== 0 && !nm.IsSingleLengthInvisibleTextNode(node))
+        return false;
+    var next = nm.FindAdjacentElement(node, "NEXT");
+    return !!next && next.nodeName === "BR" && next === document.body.lastChild;
+}
+
+// Walks from the node in the direction ("PREVIOUS" for Backspace, "NEXT" for Delete) and appends to
+// list the nodes the key removes, in the order they are to be removed. Returns true when the key is
+// handled by removing them (or by the edit made here).
+function CollectNodesToDeleteForBackSpaceOrDelete(node, direction, list) {
+    var nm = WYSIWYG.NodeManagement;
+    if (!node || node.nodeName === "BR" || (node.nodeType === Node.TEXT_NODE && IsEndLineTextNode(node)))
+        return false;
+    var handled = false;
+    // Collects the outermost of the containers that hold nothing but this one; answers the leaf to
+    // go on from.
+    var collectContainer = function(container) {
+        var outer = nm.GetTopMostParentWithSimilarHTML(container);
+        list.push(outer);
+        return nm.FindAdjacentElement(outer, direction);
+    };
+    var n = node;
+    while (n) {
+        if (n.nodeType === Node.TEXT_NODE) {
+            var parent = n.parentNode;
+            if (n.length === 0) {
+                if (CanSkipLastInvisibleTextNode(n, direction))
+                    break;
+                if (nm.IsContainerNode(parent) && parent.innerHTML === "") {
+                    n = collectContainer(parent);
+                } else {
+                    list.push(n);
+                    n = nm.FindAdjacentElement(n, direction);
+                }
+                continue;
+            }
+            if (nm.IsNonEditableText(n)) {
+                var element = nm.GetTopMostParentWithSimilarHTML(nm.TraverseParent(n, "NON-EDITABLE"));
+                if (direction === "PREVIOUS") {
+                    // Keeps the caret on the line after the break once the element is gone.
+                    var before = nm.FindAdjacentElement(element, "PREVIOUS");
+                    if (before && before.nodeName === "BR")
+                        before.parentNode.insertBefore(document.createTextNode(""), before.nextSibling);
+                }
+                list.push(element);
+                break;
+            }
+            var invisible = nm.GetInvisibleTextCharacter(n);
+            if (invisible === null)
+                break;
+            if (n.length === 1) {
+                if (CanSkipLastInvisibleTextNode(n, direction))
+                    break;
+                if (nm.IsContainerNode(parent) && parent.innerHTML === nm.INVISIBLE_CHAR) {
+                    n = collectContainer(parent);
+                } else {
+                    list.push(n);
+                    n = nm.FindAdjacentElement(n, direction);
+                }
+                continue;
+            }
+            if (n.length === 2) {
+                // The placeholder and one visible character: both go, the text node stays for the caret.
+                n.data = "";
+                handled = true;
+                break;
+            }
+            if (invisible === 0 && direction === "NEXT") {
+                n.splitText(2);
+                list.push(n);
+            } else if (invisible === n.length - 1 && direction === "PREVIOUS") {
+                list.push(n.splitText(n.length - 2));
+            }
+            break;
+        }
+        if (nm.IsContainerNode(n)) {
+            if (n.innerHTML === "") {
+                list.push(nm.GetTopMostParentWithSimilarHTML(n));
+                n = nm.FindAdjacentElement(n, direction);
+                continue;
+            }
+            if (n.nodeName === "NON-EDITABLE")
+                list.push(nm.GetTopMostParentWithSimilarHTML(n));
+            break;
+        }
+        if (n.nodeName === "BR") {
+            if (!(direction === "NEXT" && n === document.body.lastChild))
+                list.push(n);
+            break;
+        }
+        break;
+    }
+    return handled || list.length > 0;
+}

@@ -1,2 +1,132 @@
-// Backspace and Delete (ProcessBackSpaceOrDelete). Not built yet: it belongs to the keyboard editing
-// work.
+// Backspace and Delete done by the page: the caret is first brought into the text the key acts on, then
+// the invisible leftovers and the first visible thing in the key's direction are removed. What the page
+// does not handle (a character inside a text) is left to the browser.
+
+// The node the removal starts from when the caret sits between the children of the body or of a
+// container: the leaf after the caret for "NEXT", the leaf before it for "PREVIOUS".
+function GetLeafAtElementCaret(element, offset, direction) {
+    var nm = WYSIWYG.NodeManagement;
+    var children = element.childNodes;
+    if (children.length === 0)
+        return element;
+    if (offset >= children.length)
+        return direction === "NEXT" ? nm.FindAdjacentElement(element, "NEXT")
+                                    : nm.FindPreviousOrNextElement(element.lastChild, "PREVIOUS");
+    if (direction === "NEXT")
+        return nm.FindPreviousOrNextElement(children[offset], "NEXT");
+    return nm.FindAdjacentElement(children[offset], "PREVIOUS");
+}
+
+function IsBodyOrContainer(node) {
+    return !!node && (node.nodeName === "BODY" || WYSIWYG.NodeManagement.IsContainerNode(node));
+}
+
+// Returns true when the page handled the key, false when it is left to the browser.
+function ProcessBackSpaceOrDelete(keyCode) {
+    var nm = WYSIWYG.NodeManagement;
+    var su = WYSIWYG.SelectionUtils;
+    var print = WYSIWYG.WYSIWYGConsole.Print;
+    if (keyCode !== 8 && keyCode !== 46)
+        return false;
+    var direction = keyCode === 8 ? "PREVIOUS" : "NEXT";
+    innerBodyHTML = "";
+    var selection = document.getSelection();
+    if (!selection || !selection.focusNode) {
+        print("ProcessBackSpaceOrDelete focusNode is null");
+        return false;
+    }
+    var body = document.body;
+    if (!body.hasChildNodes()) {
+        CreateAutoFocusElementOnEmptyBody();
+        print("ProcessBackSpaceOrDelete does not find any child node to remove");
+        return true;
+    }
+    var isText = function(node) { return !!node && node.nodeType === Node.TEXT_NODE; };
+    var focus = selection.focusNode;
+    var offset = selection.focusOffset;
+
+    // The browser may put the caret between the children of the body or of a container.
+    if (IsBodyOrContainer(focus)) {
+        if (offset < focus.childNodes.length) {
+            var child = focus.childNodes[offset];
+            var target = direction === "PREVIOUS" ? nm.FindAdjacentElement(child, "PREVIOUS") : child;
+            if (isText(target))
+                su.SetCursor(target, direction === "PREVIOUS" ? target.length : 0);
+        } else if (focus.nodeName !== "BODY") {
+            var last = nm.FindTextNode(focus, false, false, false);
+            if (last)
+                su.SetCursor(last, last.length);
+        }
+        focus = selection.focusNode;
+        offset = selection.focusOffset;
+    }
+
+    // Brings the caret into the text the key acts on.
+    var start = null;
+    if (isText(focus) && focus.length > 0) {
+        var p = focus.parentNode;
+        var g = p ? p.parentNode : null;
+        var next = nm.FindAdjacentElement(focus, direction);
+        var moved = false;
+        var moveTo = function(leaf) {
+            su.SetCursor(leaf, direction === "NEXT" ? 0 : leaf.length);
+            moved = true;
+        };
+        // An empty text node beside p, in g, to hold the caret outside the element.
+        var besideElement = function() {
+            var text = document.createTextNode("");
+            g.insertBefore(text, direction === "NEXT" ? p.nextSibling : p);
+            return text;
+        };
+        if (nm.IsNonEditableText(focus) && g) {
+            if (nm.GetInvisibleTextCharacter(focus) !== null) {
+                // A placeholder beside an element's drawing: the key acts on what lies beyond it.
+                var atOuterEdge = direction === "NEXT" ? focus === p.lastChild : focus === p.firstChild;
+                if (atOuterEdge) {
+                    if (isText(next))
+                        moveTo(next);
+                    else
+                        moveTo(besideElement());
+                }
+            } else if (direction === "NEXT" ? offset === focus.length : offset === 0) {
+                // At the edge of an element's text: the key acts on what lies beyond the element.
+                var outside = besideElement();
+                var beyond = nm.FindAdjacentElement(outside, direction);
+                if (isText(beyond)) {
+                    moveTo(beyond);
+                } else {
+                    start = beyond;
+                }
+            }
+        } else if (!nm.IsSingleLengthInvisibleTextNode(focus)) {
+            var atEdge = direction === "NEXT" ? offset === focus.length && offset > 0 : offset === 0;
+            if (atEdge && isText(next))
+                moveTo(next);
+        } else if (isText(next)) {
+            moveTo(next);
+            // The placeholder is no longer needed once the caret has left it.
+            nm.CleanUpNode(body);
+        }
+        if (moved) {
+            focus = selection.focusNode;
+            offset = selection.focusOffset;
+        }
+    }
+    if (start === null)
+        start = IsBodyOrContainer(focus) ? GetLeafAtElementCaret(focus, offset, direction) : focus;
+    print("ProcessBackSpaceOrDelete focusNode name " + (focus ? focus.nodeName : "null"));
+
+    var nodes = [];
+    var handled = CollectNodesToDeleteForBackSpaceOrDelete(start, direction, nodes);
+    nodes.forEach(function(node) {
+        if (node.parentNode)
+            node.parentNode.removeChild(node);
+    });
+    if (!body.hasChildNodes()) {
+        CreateAutoFocusElementOnEmptyBody();
+        handled = true;
+    }
+    print(handled ? "ProcessBackSpaceOrDelete deleted or processed some node"
+                  : "ProcessBackSpaceOrDelete deligated the job");
+    return handled;
+}

@@ -1,5 +1,114 @@
-// Special keys and key processing (ProcessSpecialKeys, IsEndLineTextNodeAtLast, IsEndLineTextNode,
-// ProcessKeyDown, ProcessKeyUp): not built yet, they belong to the keyboard editing work.
+// Key processing: which keys the page handles itself, which it swallows and which it leaves to the
+// browser, and the report that follows a change.
+
+// Enter, Backspace and Delete. A selected range is deleted first; Enter then always makes its line
+// break. Returns whether the key was handled; a handled key is reported in any case.
+function ProcessSpecialKeys(keyCode) {
+    innerBodyHTML = "";
+    if (keyCode !== 13 && keyCode !== 8 && keyCode !== 46)
+        return false;
+    var su = WYSIWYG.SelectionUtils;
+    var deleted = false;
+    if (su.IsRangeSelected()) {
+        DeleteSelected();
+        deleted = !su.IsRangeSelected();
+    }
+    var handled;
+    if (keyCode === 13)
+        handled = ProcessEnter();
+    else
+        handled = deleted || ProcessBackSpaceOrDelete(keyCode);
+    if (handled)
+        NotifyDataChangedAlways();
+    return handled;
+}
+
+function IsLineFeedAt(node, index) {
+    return !!node && node.nodeType === Node.TEXT_NODE && node.length > 0 &&
+           node.data.charCodeAt(index) === 10;
+}
+
+// A text whose last character is a line feed.
+function IsEndLineTextNodeAtLast(node) { return IsLineFeedAt(node, node ? node.length - 1 : 0); }
+
+// A text whose first or last character is a line feed.
+function IsEndLineTextNode(node) { return IsLineFeedAt(node, 0) || IsEndLineTextNodeAtLast(node); }
+
+function IsNavigationKey(keyCode) { return keyCode >= 33 && keyCode <= 40; }
+
+// Inserts a typed character where the browser would recreate formats the page does not hold: over a
+// selected range (the character takes the format of the replaced text), and at the end of a text
+// right before a line break (the browser might bring back a format span deleted there). Returns
+// whether it did.
+function OverrideTyping(keys) {
+    var nm = WYSIWYG.NodeManagement;
+    var su = WYSIWYG.SelectionUtils;
+    var character = GetTypedCharacter(keys);
+    var selection = document.getSelection();
+    if (character === null || !selection || selection.rangeCount === 0)
+        return false;
+    if (su.IsRangeSelected()) {
+        su.ValidateAndRemapSelection(false);
+        // The character is text, not markup.
+        var holder = document.createElement("span");
+        holder.textContent = character;
+        su.InsertHtml(holder.innerHTML);
+        nm.CleanUpNode(document.body);
+        return true;
+    }
+    var node = GetCaretEditableTextNode();
+    if (!node || selection.focusOffset !== node.length)
+        return false;
+    var next = nm.FindAdjacentElement(node, "NEXT");
+    if (!next || next.nodeName !== "BR")
+        return false;
+    node.appendData(character);
+    su.SetCursor(node, node.length);
+    return true;
+}
+
+// Returns true when the key is swallowed (the browser's default action is prevented).
+function ProcessKeyDown(keys) {
+    NotifyAccelerators(keys);
+    var keyCode = keys.keyCode;
+    if (keyCode === 13) {
+        // Single-line presentation refuses line breaks.
+        if (multilinePresentation)
+            ProcessSpecialKeys(13);
+        return true;
+    }
+    if (keyCode === 8 || keyCode === 46) {
+        if (!ProcessSpecialKeys(keyCode))
+            return false;
+        ValidateBRAtEnd();
+        return true;
+    }
+    // The host's text has no tab, and the browser would move the focus away.
+    if (keyCode === 9)
+        return true;
+    if (keys.ctrlKey) {
+        if (IsSelectAll(keys)) {
+            SelectAllAndNotify();
+            return true;
+        }
+        // Copy, paste and cut raise the browser's clipboard events; every other Ctrl key is swallowed.
+        return !IsCutCopyPasteKey(keys);
+    }
+    if (IsNavigationKey(keyCode)) {
+        WYSIWYG.NodeManagement.CleanUpNode(document.body);
+        return false;
+    }
+    if (IsTypeableKeyCharCode(keyCode) && OverrideTyping(keys)) {
+        WYSIWYG.WYSIWYGConsole.Print("NotifyKeyDown: overrideTyping");
+        ProcessTextNode(keys);
+        NotifyDataChangedAlways();
+        return true;
+    }
+    return false;
+}
+
+// Whether the released key is a navigation key, which is reported as such.
+function ProcessKeyUp(keys) { return IsNavigationKey(keys.keyCode); }
 
 // Reports the body in any case, changed or not.
 function NotifyDataChangedAlways() {

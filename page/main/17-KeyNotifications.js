@@ -1,9 +1,27 @@
 // Key notifications and change detection.
 
-// NotifyKeyDown and NotifyKeyUp: not built yet, they belong to the keyboard editing work. The body's
-// key attributes call them; until then the browser edits by itself and nothing is reported per key.
-function NotifyKeyDown(event) {}
-function NotifyKeyUp(event) {}
+// The body's key attributes, and the document for keys aimed at the root element, call these two.
+// A key the page handles or refuses is swallowed: the browser does not act on it.
+function NotifyKeyDown(event) {
+    WYSIWYG.WYSIWYGConsole.Print("NotifyKeyDown");
+    if (ProcessKeyDown(GetEventKeysDataFromEvent(event))) {
+        event.returnValue = false;
+        event.preventDefault();
+    }
+}
+
+// A released navigation key reports the caret's new place; any other key brings what the browser
+// typed into the page's model and reports a change.
+function NotifyKeyUp(event) {
+    WYSIWYG.WYSIWYGConsole.Print("NotifyKeyUp");
+    var keys = GetEventKeysDataFromEvent(event);
+    if (ProcessKeyUp(keys)) {
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());
+        return;
+    }
+    ProcessTextNode(keys);
+    NotifyDataChanged();
+}
 
 // Sends "OnKeystroke" when the body differs from what was last reported, and always for an empty
 // body (an empty body must reach the native side every time).

@@ -1,2 +1,9 @@
-// Select all with a report (SelectAllAndNotify). Not built yet: it belongs to the keyboard editing
-// work; only the key handling calls it.
+// Select all with a report (SelectAllAndNotify), for Ctrl+A.
+
+// Selects the whole body. SelectAll reports "OnKeyNavigation" itself; a second report follows, with
+// the last reported body forgotten first.
+function SelectAllAndNotify() {
+    innerBodyHTML = "";
+    WYSIWYG.SelectionUtils.SelectAll();
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());
+}

@@ -1,3 +1,366 @@
-// WYSIWYG.HtmlElements: not built yet; this file holds only the namespace so that the page assembles.
+// WYSIWYG.HtmlElements: makes the "non-editable" element (symbols, reference texts, fractions) behave as
+// one indivisible character in a page that is editable as a whole. The element raises "caretin" and
+// "caretout" when the caret enters or leaves it and then moves the caret to its edge or selects it
+// whole; typing into it is undone and the typed characters move to a new text node beside it; SVG
+// drawings inside a range selection are painted with the selection colour.
 var WYSIWYG = WYSIWYG || {};
-WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {};
+
+// The element name of symbols, reference texts and fractions.
+var s_nonEditableTagName = 'non-editable';
+// Made once and dispatched again for every caret entry and exit.
+var CaretInEvent = new Event('caretin', {bubbles : true, cancelable : true});
+var CaretOutEvent = new Event('caretout', {bubbles : true, cancelable : true});
+
+WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
+    // What each element's content observer watches.
+    ObserverOptions : {childList : true, characterData : true, characterDataOldValue : true, subtree : true},
+
+    // Each content observer and the element it belongs to. A change reported for text deep inside an
+    // element must re-arm the observer on the element itself, not on the text's parent.
+    ObservedElements : new WeakMap(),
+
+    // Page start: selection watching, the element definition (elements already in the body are
+    // upgraded here) and the key state the caret and content handling read.
+    Init : function() {
+        var NonEditableElement = WYSIWYG.HtmlElements.NonEditableElement;
+        document.addEventListener('selectionstart', NonEditableElement.ObserveSelection);
+        document.addEventListener('selectionchange', NonEditableElement.ObserveSelection);
+        if (!customElements.get(s_nonEditableTagName))
+            customElements.define(s_nonEditableTagName, NonEditableElement);
+        NonEditableElement.inKeyDown = false;
+        NonEditableElement.keyDownKey = '';
+        document.addEventListener('keydown', function(event) { NonEditableElement.NoteKeyDown(event.key); });
+        document.addEventListener('keyup', function() { NonEditableElement.NoteKeyUp(); });
+        // A click is not the continuation of a key released earlier.
+        document.addEventListener('mousedown', function() { NonEditableElement.ForgetReleasedKey(); });
+    },
+
+    MutationObserverCb : function(
+        mutations, observer) { WYSIWYG.HtmlElements.ProcessMutationsForCharacterData(mutations, observer); },
+
+    // Undoes a text change inside a non-editable element. Characters typed at either end move to a new
+    // text node on that side of the element; text typed into the middle of a text-based element turns
+    // the element into plain text carrying the change; Delete and Backspace remove the element whole.
+    // Only the first character-data change of a batch is handled: restoring it is the whole answer.
+    ProcessMutationsForCharacterData : function(mutations, observer) {
+        var he = WYSIWYG.HtmlElements;
+        var NonEditableElement = he.NonEditableElement;
+        var owner = he.ObservedElements.get(observer) || null;
+        var handled = false;
+        for (var i = 0; i < mutations.length && !handled; i++) {
+            var record = mutations[i];
+            if (record.type !== 'characterData')
+                continue;
+            var text = record.target;
+            var element = text.parentNode;
+            if (!element)
+                continue;
+            if (!element.parentNode) {
+                // Once the element itself has left the document there is nothing left to keep.
+                if (!owner || !owner.isConnected)
+                    observer.disconnect();
+                continue;
+            }
+            var isElement = element.nodeName === 'NON-EDITABLE';
+            if (isElement && element.skipContentObserver) {
+                element.skipContentObserver = false;
+                continue;
+            }
+            var oldText = record.oldValue === null ? '' : record.oldValue;
+            var newText = text.data;
+            // Restoring the text must not come back here as a change of its own.
+            observer.disconnect();
+            var removed = false;
+            var selection = document.getSelection();
+            if (isElement && selection && selection.focusNode === text) {
+                if (newText.length < oldText.length) {
+                    var key = NonEditableElement.HeldKey();
+                    if (key === 'Delete' || key === 'Backspace') {
+                        element.parentNode.removeChild(element);
+                        removed = true;
+                    }
+                } else if (newText.length === oldText.length) {
+                    if (newText === oldText) {
+                        handled = true;
+                        element.skipContentObserver = true;
+                    }
+                } else {
+                    removed = he.MoveTypedTextOut(element, text, oldText, newText, selection.focusOffset);
+                }
+                if (!removed && !handled) {
+                    handled = true;
+                    text.data = oldText;
+                }
+            }
+            if (!removed)
+                observer.observe(owner || element, he.ObserverOptions);
+        }
+    },
+
+    // Places what was typed into the element's text outside it; returns true when the element had to
+    // be replaced by plain text (typing in the middle of a text-based element).
+    MoveTypedTextOut : function(element, text, oldText, newText, focusOffset) {
+        var su = WYSIWYG.SelectionUtils;
+        var tr = WYSIWYG.Translator;
+        if (WYSIWYG.NodeManagement.GetInvisibleTextCharacterFromString(newText) !== null) {
+            // SVG-based form: the text is one of the placeholders on either side of the drawing.
+            var typed = tr.ReplaceInvisibleCharFromString(newText);
+            if (text === element.firstChild)
+                su.SetCaretBeforeNode(element, typed);
+            else if (text === element.lastChild)
+                su.SetCaretAfterNode(element, typed);
+            return false;
+        }
+        // Spaces are held as no-break spaces. The element's own text is compared in the same form, so
+        // that a space it already held does not make an addition at its end look like an edit inside.
+        var typedText = tr.ReplaceAll(newText, ' ', '\u00A0');
+        var kept = tr.ReplaceAll(oldText, ' ', '\u00A0');
+        var added = typedText.length - kept.length;
+        if (typedText.startsWith(kept) && focusOffset >= typedText.length) {
+            su.SetCaretAfterNode(element, typedText.substring(kept.length));
+            return false;
+        }
+        if (typedText.endsWith(kept) && focusOffset <= added) {
+            su.SetCaretBeforeNode(element, typedText.substring(0, added));
+            return false;
+        }
+        su.SetCaretAfterNode(element, typedText);
+        element.parentNode.removeChild(element);
+        return true;
+    },
+
+    // The element class of "non-editable".
+    NonEditableElement : class NonEditableElement extends HTMLElement {
+        // Class-wide state: the element that last received "caretin", and the key held down, if any.
+        static #lastCaretIn = null;
+        static #inKeyDown = false;
+        static #keyDownKey = '';
+        // The selection change a key causes can arrive after the key was released (a quick press, a
+        // replayed keystroke). Until the selection handling has seen a change, the released key
+        // still counts as the one that moved the caret; otherwise an arrow key could never carry
+        // the caret across an element.
+        static #selectionSeenSinceKeyDown = false;
+        static #releasedKeyUnseen = false;
+
+        // Per element, reset each time it is attached.
+        #caretIn = false;
+        #mouseDown = false;
+        #mouseDownPoint = null;
+        #skipContentObserver = false;
+        // Set up once per element, so that moving an element around does not double its handling.
+        #listenersAdded = false;
+        #observer = null;
+
+        static get lastCaretIn() { return NonEditableElement.#lastCaretIn; }
+        static set lastCaretIn(element) { NonEditableElement.#lastCaretIn = element; }
+        static get inKeyDown() { return NonEditableElement.#inKeyDown; }
+        static set inKeyDown(down) { NonEditableElement.#inKeyDown = down === true; }
+        static get keyDownKey() { return NonEditableElement.#keyDownKey; }
+        static set keyDownKey(key) { NonEditableElement.#keyDownKey = typeof key === 'string' ? key : ''; }
+
+        static NoteKeyDown(key) {
+            NonEditableElement.inKeyDown = true;
+            NonEditableElement.keyDownKey = key;
+            NonEditableElement.#selectionSeenSinceKeyDown = false;
+            NonEditableElement.#releasedKeyUnseen = false;
+        }
+
+        static NoteKeyUp() {
+            NonEditableElement.inKeyDown = false;
+            if (NonEditableElement.#selectionSeenSinceKeyDown)
+                NonEditableElement.keyDownKey = '';
+            else
+                NonEditableElement.#releasedKeyUnseen = NonEditableElement.keyDownKey !== '';
+        }
+
+        static ForgetReleasedKey() {
+            if (NonEditableElement.inKeyDown)
+                return;
+            NonEditableElement.#releasedKeyUnseen = false;
+            NonEditableElement.keyDownKey = '';
+        }
+
+        // The key held down, or released before the selection handling saw what it did; '' for none.
+        static HeldKey() {
+            if (NonEditableElement.inKeyDown || NonEditableElement.#releasedKeyUnseen)
+                return NonEditableElement.keyDownKey;
+            return '';
+        }
+
+        // Runs on every selection change: tells the element the caret left that it left, and the
+        // element the caret is in (again) that it is in; otherwise widens a range over partly
+        // covered elements.
+        static ObserveSelection() {
+            NonEditableElement.#selectionSeenSinceKeyDown = true;
+            try {
+                NonEditableElement.ObserveSelectionChange();
+            } finally {
+                if (NonEditableElement.#releasedKeyUnseen)
+                    NonEditableElement.ForgetReleasedKey();
+            }
+        }
+
+        static ObserveSelectionChange() {
+            var selection = document.getSelection();
+            if (!selection)
+                return;
+            var focus = selection.focusNode;
+            var element = null;
+            if (focus && focus.parentNode)
+                element = WYSIWYG.NodeManagement.TraverseParent(focus.parentNode, 'NON-EDITABLE') ||
+                          focus.parentNode;
+            var last = NonEditableElement.lastCaretIn;
+            if (last && last !== element && last instanceof NonEditableElement && last.caretInstatus)
+                NonEditableElement.Dispatch(last, CaretOutEvent);
+            var caretIn = false;
+            if (element && element.nodeName === 'NON-EDITABLE') {
+                NonEditableElement.Dispatch(element, CaretInEvent);
+                NonEditableElement.lastCaretIn = element;
+                caretIn = true;
+            }
+            if (!caretIn)
+                WYSIWYG.SelectionUtils.EnsureFullRangeSelection();
+            NonEditableElement.UpdateBackGroundColor();
+        }
+
+        // The caret events are single objects; one still on its way (an author script that changes
+        // the selection synchronously) cannot be dispatched a second time.
+        static Dispatch(element, event) {
+            if (event.eventPhase === Event.NONE)
+                element.dispatchEvent(event);
+        }
+
+        // Drawings inside a range selection get the selection colour, all others their own.
+        static UpdateBackGroundColor() {
+            var selection = document.getSelection();
+            var isRange = !!selection && selection.type === 'Range';
+            var drawings = document.querySelectorAll('svg');
+            for (var i = 0; i < drawings.length; i++) {
+                var selected = isRange && selection.containsNode(drawings[i], true);
+                drawings[i].style.backgroundColor = selected ? '#3297FD' : 'rgba(0,0,0, 0.1)';
+            }
+        }
+
+        constructor() { super(); }
+
+        connectedCallback() {
+            this.#caretIn = false;
+            this.#mouseDown = false;
+            this.#mouseDownPoint = null;
+            this.#skipContentObserver = false;
+            this.AddEventListeners();
+            this.RegisterObserver();
+            this.style.cursor = this.hasAttribute('reftexttype') ? 'context-menu' : 'text';
+            this.draggable = false;
+        }
+
+        AddEventListeners() {
+            if (this.#listenersAdded)
+                return;
+            this.#listenersAdded = true;
+            var self = this;
+            this.addEventListener('caretin', function(event) {
+                self.triggerCaretIn(event);
+                self.#caretIn = true;
+            });
+            this.addEventListener('caretout', function(event) {
+                self.triggerCaretOut(event);
+                self.#caretIn = false;
+            });
+            this.addEventListener('mousemove', function(event) {
+                var atEdge =
+                    WYSIWYG.CommonUtils.IsCaretPointAtElementBoundary(self, event.clientX, event.clientY);
+                self.style.cursor = atEdge ? 'text' : 'context-menu';
+            });
+            this.addEventListener('mousedown', function(event) {
+                self.#mouseDown = true;
+                self.#mouseDownPoint = {x : event.clientX, y : event.clientY};
+            });
+            // A drag ends without "mouseup".
+            var release = function() {
+                self.#mouseDown = false;
+                self.#mouseDownPoint = null;
+            };
+            this.addEventListener('mouseup', release);
+            this.addEventListener('dragstart', release);
+        }
+
+        // One content observer per element; observing again only renews its options.
+        RegisterObserver() {
+            if (!this.#observer) {
+                this.#observer = new MutationObserver(function(
+                    mutations, observer) { WYSIWYG.HtmlElements.MutationObserverCb(mutations, observer); });
+                WYSIWYG.HtmlElements.ObservedElements.set(this.#observer, this);
+            }
+            this.#observer.observe(this, WYSIWYG.HtmlElements.ObserverOptions);
+        }
+
+        get caretInstatus() { return this.#caretIn; }
+        get skipContentObserver() { return this.#skipContentObserver; }
+        set skipContentObserver(skip) { this.#skipContentObserver = skip === true; }
+
+        triggerCaretIn(event) {
+            this.RunAuthorScript('oncaretin', event);
+            this.caretInDefault(event);
+        }
+
+        triggerCaretOut(event) {
+            this.RunAuthorScript('oncaretout', event);
+            this.caretOutDefault(event);
+        }
+
+        // The host's HTML may attach script text to the caret events; like an inline event handler it
+        // runs with the element as `this` and the event as `event`. Its failures are its own.
+        RunAuthorScript(attributeName, event) {
+            var script = this.getAttribute(attributeName);
+            if (script === null)
+                return;
+            try {
+                new Function('event', script).call(this, event);
+            } catch (e) {
+                WYSIWYG.WYSIWYGConsole.Print(attributeName + ' failed: ' + e);
+            }
+        }
+
+        // The caret came in: an arrow key carries it across the element in one step, a click away
+        // from the element's edges selects the element whole, and otherwise the caret goes to the
+        // nearer edge (a range to the element's far end).
+        caretInDefault(event) {
+            WYSIWYG.WYSIWYGConsole.Print('Caret In');
+            if (event.target !== this)
+                throw new Error('caretInEvent target cannot be other than this');
+            var su = WYSIWYG.SelectionUtils;
+            var selection = document.getSelection();
+            var focus = selection.focusNode;
+            var offset = selection.focusOffset;
+            var before = [ selection.anchorNode, selection.anchorOffset, focus, offset ];
+            var key = NonEditableElement.HeldKey();
+            if (key !== '' && focus && focus.nodeType === Node.TEXT_NODE) {
+                var drawn = WYSIWYG.NodeManagement.GetInvisibleTextCharacter(focus) !== null;
+                if (key === 'ArrowLeft') {
+                    // A caret that just came in from the right rests at the element's end.
+                    if (drawn && !(focus === this.lastChild && offset === focus.length))
+                        su.MoveSelectionToStart(this.firstChild);
+                    else if (!drawn && offset < focus.length)
+                        su.MoveSelectionToStart(focus);
+                } else if (key === 'ArrowRight') {
+                    // A caret that just came in from the left rests at the element's start.
+                    if (drawn && !(focus === this.firstChild && offset === 0))
+                        su.MoveSelectionToEnd(this.lastChild);
+                    else if (!drawn && offset > 0)
+                        su.MoveSelectionToEnd(focus);
+                }
+            }
+            var point = this.#mouseDownPoint;
+            if (this.#mouseDown && point &&
+                !WYSIWYG.CommonUtils.IsCaretPointAtElementBoundary(this, point.x, point.y))
+                su.SelectNode(this, false);
+            var moved = selection.anchorNode !== before[0] || selection.anchorOffset !== before[1] ||
+                        selection.focusNode !== before[2] || selection.focusOffset !== before[3];
+            if (!moved && this.hasChildNodes())
+                su.MoveSelectionToBoundary(focus);
+        }
+
+        caretOutDefault(event) { WYSIWYG.WYSIWYGConsole.Print('Caret out'); }
+    }
+};

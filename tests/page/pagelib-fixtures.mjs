@@ -39,10 +39,24 @@ export function useEditorPage() {
 
 // Replaces the body by the fixture HTML (no clean-up, no selection change) and runs fn(arg) in the
 // page; returns what fn returns. The selection is dropped first so that no case inherits one.
+// Non-editable elements give themselves a pointer style and draggable="false" when attached, and
+// drawings get a background colour on selection changes; these are taken off again so that the
+// cases see their fixture as written.
 export async function inBody(page, html, fn, arg) {
     await page.evaluate((fixture) => {
         document.getSelection().removeAllRanges();
         document.body.innerHTML = fixture;
     }, html);
+    await page.evaluate(() => {
+        const strip = (element, property) => {
+            element.style.removeProperty(property);
+            if (element.getAttribute('style') === '') element.removeAttribute('style');
+        };
+        document.body.querySelectorAll('non-editable').forEach((element) => {
+            strip(element, 'cursor');
+            element.removeAttribute('draggable');
+        });
+        document.body.querySelectorAll('svg').forEach((svg) => strip(svg, 'background-color'));
+    });
     return page.evaluate(fn, arg);
 }

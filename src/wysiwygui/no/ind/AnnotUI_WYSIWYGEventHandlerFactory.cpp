@@ -4,6 +4,7 @@
 #include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGAcceleratorEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGClickEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGCustomValidationEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGDomContentLoadedEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGErrorEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeyNavigationEventHandler.hxx"
@@ -52,9 +53,9 @@ constexpr EventEntry kEventTable[] = {
     {"OnPaste", nullptr},   // clipboard handlers
     {"Fraction", nullptr},  // fraction handler (a method call)
     {"OnError", &Make<WYSIWYGErrorEventHandler>},
-    {"SVGRecreation", nullptr},    // SVG recreation handler (a method call)
-    {"MacroRecord", nullptr},      // macro recording handler
-    {"CustomValidation", nullptr}, // custom validation handler
+    {"SVGRecreation", nullptr}, // SVG recreation handler (a method call)
+    {"MacroRecord", nullptr},   // macro recording handler
+    {"CustomValidation", &Make<WYSIWYGCustomValidationEventHandler>},
     {"OnSandBox", &MakeSandBoxHandler},
 };
 

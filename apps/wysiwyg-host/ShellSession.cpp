@@ -232,6 +232,7 @@ void ShellSession::Impl::Build()
             ++activity;
         });
     host->Browser()->SetScriptCompletedHandler([this] { ++activity; });
+    host->Browser()->SetLoadActivityHandler([this] { ++activity; });
     window->onClose = [this] { closed = true; };
 }
 
@@ -269,8 +270,9 @@ bool ShellSession::Start(std::string& why)
 
 bool ShellSession::Impl::Settle(std::string& why)
 {
-    // Settled: no script outstanding, and two sentinel round trips in a row during which nothing
-    // arrived from the page (key events reach the page on another path than scripts and messages).
+    // Settled: the page up, no script outstanding, and two sentinel round trips in a row during which
+    // nothing arrived from the page and no load began or ended (key events and navigations reach the
+    // host on other paths than scripts and messages).
     QElapsedTimer timer;
     timer.start();
     int quiet = 0;
@@ -283,9 +285,15 @@ bool ShellSession::Impl::Settle(std::string& why)
         }
         if (!host || closed)
             return true;
-        if (!WaitFor([&] { return host->OutstandingScripts() == 0; }, kSettleBound))
+        // A page being loaded settles once it is up again.
+        if (!WaitFor(
+                [&] {
+                    return host->OutstandingScripts() == 0 && !host->Browser()->IsLoading() &&
+                           host->IsPageInitialised();
+                },
+                kSettleBound))
         {
-            why = "a script in the page did not complete";
+            why = "the page did not finish loading or a script in it did not complete";
             return false;
         }
         const std::size_t before = activity;

@@ -1,6 +1,7 @@
 #include "vosk/Interop.hxx"
 
 #include "vosk/DataContract.hxx"
+#include "vosk/Error.hxx"
 
 #include <algorithm>
 
@@ -95,7 +96,17 @@ bool HostControlInstance::DeliverEvent(const std::string& descriptorJson, const 
     BaseHostingService* service = FindService(descriptor.GetFQN(), descriptor.GetSvcVersion());
     if (!service)
         return false;
-    service->DoInvokeEvent(this, &descriptor, json);
+    // A host error raised while the service works (an extension operation the host application
+    // left abstract, say) ends that message only; the page's next message is delivered as usual.
+    try
+    {
+        service->DoInvokeEvent(this, &descriptor, json);
+    }
+    catch (const Error::HostError& error)
+    {
+        ERROR_lprintf("%s: event not processed: error %d: %s", descriptor.GetFQN().c_str(), error.Code(),
+                      error.what());
+    }
     return true;
 }
 
@@ -103,7 +114,18 @@ std::string HostControlInstance::DeliverMethod(const std::string& descriptorJson
 {
     HostServiceDescriptor descriptor = HostServiceDescriptor::FromJsonString(descriptorJson);
     BaseHostingService* service = FindService(descriptor.GetFQN(), descriptor.GetSvcVersion());
-    return service ? service->DoInvokeMethod(this, &descriptor, json) : std::string();
+    if (!service)
+        return std::string();
+    try
+    {
+        return service->DoInvokeMethod(this, &descriptor, json);
+    }
+    catch (const Error::HostError& error)
+    {
+        ERROR_lprintf("%s: method not processed: error %d: %s", descriptor.GetFQN().c_str(), error.Code(),
+                      error.what());
+        return std::string();
+    }
 }
 
 } // namespace Vosk::BrowserInterop::Infrastructure::Services

@@ -1,10 +1,12 @@
 #include "vosk/Lettering.hxx"
 
+#include "vosk/Color.hxx"
 #include "vosk/KWFont.hxx"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -137,12 +139,15 @@ void AdjustForegroundColorContrast(double backgroundRed, double backgroundGreen,
                                    int colorIndex, double& red, double& green, double& blue)
 {
     red = green = blue = 0.0;
-    if (colorIndex >= 1 && colorIndex <= 216)
+    // The palette's code is "#RRGGBB"; an index outside the palette stays black.
+    const std::string code = COLOR_ask_hex_color_code(colorIndex).str();
+    if (code.size() == 7 && code[0] == '#')
     {
-        const int cube = 216 - colorIndex;
-        red = (cube / 36) * 0.2;
-        green = (cube / 6 % 6) * 0.2;
-        blue = (cube % 6) * 0.2;
+        const auto component = [&](std::size_t at)
+        { return std::stoi(code.substr(at, 2), nullptr, 16) / 255.0; };
+        red = component(1);
+        green = component(3);
+        blue = component(5);
     }
     // Below this contrast ratio the text is hard to tell from the background.
     constexpr double minimumContrast = 2.0;

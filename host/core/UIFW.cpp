@@ -243,6 +243,12 @@ void UICOMP_widget::ask_properties(Property::List* list)
 namespace Vosk::UIComp::HostInterop
 {
 
+UicompWebApp::~UicompWebApp()
+{
+    if (m_destroyHandler)
+        m_destroyHandler(*this, m_destroyHandlerData);
+}
+
 void UicompWebApp::ShowHtml(const UString& page, const UString& baseDirectory)
 {
     m_page = page;

@@ -37,6 +37,7 @@ QtWebAppHost::QtWebAppHost(UIComp::HostInterop::UicompWebApp* component, QWidget
                 done();
             });
     connect(qApp, &QApplication::focusChanged, this, &QtWebAppHost::OnFocusChanged);
+    connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_bridge->ResetPageInitialised(); });
     // A page that goes away takes the sentinels it was asked to answer with it: the new page answers.
     connect(m_view, &QWebEngineView::loadFinished, this,
             [this](bool)
@@ -50,6 +51,7 @@ QtWebAppHost::QtWebAppHost(UIComp::HostInterop::UicompWebApp* component, QWidget
         m_component->SetWebBrowser(m_browser.get());
         m_component->SetWebApp(m_webApp);
         m_component->SetShowHandler(&QtWebAppHost::Show, this);
+        m_component->SetDestroyHandler(&QtWebAppHost::ComponentDestroyed, this);
     }
 }
 
@@ -71,7 +73,7 @@ void QtWebAppHost::Show(UIComp::HostInterop::UicompWebApp&, const UString& page,
 
 void QtWebAppHost::DescribeItem(MT::DialogItems& items)
 {
-    if (!m_component)
+    if (!m_component || m_closed)
         return;
     const int item = m_component->GetBrowserDialogItemIndex();
     items.SetNativeWindow(item, m_view ? reinterpret_cast<void*>(m_view->winId()) : nullptr);
@@ -84,16 +86,31 @@ void QtWebAppHost::DescribeItem(MT::DialogItems& items)
                           });
 }
 
+void QtWebAppHost::ComponentDestroyed(UIComp::HostInterop::UicompWebApp&, void* self)
+{
+    // The dialog's components went before the window: the browser stays until Close, the component
+    // is not touched again.
+    auto* host = static_cast<QtWebAppHost*>(self);
+    host->m_component = nullptr;
+    disconnect(qApp, &QApplication::focusChanged, host, &QtWebAppHost::OnFocusChanged);
+}
+
 void QtWebAppHost::Close()
 {
-    if (!m_browser || !m_component)
+    if (m_closed)
         return;
+    m_closed = true;
     disconnect(qApp, &QApplication::focusChanged, this, &QtWebAppHost::OnFocusChanged);
     // Observers learn first, while the component still has its browser.
-    m_browser->Close();
-    m_component->SetShowHandler(nullptr, nullptr);
-    m_component->SetWebBrowser(nullptr);
-    m_component = nullptr;
+    if (m_browser)
+        m_browser->Close();
+    if (m_component)
+    {
+        m_component->SetShowHandler(nullptr, nullptr);
+        m_component->SetDestroyHandler(nullptr, nullptr);
+        m_component->SetWebBrowser(nullptr);
+        m_component = nullptr;
+    }
     m_sentinels.clear();
     // The web application stays until the last holder lets go (the block removes it from the
     // manager on event 4); a host whose block did not do so removes it here.
@@ -130,7 +147,7 @@ std::size_t QtWebAppHost::OutstandingScripts() const
 
 void QtWebAppHost::Sentinel(std::function<void()> done)
 {
-    if (!m_browser || !m_component)
+    if (!m_browser || m_closed)
         return;
     const int token = m_nextSentinel++;
     m_sentinels[token] = std::move(done);

@@ -62,6 +62,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
+        if (m_browser && isMainFrame)
+            m_browser->NotifyLoadActivity();
         if (m_browser && isMainFrame && m_browser->ReloadsInlinePage(url))
         {
             QtWebBrowser* browser = m_browser;
@@ -96,7 +98,12 @@ QtWebBrowser::QtWebBrowser(QWebEngineView* view) : m_context(std::make_unique<QO
     QObject* context = m_context.get();
     QObject::connect(view, &QWidget::customContextMenuRequested, context,
                      [this](const QPoint& position) { OnContextMenuRequested(position); });
-    QObject::connect(view, &QWebEngineView::loadStarted, context, [this] { m_loading = true; });
+    QObject::connect(view, &QWebEngineView::loadStarted, context,
+                     [this]
+                     {
+                         m_loading = true;
+                         NotifyLoadActivity();
+                     });
     QObject::connect(view, &QWebEngineView::loadFinished, context, [this](bool ok) { OnLoadFinished(ok); });
 }
 
@@ -252,8 +259,15 @@ void QtWebBrowser::ReloadInlinePage()
     m_view->setHtml(QString::fromUtf8(m_inlinePage), m_inlineBase);
 }
 
+void QtWebBrowser::NotifyLoadActivity()
+{
+    if (m_loadActivity)
+        m_loadActivity();
+}
+
 void QtWebBrowser::OnLoadFinished(bool ok)
 {
+    NotifyLoadActivity();
     m_loading = false;
     ApplyZoom();
     if (!m_closed)

@@ -383,6 +383,22 @@ TEST_F(QtBrowserControl, FocusEnteringAndLeavingTheViewIsReportedToTheComponents
     EXPECT_FALSE(seen[1].focus);
 }
 
+TEST_F(QtBrowserControl, ComponentDestroyedFirstIsLeftAloneAndTheBrowserStillCloses)
+{
+    LoadTestPage();
+    RecordingObserver observer(host->Browser());
+    OM::OM_delete_object(component);
+    component = nullptr;
+    // Focus moving through the view reaches no component any more.
+    dialog.ClearNotifications();
+    host->View()->setFocus();
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.FocusNotifications().empty());
+    host->Close();
+    EXPECT_EQ(observer.Count(4), 1u);
+}
+
 int CountCall(void* data)
 {
     ++*static_cast<int*>(data);

@@ -3,6 +3,7 @@
 #include "vosk/L10N.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 
 using namespace wysiwyg_test;
 using namespace Vosk::AnnotUI;
@@ -216,9 +217,8 @@ TEST_F(DataChangeHandlers, LoadedPageShowingTheCommittedTextGetsFontsAndPresenta
     Peer::SetPresentationStyle(*editor, Editor::Multiline);
     Start({"a", "b"});
     Event(Envelope("DOMContentLoaded", ClientData({"a", "b"}, "a<br>b<br>", R"({"italic":true})")));
-    EXPECT_EQ(Scripts().back(), "ConfigureMultilinePresentation();");
-    for (const std::string& script : Scripts())
-        EXPECT_EQ(script.find("document.body.innerHTML"), std::string::npos) << script;
+    EXPECT_EQ(Scripts(), (std::vector<std::string>{WYSIWYGHtmlService::GetFontFacesScript().str(),
+                                                   "ConfigureMultilinePresentation();"}));
     ASSERT_EQ(cursor.notified.size(), 1u);
     EXPECT_EQ(cursor.notified[0].fontStyle, 2);
     EXPECT_EQ(Vosk::Macro::PlaybackPauseCount(), static_cast<int>(Scripts().size()));
@@ -252,9 +252,9 @@ TEST_F(DataChangeHandlers, LoadedPageThatDiffersGetsTheBlocksBody)
         editor->SetSelectAllInCreate(c.selectAllInCreate);
         Start({"a", "b"});
         Event(Envelope("DOMContentLoaded", ClientData(c.pageLines, "stale")));
-        ASSERT_FALSE(Scripts().empty());
-        EXPECT_EQ(Scripts().front(), Body("a<br>b<br>", c.selectAll));
-        EXPECT_EQ(Scripts().back(), "ConfigureMultilinePresentation();");
+        EXPECT_EQ(Scripts(), (std::vector<std::string>{Body("a<br>b<br>", c.selectAll),
+                                                       WYSIWYGHtmlService::GetFontFacesScript().str(),
+                                                       "ConfigureMultilinePresentation();"}));
         EXPECT_EQ(editor->GetHtmlString(), "a<br>b<br>"); // not rewritten by the handler
     }
     editor->set_command(nullptr);

@@ -52,6 +52,42 @@ TEST(HostControlInstance, DeliversByNameAndVersionOnly)
     EXPECT_EQ(service.events, std::vector<std::string>{"e1"});
 }
 
+namespace
+{
+
+class RaisingService : public BaseHostingService
+{
+public:
+    using BaseHostingService::BaseHostingService;
+    std::string DoInvokeMethod(IHostControlInstance*, IHostServiceDescriptor*, std::string) override
+    {
+        ERROR_raise("src/x.cpp", 1, 580203, "Attempt to invoke abstract method %s", "M");
+    }
+    void DoInvokeEvent(IHostControlInstance*, IHostServiceDescriptor*, std::string) override
+    {
+        ERROR_raise("src/x.cpp", 2, 580203, "Attempt to invoke abstract method %s", "E");
+    }
+};
+
+} // namespace
+
+TEST(HostControlInstance, HostErrorRaisedByAServiceEndsOnlyThatMessage)
+{
+    Error::ClearLogLines();
+    HostControlInstance instance;
+    RaisingService service("org.test.echo", "1.0");
+    instance.RegisterService(&service);
+    EXPECT_TRUE(instance.DeliverEvent(kDescriptor, "e"));
+    EXPECT_EQ(instance.DeliverMethod(kDescriptor, "m"), "");
+    ASSERT_EQ(Error::LogLines().size(),
+              4u); // each raise logs itself, then the delivery says what was dropped
+    EXPECT_EQ(Error::LogLines()[1],
+              "org.test.echo: event not processed: error 580203: Attempt to invoke abstract method E");
+    EXPECT_EQ(Error::LogLines()[3],
+              "org.test.echo: method not processed: error 580203: Attempt to invoke abstract method M");
+    Error::ClearLogLines();
+}
+
 TEST(HostControlInstance, DestroyedServiceNoLongerReceivesMessages)
 {
     HostControlInstance instance;

@@ -5,6 +5,7 @@
 #include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_TextFormatOptions.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 
 #include <functional>
@@ -66,6 +67,10 @@ const std::vector<CommandCase>& Commands()
              S::ConfigurePresentation(b, static_cast<AnnotUI::UICompWYSIWYGTextEditor::PresentationStyle>(7));
          },
          "ConfigureSinglelinePresentation();"},
+        {"LoadFontFaces", [](IWebBrowser* b) { S::LoadFontFaces(b); }, S::GetFontFacesScript().str()},
+        {"PerformContextMenuAction",
+         [](IWebBrowser* b) { S::PerformContextMenuAction(b, AnnotUI::WYSIWYGHtmlElementData()); },
+         S::GetContextMenuActionScript(AnnotUI::WYSIWYGHtmlElementData()).str()},
         {"Copy", [](IWebBrowser* b) { S::Copy(b); }, "Copy();"},
         {"Cut", [](IWebBrowser* b) { S::Cut(b); }, "Cut();"},
         {"Delete", [](IWebBrowser* b) { S::Delete(b); }, "Delete();"},

@@ -59,9 +59,8 @@ namespace TextEditorColorUtils
 // The editor's background colour, components 0 to 1 (white unless set).
 void GetTextEditorBackground(double& red, double& green, double& blue);
 void SetTextEditorBackground(double red, double green, double blue);
-// The palette colour of colorIndex (a 6x6x6 colour cube from 1 white to 216 black; black outside
-// 1 to 216), replaced by black or white,
-// whichever stands out more, when it is too close to the background to read.
+// The palette colour of colorIndex (COLOR_ask_hex_color_code; black outside 1 to 216), replaced by
+// black or white, whichever stands out more, when it is too close to the background to read.
 void AdjustForegroundColorContrast(double backgroundRed, double backgroundGreen, double backgroundBlue,
                                    int colorIndex, double& red, double& green, double& blue);
 // "#rrggbb", each component clamped to 0 to 1.

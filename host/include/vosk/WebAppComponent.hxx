@@ -50,6 +50,8 @@ public:
     static constexpr const char* kClassName = "Vosk::UIComp::HostInterop::UicompWebApp";
 
     UicompWebApp() = default;
+    // Tells the destroy handler first.
+    ~UicompWebApp() override;
 
     // Undoable flag kept next to the resize-with-dialog flags: the view takes its width from the
     // dialog's layout rather than from its "Width" property.
@@ -101,6 +103,15 @@ public:
         m_showHandlerData = data;
     }
 
+    // Called when the view is destroyed, so that whoever gave it its browser lets go of it (the
+    // dialog's components may go before the window).
+    using DestroyHandler = void (*)(UicompWebApp& view, void* data);
+    void SetDestroyHandler(DestroyHandler handler, void* data)
+    {
+        m_destroyHandler = handler;
+        m_destroyHandlerData = data;
+    }
+
 private:
     friend struct WebAppClassAccess;
     bool m_widthFromLayout = false;
@@ -114,6 +125,8 @@ private:
     std::map<std::string, bool> m_logicals;
     ShowHandler m_showHandler = nullptr;
     void* m_showHandlerData = nullptr;
+    DestroyHandler m_destroyHandler = nullptr;
+    void* m_destroyHandlerData = nullptr;
 };
 
 } // namespace Vosk::UIComp::HostInterop

@@ -10,8 +10,9 @@
 // The name the host registers its bridge object under in the channel.
 var BRIDGE_NAME = 'hostInterop';
 
-var bridge = null; // the host's bridge object, once the channel is open
-var waiting = [];  // messages sent before the channel opened, oldest first
+var bridge = null;  // the host's bridge object, once the channel is open
+var waiting = [];   // messages sent before the channel opened, oldest first
+var sentinels = []; // sentinel answers waiting for the page to be up
 var contentLoaded = document.readyState !== 'loading';
 var initFunction = null;
 var initCalled = false;
@@ -30,6 +31,14 @@ function Send(deliver) {
         waiting.push(deliver);
 }
 
+function AnswerSentinels() {
+    if (!bridge || !initCalled)
+        return;
+    var tokens = sentinels;
+    sentinels = [];
+    tokens.forEach(function(token) { bridge.sentinel(token); });
+}
+
 function TryInit() {
     if (initCalled || !bridge || !contentLoaded || typeof initFunction !== 'function')
         return;
@@ -40,6 +49,7 @@ function TryInit() {
         // Lets the host know the page is up, also when Init threw (the page reports that
         // itself through its error event).
         bridge.pageInitialised();
+        AnswerSentinels();
     }
 }
 
@@ -83,7 +93,11 @@ window.hostInteropControl = {
             if (answered)
                 return;
             answered = true;
-            Send(function(b) { b.sentinel(token); });
+            // Before the page is up its start-up still has to come: the answer waits for it.
+            if (bridge && initCalled)
+                bridge.sentinel(token);
+            else
+                sentinels.push(token);
         };
         // A page that is not being painted gets no animation frames: the plain timer bounds
         // the wait.
@@ -110,6 +124,7 @@ if (typeof QWebChannel === 'function' && window.qt && window.qt.webChannelTransp
         waiting = [];
         queued.forEach(function(deliver) { deliver(bridge); });
         TryInit();
+        AnswerSentinels();
     });
 } else {
     console.warn('hostInterop: no channel to the host; page messages are not delivered');

@@ -23,7 +23,7 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
             m_wysiwygTextEditor->IsInEdit() ? false : m_wysiwygTextEditor->GetSelectAllInCreate();
         WYSIWYGHtmlService::SetBodyInnerHtml(browser, m_wysiwygTextEditor->GetHtmlString(), selectAll);
     }
-    // FONT-FACES-STEP
+    WYSIWYGHtmlService::LoadFontFaces(browser);
     WYSIWYGHtmlService::ConfigurePresentation(browser, GetPresentationStyle());
 
     if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())

@@ -392,18 +392,7 @@ namespace
 
 bool HasBrowser(UITools::IWebBrowser* browser)
 {
-    if (browser)
-        return true;
-    ERROR_assertion_failed(__FILE__, __LINE__, "Always condition false: %s", "pWebBrowser != nullptr");
-    return false;
-}
-
-// The text escaped for a script string literal.
-UString Escaped(const UString& text)
-{
-    UString escaped = text;
-    WYSIWYGHtmlService::EscapeScriptString(escaped);
-    return escaped;
+    return WYSIWYG_ALWAYS_TEXT(browser != nullptr, "pWebBrowser != nullptr");
 }
 
 // A command whose only argument is a text placed into it: nothing is sent for an empty text.
@@ -469,17 +458,30 @@ void WYSIWYGHtmlService::Paste(UITools::IWebBrowser* browser)
 
 void WYSIWYGHtmlService::PasteHtml(UITools::IWebBrowser* browser, const UString& html)
 {
-    SendWithText(browser, "PasteHtml(\"", Escaped(html), "\");");
+    SendWithText(browser, "PasteHtml(\"", UString(Escaped(html.view())), "\");");
 }
 
 void WYSIWYGHtmlService::InsertAtCursorPosition(UITools::IWebBrowser* browser, const UString& html)
 {
-    SendWithText(browser, "InsertHtml(\"", Escaped(html), "\");");
+    SendWithText(browser, "InsertHtml(\"", UString(Escaped(html.view())), "\");");
 }
 
 void WYSIWYGHtmlService::InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json)
 {
     SendWithText(browser, "InsertElementAroundText(", json, ");");
+}
+
+void WYSIWYGHtmlService::LoadFontFaces(UITools::IWebBrowser* browser)
+{
+    if (HasBrowser(browser))
+        ExecuteScript(browser, GetFontFacesScript());
+}
+
+void WYSIWYGHtmlService::PerformContextMenuAction(UITools::IWebBrowser* browser,
+                                                  const WYSIWYGHtmlElementData& data)
+{
+    if (HasBrowser(browser))
+        ExecuteScript(browser, GetContextMenuActionScript(data));
 }
 
 void WYSIWYGHtmlService::PrintCustomValidation(UITools::IWebBrowser* browser)
@@ -489,8 +491,8 @@ void WYSIWYGHtmlService::PrintCustomValidation(UITools::IWebBrowser* browser)
 
 void WYSIWYGHtmlService::ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection)
 {
-    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(", Escaped(UString(onSelection ? "true" : "false")),
-                 ");");
+    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(",
+                 UString(Escaped(onSelection ? "true" : "false")), ");");
 }
 
 void WYSIWYGHtmlService::ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,
@@ -498,7 +500,7 @@ void WYSIWYGHtmlService::ReplaySelectionMacro(UITools::IWebBrowser* browser, int
 {
     const UString numbers =
         UString::Format("%d, %d, %d, %d", anchorLine, anchorOffset, focusLine, focusOffset);
-    SendWithText(browser, "WYSIWYG.Macro.ReplaySelectionMacro(", Escaped(numbers), ");");
+    SendWithText(browser, "WYSIWYG.Macro.ReplaySelectionMacro(", UString(Escaped(numbers.view())), ");");
 }
 
 void WYSIWYGHtmlService::SelectAll(UITools::IWebBrowser* browser)
@@ -516,14 +518,14 @@ void WYSIWYGHtmlService::SetTextFormatOptions(UITools::IWebBrowser* browser, con
     if (!HasBrowser(browser))
         return;
     const UString json(TextFormatOptionsJsonConvertor(options).ToJsonString());
-    ExecuteScript(browser, UString("ApplySetting('") + Escaped(json) + UString("')"));
+    ExecuteScript(browser, UString("ApplySetting('") + UString(Escaped(json.view())) + UString("')"));
 }
 
 void WYSIWYGHtmlService::SetBodyInnerHtml(UITools::IWebBrowser* browser, const UString& html, bool selectAll)
 {
     if (!HasBrowser(browser) || html.empty())
         return;
-    UString command = UString("document.body.innerHTML=\"") + Escaped(html) + UString("\";");
+    UString command = UString("document.body.innerHTML=\"") + UString(Escaped(html.view())) + UString("\";");
     command += selectAll ? "PostUpdateBodyInnerHTML(true);" : "PostUpdateBodyInnerHTML(false);";
     if (RDEBUG__enabled() && RDEBUG_ask_flag("WYSIWYG Console Log", true) == 1)
         command += "WYSIWYG.WYSIWYGConsole.EnablePrint(true);";

@@ -91,6 +91,10 @@ public:
     // Wraps the selection in the elements of a JSON array of format specifications (a script
     // expression, sent as it is).
     static void InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json);
+    // Loads the machine's font faces the page does not have yet.
+    static void LoadFontFaces(UITools::IWebBrowser* browser);
+    // Rewrites the element a context menu was opened on (the page's context-menu action).
+    static void PerformContextMenuAction(UITools::IWebBrowser* browser, const WYSIWYGHtmlElementData& data);
     static void PrintCustomValidation(UITools::IWebBrowser* browser);
     static void ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection);
     static void ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,

@@ -3,8 +3,8 @@
 // control over it, the page's WebChannel with the host's bridge, and the interop web application
 // with its host control instance (registered with the web-app manager).
 //
-// The component is borrowed: Close() must come before the component is destroyed (the window goes
-// before the dialog's components, as in the host's dialogs). Closing sends the browser's event 4.
+// The component is borrowed; the host lets go of it when it is destroyed first. Closing sends the
+// browser's event 4.
 
 #include <QObject>
 #include <QPointer>
@@ -52,8 +52,8 @@ public:
     // table: its native window and how the host gives it keyboard focus. The table is borrowed.
     void DescribeItem(MT::DialogItems& items);
 
-    // The browser goes away: event 4 to its observers, then the component loses its browser and the
-    // keyboard focus is no longer reported. Idempotent.
+    // The browser goes away: event 4 to its observers, then the component (if it is still there) loses
+    // its browser and the keyboard focus is no longer reported. Idempotent.
     void Close();
 
     QWebEngineView* View() const { return m_view; }
@@ -74,9 +74,11 @@ private:
     bool Contains(const QWidget* widget) const;
     static void Show(UIComp::HostInterop::UicompWebApp& view, const UString& page, const UString& base,
                      void* self);
+    static void ComponentDestroyed(UIComp::HostInterop::UicompWebApp& view, void* self);
 
-    UIComp::HostInterop::UicompWebApp* m_component; // borrowed; null after Close
-    QPointer<QWebEngineView> m_view;                // owned through its Qt parent
+    UIComp::HostInterop::UicompWebApp* m_component; // borrowed; null after Close or its destruction
+    bool m_closed = false;
+    QPointer<QWebEngineView> m_view; // owned through its Qt parent
     std::unique_ptr<QtWebBrowser> m_browser;
     QWebChannel* m_channel = nullptr;       // owned through Qt parent (this)
     QtWebChannelBridge* m_bridge = nullptr; // owned through Qt parent (this)

@@ -69,6 +69,9 @@ public:
 
     // Called after each script's completion (the shell waits for the page to settle on it).
     void SetScriptCompletedHandler(std::function<void()> handler) { m_scriptCompleted = std::move(handler); }
+    // Called when a navigation of the page is asked for, and when a load starts or finishes.
+    void SetLoadActivityHandler(std::function<void()> handler) { m_loadActivity = std::move(handler); }
+    void NotifyLoadActivity();
     // Called when a page finished loading, after event 2 was sent.
     void SetPageLoadedHandler(std::function<void(bool ok)> handler) { m_pageLoaded = std::move(handler); }
 
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<QObject> m_context; // receives the view's signals for as long as the browser lives
     QPointer<QWebEngineView> m_view;
     std::function<void()> m_scriptCompleted;
+    std::function<void()> m_loadActivity;
     std::function<void(bool)> m_pageLoaded;
     bool m_closed = false;
     bool m_loading = false;

@@ -43,6 +43,8 @@ public:
     // Told after each message was delivered (or dropped).
     void SetMessageObserver(MessageObserver observer) { m_observer = std::move(observer); }
     bool IsPageInitialised() const { return m_pageInitialised; }
+    // A new page is loading: it has not started yet.
+    void ResetPageInitialised() { m_pageInitialised = false; }
 
     // --- called by the interop script through the channel ----------------------------------
     Q_INVOKABLE void callHostEvent(const QString& descriptor, const QString& json);

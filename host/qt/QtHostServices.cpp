@@ -4,6 +4,7 @@
 #include "vosk/EVT.hxx"
 #include "vosk/Interop.hxx"
 #include "vosk/Menu.hxx"
+#include "vosk/UIFW.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QTimer>
@@ -125,6 +127,18 @@ UITools::WebEventService::Presenter QtPresenter()
     return presenter;
 }
 
+// The dialog framework's messages as message boxes that do not stop the program; without a screen
+// they are only kept.
+void ShowFrameworkMessage(const UIFW::Framework::ShownError& error)
+{
+    if (QGuiApplication::platformName() == "offscreen")
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
+                                QString::fromStdString(error.message.str()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 } // namespace
 
 struct QtHostServices::Impl
@@ -138,10 +152,12 @@ QtHostServices::QtHostServices() : m_impl(std::make_unique<Impl>())
     EVT::SetTimerScheduler(&m_impl->timers);
     Clipboard::SetClipboardStore(&m_impl->clipboard);
     UITools::WebEventService::SetPresenter(QtPresenter());
+    UIFW::SetErrorPresenter(&ShowFrameworkMessage);
 }
 
 QtHostServices::~QtHostServices()
 {
+    UIFW::SetErrorPresenter(nullptr);
     UITools::WebEventService::SetPresenter({});
     EVT::SetTimerScheduler(nullptr);
     Clipboard::SetClipboardStore(nullptr);

@@ -9,8 +9,8 @@
 namespace Vosk::QtHost
 {
 
-// Installs the Qt timer scheduler, the clipboard store and the presenter of the web event service's
-// menus and tooltips for as long as it lives. Create it after the
+// Installs the Qt timer scheduler, the clipboard store, the presenter of the web event service's
+// menus and tooltips and that of the dialog framework's messages for as long as it lives. Create it after the
 // QApplication; timeouts pending at either switch move with it.
 class QtHostServices
 {

@@ -1,5 +1,7 @@
 #include "vosk/Debug.hxx"
 
+#include "Format.hxx"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -76,18 +78,8 @@ void listUIprintf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, args);
+    const std::string text = Vosk::HostCore::VFormat(format, args);
     va_end(args);
-    std::string text;
-    if (needed > 0)
-    {
-        text.resize(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<std::size_t>(needed));
-    }
-    va_end(again);
     State().listing += text;
     if (State().echo)
         std::cerr << text;

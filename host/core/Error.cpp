@@ -1,5 +1,6 @@
 #include "vosk/Error.hxx"
 
+#include "Format.hxx"
 #include "vosk/UString.hxx"
 
 #include <cstdarg>
@@ -20,22 +21,6 @@ std::vector<std::string>& Log()
 {
     static std::vector<std::string> lines;
     return lines;
-}
-
-std::string VFormat(const char* format, va_list args)
-{
-    va_list again;
-    va_copy(again, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, args);
-    std::string text;
-    if (needed > 0)
-    {
-        text.resize(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<std::size_t>(needed));
-    }
-    va_end(again);
-    return text;
 }
 
 int InitialCheckingLevel()
@@ -67,7 +52,7 @@ void ERROR_raise(const char* source, int line, int code, const char* format, ...
 {
     va_list args;
     va_start(args, format);
-    std::string message = VFormat(format, args);
+    std::string message = Vosk::HostCore::VFormat(format, args);
     va_end(args);
     Log().push_back(std::string(source ? source : "") + ":" + std::to_string(line) + ": error " +
                     std::to_string(code) + ": " + message);
@@ -78,7 +63,7 @@ void ERROR_lprintf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Log().push_back(VFormat(format, args));
+    Log().push_back(Vosk::HostCore::VFormat(format, args));
     va_end(args);
 }
 

@@ -1,10 +1,14 @@
 #include "vosk/SM.hxx"
 
+#include "Format.hxx"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -32,17 +36,11 @@ char* SM_sprintf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, args);
+    const std::string text = Vosk::HostCore::VFormat(format, args);
     va_end(args);
-    const std::size_t size = needed > 0 ? static_cast<std::size_t>(needed) + 1 : 1;
-    auto* text = static_cast<char*>(SM_alloc(size));
-    text[0] = '\0';
-    if (needed > 0)
-        std::vsnprintf(text, size, format, again);
-    va_end(again);
-    return text;
+    auto* copy = static_cast<char*>(SM_alloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
 }
 
 std::size_t SM_ask_outstanding_blocks()

@@ -1,5 +1,6 @@
 #include "vosk/UString.hxx"
 
+#include "Format.hxx"
 #include "vosk/SM.hxx"
 
 #include <cstdarg>
@@ -22,22 +23,13 @@ UString UString::Format(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, args);
+    std::string text = HostCore::VFormat(format, args);
     va_end(args);
-    std::string text;
-    if (needed > 0)
-    {
-        text.resize(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<std::size_t>(needed));
-    }
-    va_end(again);
     return UString(std::move(text));
 }
 
-namespace {
+namespace
+{
 
 int AsciiLower(unsigned char c)
 {

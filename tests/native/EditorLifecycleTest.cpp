@@ -141,12 +141,8 @@ TEST_F(EditorLifecycle, ZoomKeyAndResetFollowTheEditStateAndTheResetFlag)
         editor->destroy(); // stop observing the local browser
         view = nullptr;
         editor->init(nullptr);
-        int count = 0;
-        Vosk::UICOMP** children = nullptr;
-        editor->ask_children(&count, &children);
-        ASSERT_EQ(count, 1);
-        view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]);
-        SM_free(children);
+        view = WebAppOf(*editor);
+        ASSERT_NE(view, nullptr);
         view->SetWebApp(webApp);
     }
 }

@@ -4,7 +4,9 @@
 #include "vosk/Error.hxx"
 #include "vosk/OM.hxx"
 #include "vosk/Property.hxx"
+#include "vosk/SM.hxx"
 #include "vosk/UIFW.hxx"
+#include "vosk/WebAppComponent.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,17 @@ inline std::vector<std::string> Strings(const Lines& lines)
     for (const auto& l : lines)
         out.push_back(l.str());
     return out;
+}
+
+// The block's web-app child (its only child once init has built the component tree), or null.
+inline Vosk::UIComp::HostInterop::UicompWebApp* WebAppOf(const Editor& editor)
+{
+    int count = 0;
+    Vosk::UICOMP** children = nullptr;
+    editor.ask_children(&count, &children);
+    auto* view = count == 1 ? dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]) : nullptr;
+    SM_free(children);
+    return view;
 }
 
 class EditorTest : public ::testing::Test

@@ -114,12 +114,7 @@ protected:
         EditorTest::SetUp();
         Bind();
         editor->init(nullptr);
-        int count = 0;
-        Vosk::UICOMP** children = nullptr;
-        editor->ask_children(&count, &children);
-        ASSERT_EQ(count, 1);
-        view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]);
-        SM_free(children);
+        view = WebAppOf(*editor);
         ASSERT_NE(view, nullptr);
         view->SetWebBrowser(&browser);
         service = std::make_unique<Vosk::AnnotUI::WYSIWYGTextEditorWebService>(editor);

@@ -438,6 +438,24 @@ TEST_F(EditorLifecycle, HandlerIsRegisteredAndRecordsTheCommittedTextWhenAJourna
     EXPECT_EQ(JournalRecords()[4], "WYSIWYG_TEXT_ITEM | APP_TEXT LINE(2) []");
 }
 
+TEST_F(EditorLifecycle, LoadedPageThatDiffersRecordsTheCommittedTextOnce)
+{
+    builder.SetProperty(kProperty, Vosk::Property::UtfString("start"));
+    WebInterfaceCustomMacro::SetJournalActive(true);
+    BringUp();
+    const std::size_t afterBringUp = JournalRecords().size();
+
+    Event(Envelope("DOMContentLoaded", ClientData({"start"}, "start<br>")));
+    EXPECT_EQ(JournalRecords().size(), afterBringUp) << "a page showing the committed text records nothing";
+
+    Event(Envelope("DOMContentLoaded", ClientData({"stale page"}, "stale page<br>")));
+    const auto records = JournalRecords();
+    ASSERT_EQ(records.size(), afterBringUp + 2);
+    EXPECT_EQ(records[afterBringUp], "WYSIWYG_TEXT_ITEM | APP_TEXT NUM_LINES 1");
+    EXPECT_EQ(records[afterBringUp + 1], "WYSIWYG_TEXT_ITEM | APP_TEXT LINE(1) [start]")
+        << "the committed text is recorded, not the page's";
+}
+
 TEST_F(EditorLifecycle, WithoutAJournalTheHandlerExistsButRecordsNothing)
 {
     BringUp();

@@ -3,6 +3,7 @@
 #include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGClientDataJasonParser.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextMacroHandler.hxx"
 
 namespace Vosk::AnnotUI
 {
@@ -15,10 +16,12 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
 
     // The page shows what it was loaded with; it differs from the block when any line does.
-    if (data.lines != m_wysiwygTextEditor->GetApplicationText())
+    const std::vector<UString> committed = m_wysiwygTextEditor->GetApplicationText();
+    if (data.lines != committed)
     {
-        // The macro journal's record of the committed text belongs here once the block has a
-        // macro handler (macro recording is not part of this build).
+        // The journal records the text the page is about to show: the committed one, not the page's.
+        if (WYSIWYGTextMacroHandler* macroHandler = m_wysiwygTextEditor->GetMacroHandler())
+            macroHandler->RecordApplicationText(committed);
         const bool selectAll =
             m_wysiwygTextEditor->IsInEdit() ? false : m_wysiwygTextEditor->GetSelectAllInCreate();
         WYSIWYGHtmlService::SetBodyInnerHtml(browser, m_wysiwygTextEditor->GetHtmlString(), selectAll);

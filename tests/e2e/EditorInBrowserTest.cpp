@@ -1,6 +1,7 @@
 // The editor block and its page commands on the real browser: the body-content command carries any
 // text exactly, and the block lets go of the browser whichever of the two goes first.
 
+#include "QtTestSupport.hxx"
 #include "vosk/Interop.hxx"
 #include "vosk/OM.hxx"
 #include "vosk/SM.hxx"
@@ -28,33 +29,8 @@ namespace
 using namespace Vosk;
 using Editor = AnnotUI::UICompWYSIWYGTextEditor;
 using QtHost::QtWebAppHost;
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition())
-    {
-        if (timer.elapsed() > 60000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-std::string RunScript(UITools::IWebBrowser& browser, const std::string& script)
-{
-    bool done = false;
-    std::string result;
-    browser.ExecuteScriptAsync(script,
-                               [&](const UString& r)
-                               {
-                                   result = r.str();
-                                   done = true;
-                               });
-    EXPECT_TRUE(WaitUntil([&] { return done; })) << script;
-    return result;
-}
+using wysiwyg_e2e::RunScript;
+using wysiwyg_e2e::WaitFor;
 
 // A random text built from the pieces that script strings and HTML treat specially.
 std::string RandomText(std::mt19937& random)
@@ -110,7 +86,7 @@ protected:
         view->ShowHtml("<!DOCTYPE html><html><head><script>function PostUpdateBodyInnerHTML(selectAll) {"
                        " window.posted = (window.posted || 0) + 1; }</script></head><body></body></html>",
                        WYSIWYG_TEST_BASE_DIR);
-        ASSERT_TRUE(WaitUntil([&] { return !host->Browser()->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([&] { return !host->Browser()->IsLoading(); }));
     }
     void TearDown() override
     {
@@ -141,7 +117,8 @@ TEST_F(BodyContentCommand, ThousandRandomTextsReachTheBodyAsAssigningThemDirectl
                                             ";"
                                             " return d.innerHTML === document.body.innerHTML ? 'same'"
                                             " : JSON.stringify([d.innerHTML, document.body.innerHTML]);"
-                                            "})()");
+                                            "})()")
+                .str();
         ASSERT_EQ(verdict, "same") << "text " << i << " of seed " << seed << ": " << literal;
     }
     EXPECT_EQ(RunScript(*host->Browser(), "window.posted"), "1000");
@@ -169,8 +146,8 @@ protected:
         host = std::make_unique<QtWebAppHost>(view, window.get());
         window->show();
         editor->dialog_post_constructor(dialog.GetDialogData());
-        ASSERT_TRUE(WaitUntil([&] { return host->IsPageInitialised() && !host->Browser()->IsLoading(); }));
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(WaitFor([&] { return host->IsPageInitialised() && !host->Browser()->IsLoading(); }));
+        ASSERT_TRUE(WaitFor(
             [&] { return RunScript(*host->Browser(), "document.body.textContent") == "in the browser"; }));
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 // The host's browser control on Qt WebEngine, driven headless: scripts and their completions, loads,
 // zoom, browser events, the WebChannel bridge to the hosting services, and keyboard focus.
 
+#include "QtTestSupport.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/EVT.hxx"
 #include "vosk/Error.hxx"
@@ -37,36 +38,9 @@ namespace
 using namespace Vosk;
 using QtHost::QtWebAppHost;
 using QtHost::QtWebBrowser;
+using wysiwyg_e2e::RunScript;
+using wysiwyg_e2e::WaitFor;
 using Services = Vosk::BrowserInterop::Infrastructure::Services::BaseHostingService;
-
-// Runs the event loop until the condition holds; false when it still does not after a generous
-// bound (which only guards against hanging, it measures nothing).
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition())
-    {
-        if (timer.elapsed() > 60000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-UString RunAndWait(QtWebBrowser& browser, const std::string& script)
-{
-    bool done = false;
-    UString result;
-    browser.ExecuteScriptAsync(script,
-                               [&](const UString& r)
-                               {
-                                   result = r;
-                                   done = true;
-                               });
-    EXPECT_TRUE(WaitFor([&] { return done; })) << script;
-    return result;
-}
 
 // The service the test page talks to; it keeps what it received.
 class RecordingService : public Services
@@ -191,7 +165,7 @@ TEST_F(QtBrowserControl, InitRunsOnceAfterTheContentLoadedAndItsEventReachesTheS
     // Init comes once the content has loaded: the document is no longer loading.
     EXPECT_TRUE(service.events.front() == "init interactive" || service.events.front() == "init complete")
         << service.events.front();
-    EXPECT_EQ(RunAndWait(*host->Browser(), "window.initCount"), UString("1"));
+    EXPECT_EQ(RunScript(*host->Browser(), "window.initCount"), UString("1"));
 }
 
 TEST_F(QtBrowserControl, MethodAnswerGoesBackToThePagesCallback)
@@ -205,7 +179,7 @@ TEST_F(QtBrowserControl, MethodAnswerGoesBackToThePagesCallback)
     ASSERT_TRUE(WaitFor(
         [&]
         {
-            answer = RunAndWait(*host->Browser(), "window.answer || ''").str();
+            answer = RunScript(*host->Browser(), "window.answer || ''").str();
             return !answer.empty();
         }));
     EXPECT_EQ(answer, "answer to question");
@@ -255,7 +229,7 @@ TEST_F(QtBrowserControl, CompletionReceivesTheScriptsResultAsText)
         {"'\\u2028 \\ud83d\\ude00'", "\xE2\x80\xA8 \xF0\x9F\x98\x80"},
     };
     for (const auto& [script, expected] : cases)
-        EXPECT_EQ(RunAndWait(*host->Browser(), script), UString(expected)) << script;
+        EXPECT_EQ(RunScript(*host->Browser(), script), UString(expected)) << script;
 }
 
 TEST_F(QtBrowserControl, ScriptsAskedForDuringALoadRunInTheNewPageInOrder)

@@ -1,0 +1,47 @@
+#pragma once
+// Helpers shared by the tests on the real browser: running the Qt event loop until something holds,
+// and running a script in the page to its completion.
+
+#include "vosk/UString.hxx"
+#include "vosk/WebBrowser.hxx"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace wysiwyg_e2e
+{
+
+// Runs the event loop until the condition holds; false when it still does not after a generous
+// bound (which only guards against hanging, it measures nothing).
+inline bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition())
+    {
+        if (timer.elapsed() > 60000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Runs the script in the page and answers its result once the completion has come.
+inline Vosk::UString RunScript(Vosk::UITools::IWebBrowser& browser, const std::string& script)
+{
+    bool done = false;
+    Vosk::UString result;
+    browser.ExecuteScriptAsync(script,
+                               [&](const Vosk::UString& r)
+                               {
+                                   result = r;
+                                   done = true;
+                               });
+    EXPECT_TRUE(WaitFor([&] { return done; })) << script;
+    return result;
+}
+
+} // namespace wysiwyg_e2e

@@ -98,7 +98,7 @@ test('texts set and edited come back exactly', async () => {
     }
     script.push({print : 'assertions'});
     const {status, output, stderr} = await runShell(script, [ '--style', 'Multiline' ]);
-    assert.equal(status, 0, stderr);
+    assert.equal(status, 0, JSON.stringify(output.filter((o) => 'error' in o)) + '\n' + stderr);
     const committed = printed(output, 'applicationText');
     const uncommitted = printed(output, 'uncommittedText');
     const translated = jsResults(output);

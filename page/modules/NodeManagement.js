@@ -210,9 +210,8 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
     KeepSpacesOfString : function(text) {
         if (typeof text !== 'string' || text.indexOf(' ') < 0)
             return text;
-        // An edge of the text counts as a blank neighbour.
-        var blank = function(
-            i) { return i < 0 || i >= text.length || text[i] === ' ' || text[i] === '\u00A0'; };
+        // An edge of the text counts as a blank neighbour, as do the other white-space characters.
+        var blank = function(i) { return i < 0 || i >= text.length || /[ \u00A0\t\n\r]/.test(text[i]); };
         var out = '';
         for (var i = 0; i < text.length; i++)
             out += text[i] === ' ' && (blank(i - 1) || blank(i + 1)) ? '\u00A0' : text[i];

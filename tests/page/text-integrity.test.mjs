@@ -245,3 +245,24 @@ describe('arrow keys and the placeholder of an empty line', () => {
         await assertLines(['p', 'é$$r']);
     });
 });
+
+describe('which spaces the page holds as no-break spaces', () => {
+    // Spaces HTML would collapse become U+00A0; a single space between two characters stays, so
+    // that the line can wrap there.
+    const cases = [
+        ['a b', 'a b'],
+        [' a', `${NBSP}a`],
+        ['a ', `a${NBSP}`],
+        ['a   b', `a${NBSP}${NBSP}${NBSP}b`],
+        [`a${NBSP} b`, `a${NBSP}${NBSP}b`],
+        ['😀 𝐀 $ < & é', '😀 𝐀 $ < & é'],
+        ['é  😀', `é${NBSP}${NBSP}😀`],
+        [' ', NBSP],
+        ['', ''],
+    ];
+    t('KeepSpacesOfString', async () => {
+        const got = await ctx.page.evaluate((texts) => texts.map((text) => WYSIWYG.NodeManagement.KeepSpacesOfString(text)),
+            cases.map(([text]) => text));
+        assert.deepEqual(got, cases.map(([, kept]) => kept));
+    });
+});

@@ -68,18 +68,13 @@ function CollectNodesToDeleteForBackSpaceOrDelete(node, direction, list) {
                 }
                 continue;
             }
-            if (n.length === 2) {
-                // The placeholder and one visible character: both go, the text node stays for the caret.
-                n.data = "";
-                handled = true;
-                break;
-            }
-            if (invisible === 0 && direction === "NEXT") {
-                n.splitText(2);
-                list.push(n);
-            } else if (invisible === n.length - 1 && direction === "PREVIOUS") {
-                list.push(n.splitText(n.length - 2));
-            }
+            // Placeholders beside visible characters: they go with the first character in the key's
+            // direction, removed whole; the text node stays for the caret.
+            n.data = WYSIWYG.Translator.ReplaceInvisibleCharFromString(n.data);
+            var edge = direction === "NEXT" ? 0 : n.length;
+            if (!DeleteCharacterOfTextNode(n, edge, direction))
+                WYSIWYG.SelectionUtils.SetCursor(n, edge);
+            handled = true;
             break;
         }
         if (nm.IsContainerNode(n)) {

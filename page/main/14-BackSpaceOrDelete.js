@@ -17,6 +17,53 @@ function GetLeafAtElementCaret(element, offset, direction) {
     return nm.FindAdjacentElement(children[offset], "PREVIOUS");
 }
 
+// The range {start, end} of the character beside the offset in the text that a key removes: the one
+// before it for "PREVIOUS", the one after it for "NEXT"; null when there is none. A character is what
+// the user sees as one (a grapheme cluster: a surrogate pair, a letter with its combining marks, a
+// flag, a joined emoji sequence), so that no key leaves half of one behind.
+function GetCharacterBesideOffset(text, offset, direction) {
+    var segments = new Intl.Segmenter(undefined, {granularity : "grapheme"}).segment(text);
+    if (direction === "PREVIOUS") {
+        if (offset <= 0)
+            return null;
+        return {start : segments.containing(offset - 1).index, end : offset};
+    }
+    if (offset >= text.length)
+        return null;
+    var after = segments.containing(offset);
+    return {start : offset, end : after.index + after.segment.length};
+}
+
+// Removes the character beside the offset in an editable text node, keeps the spaces left beside
+// the gap and puts the caret there. Returns whether there was a character to remove.
+function DeleteCharacterOfTextNode(node, offset, direction) {
+    var character = GetCharacterBesideOffset(node.data, offset, direction);
+    if (character === null)
+        return false;
+    node.deleteData(character.start, character.end - character.start);
+    WYSIWYG.NodeManagement.KeepSpacesOfTextNode(node);
+    WYSIWYG.SelectionUtils.SetCursor(node, character.start);
+    return true;
+}
+
+// An editable text that holds placeholders beside visible characters loses its placeholders: the
+// visible text keeps the node (and the spans around it) alive, and the key must act on the
+// character beside the caret, never on a placeholder. When such a character lies in the key's
+// direction the page removes it whole (the text may become empty, the node stays for the caret) and
+// answers true; otherwise the caret is left at the same place among the visible characters.
+function DeleteBesidePlaceholder(node, offset, direction) {
+    var nm = WYSIWYG.NodeManagement;
+    if (!node || node.nodeType !== Node.TEXT_NODE || nm.IsNonEditableText(node) ||
+        nm.GetInvisibleTextCharacter(node) === null ||
+        WYSIWYG.Translator.ReplaceInvisibleCharFromString(node.data).length === 0)
+        return false;
+    var caret = nm.ReplaceInvisibleCharOfTextNodeAndAdjustOffset(node, offset);
+    if (DeleteCharacterOfTextNode(node, caret, direction))
+        return true;
+    WYSIWYG.SelectionUtils.SetCursor(node, caret);
+    return false;
+}
+
 function IsBodyOrContainer(node) {
     return !!node && (node.nodeName === "BODY" || WYSIWYG.NodeManagement.IsContainerNode(node));
 }
@@ -60,6 +107,18 @@ function ProcessBackSpaceOrDelete(keyCode) {
         focus = selection.focusNode;
         offset = selection.focusOffset;
     }
+
+    var deletedBesidePlaceholder = function() {
+        if (!DeleteBesidePlaceholder(focus, offset, direction)) {
+            focus = selection.focusNode;
+            offset = selection.focusOffset;
+            return false;
+        }
+        print("ProcessBackSpaceOrDelete deleted a character beside a placeholder");
+        return true;
+    };
+    if (deletedBesidePlaceholder())
+        return true;
 
     // Brings the caret into the text the key acts on.
     var start = null;
@@ -110,6 +169,8 @@ function ProcessBackSpaceOrDelete(keyCode) {
         if (moved) {
             focus = selection.focusNode;
             offset = selection.focusOffset;
+            if (deletedBesidePlaceholder())
+                return true;
         }
     }
     if (start === null)

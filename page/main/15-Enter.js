@@ -64,6 +64,10 @@ function CreateEnterNodeFromTextNode(focus, offset) {
             print("unknown Sibling after split");
         }
     }
+    // The break makes the ends of the texts beside it line ends, where the browser would collapse
+    // a space.
+    nm.KeepSpacesOfTextNode(focus);
+    nm.KeepSpacesOfTextNode(newNode);
     ValidateBRAtEnd();
     if (newNode) {
         if (addInvisibleCharacter)

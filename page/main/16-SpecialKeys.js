@@ -36,6 +36,46 @@ function IsEndLineTextNode(node) { return IsLineFeedAt(node, 0) || IsEndLineText
 
 function IsNavigationKey(keyCode) { return keyCode >= 33 && keyCode <= 40; }
 
+// Before ArrowLeft or ArrowRight moves the caret (or a range's focus, with Shift), the caret passes
+// the placeholders beside it in the key's direction: a placeholder has no width, and the browser
+// would spend one press crossing it without a visible move.
+function SkipPlaceholdersBesideCaret(keys) {
+    var nm = WYSIWYG.NodeManagement;
+    var selection = document.getSelection();
+    if ((keys.keyCode !== 37 && keys.keyCode !== 39) || !selection || selection.rangeCount === 0 ||
+        (!keys.shiftKey && !selection.isCollapsed))
+        return;
+    var forward = keys.keyCode === 39;
+    var isEditableText = function(
+        node) { return !!node && node.nodeType === Node.TEXT_NODE && !nm.IsNonEditableText(node); };
+    var node = selection.focusNode;
+    var offset = selection.focusOffset;
+    if (!isEditableText(node))
+        return;
+    var skipped = null;
+    for (;;) {
+        if (forward ? offset < node.length : offset > 0) {
+            if (node.data.charAt(forward ? offset : offset - 1) !== nm.INVISIBLE_CHAR)
+                break;
+            offset += forward ? 1 : -1;
+            skipped = {node : node, offset : offset};
+            continue;
+        }
+        // On into the neighbouring text of the same line, which may start with a placeholder.
+        var next = nm.FindAdjacentElement(node, forward ? "NEXT" : "PREVIOUS");
+        if (!isEditableText(next))
+            break;
+        node = next;
+        offset = forward ? 0 : next.length;
+    }
+    if (skipped === null)
+        return;
+    if (keys.shiftKey)
+        selection.extend(skipped.node, skipped.offset);
+    else
+        selection.collapse(skipped.node, skipped.offset);
+}
+
 // Inserts a typed character where the browser would recreate formats the page does not hold: over a
 // selected range (the character takes the format of the replaced text), and at the end of a text
 // right before a line break (the browser might bring back a format span deleted there). Returns
@@ -96,6 +136,7 @@ function ProcessKeyDown(keys) {
     }
     if (IsNavigationKey(keyCode)) {
         WYSIWYG.NodeManagement.CleanUpNode(document.body);
+        SkipPlaceholdersBesideCaret(keys);
         return false;
     }
     if (IsTypeableKeyCharCode(keyCode) && OverrideTyping(keys)) {

@@ -1,5 +1,5 @@
-// After the native side replaced the body's content: clean it up, record it, place the caret or
-// select everything, and report a clean-up that changed the content.
+// After the native side replaced the body's content: clean it up, keep its spaces, record it, place
+// the caret or select everything, and report a clean-up that changed the content.
 
 function PostUpdateBodyInnerHTML(selectAll) {
     var selection = window.getSelection();
@@ -12,6 +12,9 @@ function PostUpdateBodyInnerHTML(selectAll) {
     if (WYSIWYG.NodeManagement.CleanUpNode) {
         removedNodes = WYSIWYG.NodeManagement.CleanUpNode(document.body);
     }
+    // Spaces the browser would collapse (leading, trailing, runs) are shown and edited as no-break
+    // spaces; the text they translate to stays the same, so this is no change to report.
+    WYSIWYG.NodeManagement.KeepSpacesBelow(document.body);
     innerBodyHTML = document.body.innerHTML;
     UpdateFontFormatFromMBD();
     if (selectAll && WYSIWYG.SelectionUtils.SelectAll) {

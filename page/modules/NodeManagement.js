@@ -201,6 +201,55 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
         return before.length;
     },
 
+    // --- spaces ------------------------------------------------------------------------------------
+
+    // The text with every space the browser would collapse away written as a no-break space: spaces
+    // at the start or the end of the text (a line's edge, or a neighbour's space that would swallow
+    // them) and every space of a run. A single space between two other characters stays, so that
+    // the line can still wrap there. The translator writes no-break spaces back as spaces.
+    KeepSpacesOfString : function(text) {
+        if (typeof text !== 'string' || text.indexOf(' ') < 0)
+            return text;
+        // An edge of the text counts as a blank neighbour, as do the other white-space characters.
+        var blank = function(i) { return i < 0 || i >= text.length || /[ \u00A0\t\n\r]/.test(text[i]); };
+        var out = '';
+        for (var i = 0; i < text.length; i++)
+            out += text[i] === ' ' && (blank(i - 1) || blank(i + 1)) ? '\u00A0' : text[i];
+        return out;
+    },
+
+    // Keeps the spaces of an editable text node (see KeepSpacesOfString). The text's length does not
+    // change, so a caret in it keeps its offset; it is put back because writing the data moves it.
+    KeepSpacesOfTextNode : function(textNode) {
+        var nm = WYSIWYG.NodeManagement;
+        if (!textNode || textNode.nodeType !== Node.TEXT_NODE || nm.IsNonEditableText(textNode) ||
+            nm.IsSvg(textNode))
+            return false;
+        var kept = nm.KeepSpacesOfString(textNode.data);
+        if (kept === textNode.data)
+            return false;
+        var selection = document.getSelection();
+        var caret =
+            selection && selection.rangeCount > 0 && selection.isCollapsed && selection.focusNode === textNode
+                ? selection.focusOffset
+                : -1;
+        textNode.data = kept;
+        if (caret >= 0)
+            selection.collapse(textNode, caret);
+        return true;
+    },
+
+    // Keeps the spaces of every editable text node below the node.
+    KeepSpacesBelow : function(node) {
+        if (!node)
+            return;
+        var walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
+        var texts = [];
+        for (var text = walker.nextNode(); text; text = walker.nextNode())
+            texts.push(text);
+        texts.forEach(function(t) { WYSIWYG.NodeManagement.KeepSpacesOfTextNode(t); });
+    },
+
     // --- clean-up and unwrapping ------------------------------------------------------------------
 
     // Removes the empty nodes that editing left below the node; returns how many nodes were deleted.

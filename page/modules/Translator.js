@@ -63,9 +63,11 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         textVal.data += tr.ReplaceAll(text, '\u00A0', ' ');
     },
 
-    // Ends the running line, empty or not.
+    // Ends the running line, empty or not. A lone half of a surrogate pair has no UTF-8 form, and a
+    // report holding one could not be read by the host at all: it is written as U+FFFD, so that the
+    // rest of the text still arrives.
     AppendText : function(textVal, mbdTextLines) {
-        mbdTextLines.push(textVal.data);
+        mbdTextLines.push(textVal.data.replace(/\p{Cs}/gu, '\uFFFD'));
         textVal.data = '';
     },
 

@@ -44,7 +44,7 @@ test('bring-up loads the page, its DOMContentLoaded reaches the block, and the b
                  {print : 'events'}, {print : 'html'}, {js : 'document.body.innerHTML'},
                  {js : 'multilinePresentation'}
              ],
-             [ '--text', file, '--style', 'Multiline' ]);
+             [ '--text', file, '--style', 'Multiline', '--host', 'none' ]);
          assert.equal(status, 0, stderr);
          const [events] = printed(output, 'events');
          const loaded = events.filter((e) => e.type === 'DOMContentLoaded');
@@ -106,7 +106,7 @@ test('the host setting the text replaces the page body and is journaled', async 
             {print : 'builder'},
             {print : 'journal'},
         ],
-        [ '--style', 'Multiline' ]);
+        [ '--style', 'Multiline', '--host', 'none' ]);
     assert.equal(status, 0, stderr);
     assert.deepEqual(jsResults(output), [ 'x "y"<br>it\'s<br>' ]);
     assert.deepEqual(printed(output, 'builder'), [ [ 'x "y"', "it's" ] ]);

@@ -353,8 +353,11 @@ std::string CssString(std::string_view text)
     for (char c : text)
     {
         const auto u = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == ' ' || c == '-' || c == '_' || u >= 0x80;
+        // Quotes, backslash and the characters of HTML end the string or the attribute; ";" ends a
+        // declaration for the page's own reading of style texts. The page writes styles into JSON
+        // without escaping, so every other character stays as it is.
+        const bool plain =
+            u >= 0x20 && u != 0x7F && std::string_view("'\"\\<>&;").find(c) == std::string_view::npos;
         if (plain)
             out += c;
         else

@@ -151,6 +151,11 @@ TEST(HtmlGenerator, EachFormOfTheMarkupBecomesThePagesContentModel)
         SCOPED_TRACE(name);
         EXPECT_EQ(BodyHtml(lines), html);
     }
+    // Font names with dots, brackets and accents stay readable in CSS: the page copies style texts
+    // into JSON without escaping, so only what must be escaped is.
+    EXPECT_NE(BodyHtml({"<f:Noto Sans (Mono) 2.0 é,#+>x</f>"})
+                  .find(R"(style="font-family:&#39;Noto Sans (Mono) 2.0 é,#+&#39;")"),
+              std::string::npos);
     // The font span, checked piece by piece: each value escaped for its place.
     const std::string font = BodyHtml({"<f:A'B$qC$;D>x</f>"});
     EXPECT_EQ(font,

@@ -25,7 +25,7 @@ struct Lettering
 std::string HtmlText(std::string_view text);
 // A double-quoted attribute value.
 std::string HtmlAttribute(std::string_view text);
-// A single-quoted CSS string, every character but letters, digits, blank, "-" and "_" escaped.
+// A single-quoted CSS string; quotes, backslash, "<", ">", "&", ";" and control characters escaped.
 std::string CssString(std::string_view text);
 
 // The body HTML of a whole text: every line followed by "<br>". A text that does not parse is

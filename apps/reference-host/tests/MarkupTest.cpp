@@ -234,3 +234,39 @@ TEST(Markup, UnsupportedCharactersAreFoundWithTheirPlace)
         }
     }
 }
+
+// Random texts of markup pieces, valid or not: the parser never fails to answer, every text it
+// accepts is written back unchanged, and every text it refuses is named at a place inside it.
+TEST(Markup, AnyTextParsesOrIsRefusedAndAcceptedTextsWriteBackUnchanged)
+{
+    const std::vector<std::string> pieces = {
+        "<",   ">",    "$",      "/",  "#",  "%",   "@",   "|",       ":", ";",   "b",
+        "i",   "u",    "h",      "c",  "f",  "sup", "dia", "stacked", "1", "0.5", "double",
+        "<b>", "</b>", "<#dia>", "$<", "$$", "$q",  "\"",  " ",       "é", "😀",   "\xFF"};
+    std::mt19937 random(4242);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        Lines lines(1 + random() % 3);
+        for (std::string& line : lines)
+            for (int n = static_cast<int>(random() % 10); n > 0; --n)
+                line += pieces[random() % pieces.size()];
+        SCOPED_TRACE(::testing::PrintToString(lines));
+        const ParseResult parsed = Parse(lines);
+        if (parsed.ok())
+        {
+            ++accepted;
+            EXPECT_EQ(Write(parsed.nodes), lines);
+        }
+        else
+        {
+            ASSERT_GE(parsed.error->line, 1u);
+            ASSERT_LE(parsed.error->line, lines.size());
+            EXPECT_GE(parsed.error->column, 1u);
+            EXPECT_FALSE(parsed.error->message.empty());
+        }
+    }
+    // The pieces make both kinds common, so both branches above are exercised.
+    EXPECT_GT(accepted, 100);
+    EXPECT_LT(accepted, 2900);
+}

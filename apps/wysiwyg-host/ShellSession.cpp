@@ -178,6 +178,8 @@ void ShellSession::Impl::Build()
     editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
     if (!editor)
         return;
+    if (options.attachHost)
+        options.attachHost(*editor);
     editState.SetEditing(options.edit);
     commandComponent.set_edit_state(&editState);
     command.set_component(&commandComponent);

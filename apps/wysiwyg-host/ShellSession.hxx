@@ -4,10 +4,16 @@
 
 #include "ShellScript.hxx"
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+namespace Vosk::AnnotUI
+{
+class UICompWYSIWYGTextEditor;
+}
 
 namespace wysiwyg_host
 {
@@ -18,6 +24,9 @@ struct ShellOptions
     int style = 0;                      // KeyIn, Wide, Multiline
     bool edit = false;                  // the dialog edits an existing object
     bool headless = false;
+    // Attaches the host application's extension interfaces to the block before it gets its text;
+    // none: the bare block.
+    std::function<void(Vosk::AnnotUI::UICompWYSIWYGTextEditor&)> attachHost;
 };
 
 class ShellSession

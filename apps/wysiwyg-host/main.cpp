@@ -3,13 +3,14 @@
 // drives it one command per line; output is one JSON object per line on standard output.
 //
 // Usage: wysiwyg-host [--offscreen] [--text FILE] [--style KeyIn|Wide|Multiline] [--edit]
-//                     [--script FILE|-] [--screenshot FILE.png]
+//                     [--script FILE|-] [--screenshot FILE.png] [--host reference|none]
 // Exit: 0 when the script ran, 1 when a command failed, 2 for unusable arguments or an unreadable
 // script line.
 
 #include "ShellScript.hxx"
 #include "ShellSession.hxx"
 #include "vosk/qt/QtHostServices.hxx"
+#include "wysiwyg_reference/ReferenceHost.hxx"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ int Usage(const std::string& why)
 {
     Emit({{"error", why}});
     std::cerr << "usage: wysiwyg-host [--offscreen] [--text FILE] [--style KeyIn|Wide|Multiline] [--edit]\n"
-                 "                    [--script FILE|-] [--screenshot FILE.png]\n";
+                 "                    [--script FILE|-] [--screenshot FILE.png] [--host reference|none]\n";
     return 2;
 }
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
 {
     ShellOptions options;
     std::string scriptPath, screenshotPath;
+    // The host application behind the block: the reference host (docs/markup.md), or none.
+    std::string hostApplication = "reference";
     bool offscreen = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -120,9 +123,20 @@ int main(int argc, char** argv)
             if (!value(screenshotPath))
                 return Usage("--screenshot needs a file");
         }
+        else if (arg == "--host")
+        {
+            if (!value(hostApplication) || (hostApplication != "reference" && hostApplication != "none"))
+                return Usage("--host needs reference or none");
+        }
         else
             return Usage("unknown argument " + arg);
     }
+
+    // Declared before the session so that it outlives the block it is attached to.
+    wysiwyg_reference::ReferenceHost referenceHost;
+    if (hostApplication == "reference")
+        options.attachHost = [&referenceHost](Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
+        { referenceHost.AttachTo(editor); };
 
     std::ifstream scriptFile;
     std::istream* script = nullptr;

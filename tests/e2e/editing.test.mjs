@@ -44,7 +44,7 @@ test('bring-up loads the page, its DOMContentLoaded reaches the block, and the b
                  {print : 'events'}, {print : 'html'}, {js : 'document.body.innerHTML'},
                  {js : 'multilinePresentation'}
              ],
-             [ '--text', file, '--style', 'Multiline' ]);
+             [ '--text', file, '--style', 'Multiline', '--host', 'none' ]);
          assert.equal(status, 0, stderr);
          const [events] = printed(output, 'events');
          const loaded = events.filter((e) => e.type === 'DOMContentLoaded');
@@ -106,7 +106,7 @@ test('the host setting the text replaces the page body and is journaled', async 
             {print : 'builder'},
             {print : 'journal'},
         ],
-        [ '--style', 'Multiline' ]);
+        [ '--style', 'Multiline', '--host', 'none' ]);
     assert.equal(status, 0, stderr);
     assert.deepEqual(jsResults(output), [ 'x "y"<br>it\'s<br>' ]);
     assert.deepEqual(printed(output, 'builder'), [ [ 'x "y"', "it's" ] ]);
@@ -149,6 +149,9 @@ test('the sample session of the main command prints the edited note and writes a
     const [text] = printed(output, 'applicationText');
     assert.equal(text.length, 3);
     assert.equal(text[2], 'SURFACE FINISH Ra 1.6 UNLESS STATED - CHECKED');
+    // The formatted lines went through the page and its translation unchanged.
+    const note = fs.readFileSync(path.join(samples, 'note.txt'), 'utf8').split('\n');
+    assert.deepEqual(text.slice(0, 2), note.slice(0, 2));
     assert.deepEqual(printed(output, 'builder'), [ text ]);
     const png = fs.readFileSync(screenshot);
     assert.deepEqual([...png.subarray(0, 8) ], [ 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a ]);

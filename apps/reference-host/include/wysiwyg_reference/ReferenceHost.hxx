@@ -1,0 +1,151 @@
+#pragma once
+// The reference host application's side of the editor block: one object implementing the
+// extension interfaces for the annotation markup of docs/markup.md. The application owns it and
+// must keep it alive for as long as a block it is attached to.
+
+#include "vosk/Menu.hxx"
+#include "vosk/OM.hxx"
+#include "wysiwyg_reference/Html.hxx"
+#include "wysiwyg_reference/Markup.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventData.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorInterfaces.hxx"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vosk::AnnotUI
+{
+class UICompWYSIWYGTextEditor;
+}
+
+namespace wysiwyg_reference
+{
+
+using Lines = std::vector<std::string>;
+
+// Lettering of a drawing from the page's text format at the drawing.
+Lettering LetteringOf(const Vosk::AnnotUI::TextFormatOptions& options);
+
+// The HTML of a fraction in the given style: from the numerator and denominator the page took from
+// the selection (raw page text), or, when `selectedFraction` holds a fraction's markup, that
+// fraction in the new style. "" when neither gives a fraction.
+std::string FractionHtml(Vosk::Annot::FractionType type, std::string_view numerator,
+                         std::string_view denominator, std::string_view selectedFraction,
+                         const Lettering& lettering = {});
+
+// The element data that rewrites a reference element to show `value`; nullopt when `element` is not
+// a reference.
+std::optional<Vosk::AnnotUI::WYSIWYGHtmlElementData>
+RewriteReference(const Vosk::AnnotUI::WYSIWYGHtmlElementData& element, std::string_view value);
+
+// The "Edit Reference..." item: asks `prompt` for the new value (nullopt: cancelled) and hands the
+// rewritten element to `update`.
+class EditReferenceAction : public Vosk::Gateway::MFW::IAction
+{
+public:
+    using Prompt =
+        std::function<std::optional<std::string>(const std::string& name, const std::string& value)>;
+    using Update = std::function<void(const Vosk::AnnotUI::WYSIWYGHtmlElementData&)>;
+    EditReferenceAction(Vosk::AnnotUI::WYSIWYGHtmlElementData element, Prompt prompt, Update update);
+    const char* GetLabel() const override { return "Edit Reference..."; }
+    bool CanExecute() const override;
+    void Execute() override;
+
+private:
+    Vosk::AnnotUI::WYSIWYGHtmlElementData m_element;
+    Prompt m_prompt;
+    Update m_update;
+};
+
+class ReferenceHost : public Vosk::AnnotUI::IWYSIWYGHtmlGenerator,
+                      public Vosk::AnnotUI::IWYSIWYGCursorPositionObserver,
+                      public Vosk::AnnotUI::IWYSIWYGBalloonToolTipSource,
+                      public Vosk::AnnotUI::IWYSIWYGContextMenuSource,
+                      public Vosk::AnnotUI::IWYSIWYGApplicationTextValidator,
+                      public Vosk::AnnotUI::IWYSIWYGFractionProcessor,
+                      public Vosk::AnnotUI::IWYSIWYGClipboardTextProcessor,
+                      public Vosk::AnnotUI::IWYSIWYGMouseUpEventObserver,
+                      public Vosk::OM::Object
+{
+public:
+    using UString = Vosk::UString;
+    using TextLines = Vosk::AnnotUI::ApplicationTextLines;
+
+    ReferenceHost() = default;
+
+    // Attaches the interfaces whose records the block provides; AttachedInterfaces names them.
+    void AttachTo(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor);
+    static std::vector<std::string> AttachedInterfaces();
+
+    Vosk::OM::Object* GetBaseOMObject() override { return this; }
+    const Vosk::OM::Object* GetBaseOMObject() const override { return this; }
+
+    // IWYSIWYGHtmlGenerator
+    UString GetBodyInnerHtml(const TextLines& lines) const override;
+    UString GetJsonFromApplicationText(const TextLines& lines) const override;
+    UString GetHtmlApplicationText(const TextLines& lines) const override;
+    bool GetSvgFromApplicationText(const UString& refTextType, const UString& dataText,
+                                   const Vosk::AnnotUI::TextFormatOptions& options,
+                                   UString& svg) const override;
+
+    // IWYSIWYGCursorPositionObserver
+    void NotifyTextFormatting(const Vosk::AnnotUI::TextFormatOptions& options) override;
+    void NotifyFractionState(Vosk::Annot::FractionType type, bool state) override;
+
+    // IWYSIWYGBalloonToolTipSource
+    void GetTooltip(const Vosk::AnnotUI::WYSIWYGHtmlElementData& element,
+                    Vosk::UITools::IToolTip* tooltip) const override;
+
+    // The context-menu items for one page element (what GetContextMenu adds once the block hands
+    // over its context-menu record).
+    void AddContextMenuItems(const Vosk::AnnotUI::WYSIWYGHtmlElementData& element,
+                             Vosk::Gateway::MFW::IMenu* menu) const;
+
+    // IWYSIWYGApplicationTextValidator
+    bool IsValidText(const TextLines& lines) const override;
+    bool IsSupportedText(const TextLines& lines) const override;
+    // Why a text is not valid or not supported; nullopt when it is both.
+    static std::optional<ParseError> Explain(const Lines& lines);
+
+    // IWYSIWYGFractionProcessor (the fraction HTML itself: FractionHtml above)
+    void SetFractionAvailability(bool available) override;
+    void NotifySelectedFraction(const UString& fraction) override;
+
+    // IWYSIWYGClipboardTextProcessor
+    void PrepareForCopy(TextLines& lines) const override;
+    void PrepareForPaste(TextLines& lines) const override;
+
+    // IWYSIWYGMouseUpEventObserver
+    void OnWYSIWYGMouseUpEvent(const Vosk::AnnotUI::WYSIWYGMouseUpEventData& data) override;
+
+    // What the application's toolbar follows.
+    struct State
+    {
+        Vosk::AnnotUI::TextFormatOptions format;
+        bool formatKnown = false;
+        bool fractionAvailable = false;
+        std::string selectedFraction;
+        bool rangeSelected = false;
+        int mouseUps = 0;
+    };
+    const State& GetState() const { return m_state; }
+    // Called after every change of the state.
+    std::function<void(const State&)> onStateChanged;
+    // Asked for a reference's new value by "Edit Reference...".
+    EditReferenceAction::Prompt referencePrompt;
+    // Receives the element data of an edited reference.
+    EditReferenceAction::Update referenceUpdate;
+
+private:
+    void Changed();
+
+    State m_state;
+    // The last copy: the markup and the plain text written for it.
+    mutable Lines m_copiedMarkup;
+    mutable Lines m_copiedPlain;
+};
+
+} // namespace wysiwyg_reference

@@ -1,0 +1,522 @@
+// Annotation markup to the editor page's content model.
+#include "wysiwyg_reference/Html.hxx"
+
+#include "vosk/Color.hxx"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace wysiwyg_reference
+{
+namespace
+{
+
+constexpr std::string_view kPlaceholder = "\u200B";
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+
+std::size_t CodePointCount(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string Number(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3g", value);
+    return buffer;
+}
+
+// The parts of one format element: attributes in page order, without data-text/data-closure.
+struct FormatElement
+{
+    std::string className;
+    std::string is;
+    std::string style;
+    std::vector<std::pair<std::string, std::string>> extra; // written before the style
+};
+
+FormatElement ElementOf(const Format& format)
+{
+    const bool doubleLine = format.parameter == "double";
+    switch (format.kind)
+    {
+    case FormatKind::Bold:
+        return {"BoldFormattedText", "", "font-weight:bold", {}};
+    case FormatKind::Italic:
+        return {"ItalicFormattedText", "", "font-style:italic", {}};
+    case FormatKind::Underline:
+        return {"UnderLineFormattedText",
+                "tq-decorationline",
+                std::string("--lineType:underline;--lineStyle:") + (doubleLine ? "double" : "solid"),
+                {}};
+    case FormatKind::Strikethrough:
+        return {"StrikethroughFormattedText",
+                "tq-decorationline",
+                std::string("--lineType:strikethrough;--lineStyle:") + (doubleLine ? "double" : "solid"),
+                {}};
+    case FormatKind::Overline:
+        return {"OverlineFormattedText", "tq-decorationline", "--lineType:overline", {}};
+    case FormatKind::Superscript:
+        return {"SuperScriptFormattedText", "", "font-size:0.6em;vertical-align:super", {}};
+    case FormatKind::Subscript:
+        return {"SubScriptFormattedText", "", "font-size:0.6em;vertical-align:sub", {}};
+    case FormatKind::Font:
+        return {"FontFormattedText",
+                "",
+                "font-family:" + CssString(format.parameter),
+                {{"identifier", format.parameter}, {"supportedfontformat", "15"}}};
+    case FormatKind::Size:
+        return {"FontSizeFormattedText",
+                "",
+                "--textScaleFactor:" + format.parameter + ";font-size:" + format.parameter + "em",
+                {}};
+    case FormatKind::Color:
+    {
+        const int id = std::stoi(format.parameter);
+        return {"FontColorFormattedText",
+                "",
+                "--colorId:" + format.parameter + ";color:" + COLOR_ask_hex_color_code(id).str(),
+                {}};
+    }
+    }
+    return {};
+}
+
+std::string Attribute(std::string_view name, std::string_view value)
+{
+    return " " + std::string(name) + "=\"" + HtmlAttribute(value) + "\"";
+}
+
+std::string SvgColour(const Lettering& lettering)
+{
+    const std::string hex = lettering.colorId >= 1 && lettering.colorId <= 216
+                                ? COLOR_ask_hex_color_code(lettering.colorId).str()
+                                : "";
+    return hex.empty() ? "currentColor" : hex;
+}
+
+std::string SvgOpen(const char* kind, double widthEm, double heightEm, double viewWidth, double viewHeight,
+                    double baselineEm, std::string_view label, const Lettering& lettering)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" + std::string(kind) + "\" role=\"img\"" +
+           Attribute("aria-label", label) + " width=\"" + Number(widthEm) + "em\" height=\"" +
+           Number(heightEm) + "em\" viewBox=\"0 0 " + Number(viewWidth) + " " + Number(viewHeight) +
+           "\" style=\"vertical-align:" + Number(-baselineEm) + "em\" fill=\"none\" stroke=\"" +
+           SvgColour(lettering) + "\" stroke-width=\"" + (lettering.bold ? "11" : "7") +
+           "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
+}
+
+std::string SvgText(double x, double y, double size, const char* anchor, std::string_view text,
+                    const Lettering& l)
+{
+    std::string out = "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" font-size=\"" + Number(size) +
+                      "\" text-anchor=\"" + anchor + "\" stroke=\"none\" fill=\"" + SvgColour(l) + "\"";
+    if (!l.fontName.empty())
+        out += Attribute("font-family", CssString(l.fontName));
+    if (l.bold)
+        out += " font-weight=\"bold\"";
+    if (l.italic)
+        out += " font-style=\"italic\"";
+    // XML text content: the same three references as HTML; spaces stay spaces.
+    std::string escaped;
+    for (char c : text)
+    {
+        if (c == '&')
+            escaped += "&amp;";
+        else if (c == '<')
+            escaped += "&lt;";
+        else if (c == '>')
+            escaped += "&gt;";
+        else
+            escaped += c;
+    }
+    return out + " xml:space=\"preserve\">" + escaped + "</text>";
+}
+
+// Drawings in a 100 x 100 box; letters where the symbol is a letter.
+std::string SymbolBody(std::string_view code, const Lettering& l)
+{
+    struct Drawing
+    {
+        std::string_view code;
+        std::string_view path;
+        std::string_view letters;
+    };
+    static const Drawing drawings[] = {
+        {"dia", "M50 25 A30 30 0 1 0 50.01 25 M20 90 L80 10", ""},
+        {"rad", "", "R"},
+        {"sdia", "M68 30 A22 22 0 1 0 68.01 30 M44 88 L92 12", "S"},
+        {"srad", "", "SR"},
+        {"deg", "M50 12 A14 14 0 1 0 50.01 12", ""},
+        {"pm", "M50 15 V60 M27 38 H73 M27 82 H73", ""},
+        {"sq", "M20 20 H80 V80 H20 Z", ""},
+        {"depth", "M50 12 V85 M30 65 L50 85 L70 65 M25 12 H75", ""},
+        {"cbore", "M20 20 V80 H80 V20", ""},
+        {"csink", "M15 25 L50 85 L85 25", ""},
+        {"cl", "M68 25 A28 28 0 1 0 68 75 M42 15 V85 H82", ""},
+        {"slope", "M15 80 H85 L15 40 Z", ""},
+        {"taper", "M15 50 H85 M15 30 L85 42 M15 70 L85 58", ""},
+        {"arc", "M15 70 A40 40 0 0 1 85 70", ""},
+        {"flat", "M30 35 H90 L70 65 H10 Z", ""},
+        {"straight", "M10 50 H90", ""},
+        {"circ", "M50 15 A35 35 0 1 0 50.01 15", ""},
+        {"cyl", "M50 25 A25 25 0 1 0 50.01 25 M20 85 L45 15 M55 85 L80 15", ""},
+        {"par", "M30 85 L50 15 M55 85 L75 15", ""},
+        {"perp", "M15 85 H85 M50 85 V15", ""},
+        {"ang", "M15 85 H85 M15 85 L75 25", ""},
+        {"pos", "M50 25 A25 25 0 1 0 50.01 25 M50 8 V92 M8 50 H92", ""},
+        {"conc", "M50 30 A20 20 0 1 0 50.01 30 M50 12 A38 38 0 1 0 50.01 12", ""},
+        {"sym", "M10 50 H90 M25 28 H75 M25 72 H75", ""},
+        {"runout", "M20 80 L80 20 M55 20 H80 V45", ""},
+        {"lprof", "M12 72 A38 38 0 0 1 88 72", ""},
+        {"sprof", "M12 72 A38 38 0 0 1 88 72 Z", ""},
+        {"mmc", "M50 8 A42 42 0 1 0 50.01 8", "M"},
+        {"lmc", "M50 8 A42 42 0 1 0 50.01 8", "L"},
+        {"times", "M25 25 L75 75 M75 25 L25 75", ""},
+    };
+    for (const Drawing& d : drawings)
+    {
+        if (d.code != code)
+            continue;
+        std::string body;
+        if (!d.path.empty())
+            body += "<path d=\"" + std::string(d.path) + "\"/>";
+        if (!d.letters.empty())
+        {
+            const bool inCircle = code == "mmc" || code == "lmc";
+            const double size = inCircle ? 56 : (d.letters.size() > 1 || code == "sdia" ? 70 : 92);
+            const double x = code == "sdia" ? 22 : 50;
+            body += SvgText(x, inCircle ? 70 : 84, size, "middle", d.letters, l);
+        }
+        return body;
+    }
+    return {};
+}
+
+std::string NonEditable(std::string_view type, std::string_view dataText, std::string_view name,
+                        std::string_view content, bool drawn)
+{
+    std::string out = "<non-editable" + Attribute("reftexttype", type) + Attribute("data-text", dataText) +
+                      Attribute("data-name", name);
+    if (drawn)
+        out += " svgRecreationPolicy=\"Always\"";
+    out += ">";
+    if (drawn)
+        out += std::string(kPlaceholder) + std::string(content) + std::string(kPlaceholder);
+    else
+        out += content;
+    return out + "</non-editable>";
+}
+
+// Text whose characters the page would change on the way back (its own placeholder, and the
+// no-break space that stands for a typed space there) is shown as one-character elements.
+void AppendText(std::string& out, std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t nbsp = text.find(kNoBreakSpace, start);
+        const std::size_t zwsp = text.find(kPlaceholder, start);
+        const std::size_t at = std::min(nbsp, zwsp);
+        out +=
+            HtmlText(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos)
+            break;
+        if (at == nbsp)
+        {
+            out += NonEditable("Character", kNoBreakSpace, "No-break space", "&nbsp;", false);
+            start = at + kNoBreakSpace.size();
+        }
+        else
+        {
+            out += NonEditable("Character", kPlaceholder, "Zero-width space", "\u2027", false);
+            start = at + kPlaceholder.size();
+        }
+    }
+}
+
+void AppendNodes(std::string& out, const std::vector<Node>& nodes)
+{
+    for (const Node& n : nodes)
+    {
+        switch (n.kind)
+        {
+        case Node::Kind::Text:
+            AppendText(out, n.text);
+            break;
+        case Node::Kind::LineBreak:
+            out += "<br>";
+            break;
+        case Node::Kind::Format:
+        {
+            const FormatElement e = ElementOf(n.format);
+            out += "<span";
+            if (!e.is.empty())
+                out += Attribute("is", e.is);
+            out += Attribute("class", e.className);
+            for (const auto& [name, value] : e.extra)
+                out += Attribute(name, value);
+            out += Attribute("style", e.style) + Attribute("data-text", OpenCode(n.format)) +
+                   Attribute("data-closure", CloseCode(n.format.kind)) + ">";
+            // An empty format holds the page's placeholder, which keeps it alive and never reaches
+            // the text.
+            if (n.children.empty())
+                out += kPlaceholder;
+            AppendNodes(out, n.children);
+            out += "</span>";
+            break;
+        }
+        default:
+            out += AtomHtml(n);
+        }
+    }
+}
+
+} // namespace
+
+std::string HtmlText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case ' ':
+            out += "&nbsp;";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                char ref[8];
+                std::snprintf(ref, sizeof ref, "&#%d;", c);
+                out += ref;
+            }
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string HtmlAttribute(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                char ref[8];
+                std::snprintf(ref, sizeof ref, "&#%d;", c);
+                out += ref;
+            }
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string CssString(std::string_view text)
+{
+    std::string out = "'";
+    for (char c : text)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        // Quotes, backslash and the characters of HTML end the string or the attribute; ";" ends a
+        // declaration for the page's own reading of style texts. The page writes styles into JSON
+        // without escaping, so every other character stays as it is.
+        const bool plain =
+            u >= 0x20 && u != 0x7F && std::string_view("'\"\\<>&;").find(c) == std::string_view::npos;
+        if (plain)
+            out += c;
+        else
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\%x ", u);
+            out += hex;
+        }
+    }
+    return out + "'";
+}
+
+std::string NodesHtml(const std::vector<Node>& nodes)
+{
+    std::string out;
+    AppendNodes(out, nodes);
+    return out;
+}
+
+std::string BodyHtml(const std::vector<std::string>& lines)
+{
+    const ParseResult parsed = Parse(lines);
+    if (parsed.ok())
+        return NodesHtml(parsed.nodes) + "<br>";
+    // Markup that does not parse is kept exactly: each line becomes one element holding it.
+    std::string out;
+    for (const std::string& line : lines)
+    {
+        if (!line.empty())
+            out += NonEditable("Unparsed", line, "Unparsed text", HtmlText(line), false);
+        out += "<br>";
+    }
+    return out.empty() ? "<br>" : out;
+}
+
+std::string FragmentHtml(const std::vector<std::string>& lines)
+{
+    const ParseResult parsed = Parse(lines);
+    return parsed.ok() ? NodesHtml(parsed.nodes) : std::string();
+}
+
+std::optional<Node> ParseAtom(std::string_view code)
+{
+    const ParseResult parsed = Parse({std::string(code)});
+    if (!parsed.ok() || parsed.nodes.size() != 1)
+        return std::nullopt;
+    const Node& n = parsed.nodes.front();
+    if (n.kind != Node::Kind::Symbol && n.kind != Node::Kind::Fraction && n.kind != Node::Kind::Reference)
+        return std::nullopt;
+    return n;
+}
+
+std::string FormatSpecification(const std::vector<std::string>& lines)
+{
+    ParseResult parsed = Parse(lines);
+    if (!parsed.ok() && lines.size() == 1)
+    {
+        // A lone opening code: close it to read it.
+        const std::string& code = lines.front();
+        const std::size_t end = code.find_first_of(":>");
+        if (code.size() > 2 && code.front() == '<' && code.back() == '>' && end != std::string::npos)
+        {
+            const std::string name = code.substr(1, end - 1);
+            parsed = Parse({code + "</" + name + ">"});
+        }
+    }
+    if (!parsed.ok() || parsed.nodes.size() != 1 || parsed.nodes.front().kind != Node::Kind::Format)
+        return {};
+    const Node& n = parsed.nodes.front();
+    const FormatElement e = ElementOf(n.format);
+    nlohmann::ordered_json spec;
+    spec["tag"] = "span";
+    if (!e.is.empty())
+        spec["is"] = e.is;
+    spec["class"] = e.className;
+    for (const auto& [name, value] : e.extra)
+        spec[name] = value;
+    spec["style"] = e.style;
+    spec["data-text"] = OpenCode(n.format);
+    spec["data-closure"] = CloseCode(n.format.kind);
+    if (!n.children.empty())
+        spec["DisplayValue"] = NodesHtml(n.children);
+    return spec.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string SymbolSvg(const SymbolInfo& symbol, const Lettering& lettering)
+{
+    return SvgOpen("WYSIWYGSymbol", 1.0, 1.0, 100, 100, 0.15, symbol.name, lettering) +
+           SymbolBody(symbol.code, lettering) + "</svg>";
+}
+
+std::string FractionSvg(const FractionStyleInfo& style, std::string_view numerator,
+                        std::string_view denominator, const Lettering& l)
+{
+    const double n = static_cast<double>(CodePointCount(numerator));
+    const double d = static_cast<double>(CodePointCount(denominator));
+    const std::string label = std::string(numerator) + "/" + std::string(denominator);
+    using Vosk::Annot::FractionType;
+    switch (style.type)
+    {
+    case FractionType::FractionTypeOneLine:
+    {
+        const double w = (n + d + 1) * 60 + 10;
+        return SvgOpen("WYSIWYGFraction", w / 100, 1.0, w, 100, 0.2, label, l) +
+               SvgText(w / 2, 80, 100, "middle", label, l) + "</svg>";
+    }
+    case FractionType::FractionTypeTwoThird:
+    {
+        const double size = 66;
+        const double w = (n + d) * size * 0.6 + 50;
+        const double h = size * 1.7;
+        const double split = n * size * 0.6 + 25;
+        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 100 - 0.8, label, l) +
+               SvgText(split - 10, size * 0.8, size, "end", numerator, l) + "<path d=\"M" +
+               Number(split - 12) + " " + Number(h - 5) + " L" + Number(split + 12) + " 5\"/>" +
+               SvgText(split + 10, h - 5, size, "start", denominator, l) + "</svg>";
+    }
+    case FractionType::FractionTypeThreeQuarter:
+    {
+        const double size = 75;
+        const double w = std::max(n, d) * size * 0.6 + 10;
+        const double h = size * 2 + 10;
+        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, label, l) +
+               SvgText(5, size * 0.85, size, "start", numerator, l) +
+               SvgText(5, size * 1.85 + 10, size, "start", denominator, l) + "</svg>";
+    }
+    default:
+    {
+        const double size = style.type == FractionType::FractionTypeHalf ? 50 : 100;
+        const double w = std::max(n, d) * size * 0.6 + 20;
+        const double h = size * 2 + 20;
+        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, label, l) +
+               SvgText(w / 2, size * 0.85, size, "middle", numerator, l) + "<path d=\"M5 " +
+               Number(size + 10) + " H" + Number(w - 5) + "\"/>" +
+               SvgText(w / 2, size * 1.85 + 20, size, "middle", denominator, l) + "</svg>";
+    }
+    }
+}
+
+std::string AtomHtml(const Node& node, const Lettering& lettering)
+{
+    switch (node.kind)
+    {
+    case Node::Kind::Symbol:
+        if (const SymbolInfo* s = FindSymbol(node.text))
+            return NonEditable("Symbol", SymbolCode(s->code), s->name, SymbolSvg(*s, lettering), true);
+        return {};
+    case Node::Kind::Fraction:
+        if (!node.style)
+            return {};
+        return NonEditable("Fraction", FractionCode(*node.style, node.text, node.value), "Fraction",
+                           FractionSvg(*node.style, node.text, node.value, lettering), true);
+    case Node::Kind::Reference:
+        return NonEditable("Reference", ReferenceCode(node.text, node.value), node.text,
+                           HtmlText(node.value.empty() ? "\u27E8" + node.text + "\u27E9" : node.value),
+                           false);
+    default:
+        return {};
+    }
+}
+
+} // namespace wysiwyg_reference

@@ -1,0 +1,207 @@
+// The reference host's interfaces: validation, clipboard, tooltips, references, fractions, SVG and
+// the toolbar state the observers keep.
+#include "wysiwyg_reference/ReferenceHost.hxx"
+
+#include "vosk/Color.hxx"
+
+#include <gtest/gtest.h>
+
+using namespace wysiwyg_reference;
+using Vosk::UString;
+using Vosk::AnnotUI::ApplicationTextLines;
+using Vosk::AnnotUI::WYSIWYGHtmlElementData;
+
+namespace
+{
+
+ApplicationTextLines Text(std::initializer_list<const char*> lines)
+{
+    ApplicationTextLines out;
+    for (const char* l : lines)
+        out.emplace_back(l);
+    return out;
+}
+
+WYSIWYGHtmlElementData Element(const char* type, const std::string& dataText)
+{
+    WYSIWYGHtmlElementData data;
+    data.SetClassName(type);
+    data.SetDataText(dataText);
+    return data;
+}
+
+} // namespace
+
+TEST(ReferenceHostValidator, ValidMeansParsesAndSupportedMeansLetterable)
+{
+    ReferenceHost host;
+    const std::vector<std::tuple<const char*, ApplicationTextLines, bool, bool>> cases = {
+        {"formats, symbols, fractions and references",
+         Text({"<b>Ø<#dia> $<1$></b>", "<%stacked:1|2><@Läng|e>"}), true, true},
+        {"a format over two lines", Text({"<u:double>a", "b</u>"}), true, true},
+        {"an unknown code", Text({"<q>"}), false, false},
+        {"a closure without opening over the whole text", Text({"a", "b</i>"}), false, false},
+        {"an opening without closure", Text({"<i>a", "b"}), false, false},
+        {"a raw dollar", Text({"5$"}), false, false},
+        {"a control character is valid markup but cannot be lettered", Text({"a\tb"}), true, false},
+        {"a control character inside a reference value", Text({"<@n|a\x01>"}), true, false},
+        {"text that is not UTF-8", Text({"\xFF"}), true, false},
+    };
+    for (const auto& [name, lines, valid, supported] : cases)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(host.IsValidText(lines), valid);
+        EXPECT_EQ(host.IsSupportedText(lines), supported);
+    }
+    EXPECT_NE(ReferenceHost::Explain({"a", "b</i>"})->message.find("has no opening"), std::string::npos);
+    EXPECT_FALSE(ReferenceHost::Explain({"ok 😀"}).has_value());
+}
+
+TEST(ReferenceHostClipboard, CopyAndPasteInsideTheEditorKeepTheMarkup)
+{
+    ReferenceHost host;
+    ApplicationTextLines lines = Text({"<b>a $< b</b> <#dia>20", "<%stacked:1|2> <@Länge|5 mm>"});
+    const ApplicationTextLines markup = lines;
+    host.PrepareForCopy(lines);
+    // Other programs get what a reader sees.
+    EXPECT_EQ(lines, Text({"a < b \u2300"
+                           "20",
+                           "1/2 5 mm"}));
+    host.PrepareForPaste(lines);
+    EXPECT_EQ(lines, markup);
+}
+
+TEST(ReferenceHostClipboard, TextFromOtherProgramsIsPastedLiterally)
+{
+    ReferenceHost host;
+    ApplicationTextLines copied = Text({"<b>x</b>"});
+    host.PrepareForCopy(copied);
+    const std::vector<std::pair<ApplicationTextLines, ApplicationTextLines>> cases = {
+        {Text({"1 < 2 $ > 0"}), Text({"1 $< 2 $$ $> 0"})},
+        {Text({"<b>not bold</b>", "  😀 "}), Text({"$<b$>not bold$</b$>", "  😀 "})},
+        {Text({"x "}), Text({"x "})}, // close to the copied plain text "x", but not it
+    };
+    for (auto [pasted, expected] : cases)
+    {
+        host.PrepareForPaste(pasted);
+        EXPECT_EQ(pasted, expected);
+        EXPECT_TRUE(host.IsValidText(pasted));
+    }
+}
+
+TEST(ReferenceHostTooltips, NameWhatIsUnderTheMouse)
+{
+    ReferenceHost host;
+    const std::vector<std::tuple<const char*, WYSIWYGHtmlElementData, std::string, std::string>> cases = {
+        {"a reference: its name and value", Element("Reference", "<@Länge|5 $<m$>>"), "Reference Länge",
+         "5 <m>"},
+        {"a symbol: its name", Element("Symbol", "<#dia>"), "Diameter", "<#dia>"},
+        {"a fraction: its style and parts", Element("Fraction", "<%tolerance:+0.1|-0.2>"),
+         "Fraction, Tolerance (upper and lower deviation)", "+0.1 / -0.2"},
+        {"an element that is none of them", Element("Unparsed", "a</b>"), "", ""},
+    };
+    for (const auto& [name, element, title, message] : cases)
+    {
+        SCOPED_TRACE(name);
+        Vosk::UITools::ToolTip tooltip;
+        host.GetTooltip(element, &tooltip);
+        EXPECT_EQ(tooltip.GetTitle().str(), title);
+        EXPECT_EQ(tooltip.GetMessage().str(), message);
+    }
+    host.GetTooltip(Element("Reference", "<@a|b>"), nullptr); // no tooltip: nothing to fill, no crash
+}
+
+TEST(ReferenceHostReferences, EditReferenceRewritesTheElement)
+{
+    ReferenceHost host;
+    std::vector<std::string> asked;
+    std::vector<WYSIWYGHtmlElementData> updates;
+    host.referencePrompt = [&](const std::string& name,
+                               const std::string& value) -> std::optional<std::string>
+    {
+        asked.push_back(name + "=" + value);
+        return std::string("<7> \"mm\" $");
+    };
+    host.referenceUpdate = [&](const WYSIWYGHtmlElementData& d) { updates.push_back(d); };
+
+    Vosk::Gateway::MFW::Menu menu;
+    host.AddContextMenuItems(Element("Reference", "<@Maß|5>"), &menu);
+    host.AddContextMenuItems(Element("Symbol", "<#dia>"), &menu); // symbols have no item
+    ASSERT_EQ(menu.Items().size(), 1u);
+    EXPECT_STREQ(menu.Items()[0]->GetLabel(), "Edit Reference...");
+    ASSERT_TRUE(menu.Items()[0]->CanExecute());
+    menu.Items()[0]->Execute();
+    EXPECT_EQ(asked, std::vector<std::string>{"Maß=5"});
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].GetDataText().str(), "<@Maß|$<7$> $qmm$q $$>");
+    EXPECT_EQ(updates[0].GetDataName().str(), "Maß");
+    EXPECT_EQ(updates[0].GetInnerHtml().str(), "&lt;7&gt;&nbsp;\"mm\"&nbsp;$");
+    EXPECT_EQ(updates[0].GetClassName().str(), "Reference");
+
+    // A cancelled prompt changes nothing.
+    host.referencePrompt = [](const std::string&, const std::string&)
+    { return std::optional<std::string>(); };
+    Vosk::Gateway::MFW::Menu second;
+    host.AddContextMenuItems(Element("Reference", "<@Maß|5>"), &second);
+    second.Items()[0]->Execute();
+    EXPECT_EQ(updates.size(), 1u);
+
+    EXPECT_FALSE(RewriteReference(Element("Symbol", "<#dia>"), "x").has_value());
+}
+
+TEST(ReferenceHostFractions, FractionHtmlForEachStyle)
+{
+    using Vosk::Annot::FractionType;
+    // The page's parts come as shown: placeholders dropped, no-break spaces as spaces.
+    const std::string fromSelection = FractionHtml(FractionType::FractionTypeFull, "1\u00A0\u200B", "2<", "");
+    EXPECT_NE(fromSelection.find(R"(data-text="&lt;%stacked:1 |2$&lt;&gt;")"), std::string::npos)
+        << fromSelection;
+    const std::string restyled = FractionHtml(FractionType::FractionTypeOneLine, "", "", "<%stacked:3|4>");
+    EXPECT_NE(restyled.find(R"(data-text="&lt;%inline:3|4&gt;")"), std::string::npos) << restyled;
+    EXPECT_EQ(FractionHtml(FractionType::FractionTypeNone, "1", "2", ""), "");
+    EXPECT_EQ(FractionHtml(FractionType::FractionTypeFull, "", "2", ""), "");
+    EXPECT_EQ(FractionHtml(FractionType::FractionTypeFull, "", "", "<#dia>"), "");
+}
+
+TEST(ReferenceHostGenerator, SvgIsDrawnForSymbolsAndFractionsInTheirLettering)
+{
+    ReferenceHost host;
+    Vosk::AnnotUI::TextFormatOptions options;
+    options.colorId = 24;
+    options.fontStyle = 1;
+    options.fontName = "\"><script>document.title='x'</script>";
+    UString svg;
+    ASSERT_TRUE(host.GetSvgFromApplicationText("Symbol", "<#rad>", options, svg));
+    EXPECT_NE(svg.str().find("stroke=\"" + COLOR_ask_hex_color_code(24).str() + "\""), std::string::npos)
+        << svg.str();
+    EXPECT_NE(svg.str().find("font-weight=\"bold\""), std::string::npos);
+    EXPECT_EQ(svg.str().find("<script"), std::string::npos) << svg.str();
+    ASSERT_TRUE(host.GetSvgFromApplicationText("Fraction", "<%diagonal:3|8>", options, svg));
+    EXPECT_NE(svg.str().find(">3</text>"), std::string::npos) << svg.str();
+    UString untouched = "keep";
+    EXPECT_FALSE(host.GetSvgFromApplicationText("Reference", "<@a|b>", options, untouched));
+    EXPECT_FALSE(host.GetSvgFromApplicationText("Symbol", "<#unicorn>", options, untouched));
+    EXPECT_EQ(untouched.str(), "keep");
+}
+
+TEST(ReferenceHostObservers, KeepTheToolbarState)
+{
+    ReferenceHost host;
+    int changes = 0;
+    host.onStateChanged = [&](const ReferenceHost::State&) { ++changes; };
+    Vosk::AnnotUI::TextFormatOptions options;
+    options.underline = 2;
+    options.fontName = "Ünïcode Sans";
+    host.NotifyTextFormatting(options);
+    EXPECT_TRUE(host.GetState().formatKnown);
+    EXPECT_EQ(host.GetState().format, options);
+    host.SetFractionAvailability(true);
+    host.NotifySelectedFraction("<%stacked:1|2>");
+    EXPECT_TRUE(host.GetState().fractionAvailable);
+    EXPECT_EQ(host.GetState().selectedFraction, "<%stacked:1|2>");
+    const Vosk::AnnotUI::WYSIWYGMouseUpEventData up(R"({"isRangeSelected":true})", nullptr);
+    host.OnWYSIWYGMouseUpEvent(up);
+    EXPECT_TRUE(host.GetState().rangeSelected);
+    EXPECT_EQ(host.GetState().mouseUps, 1);
+    EXPECT_EQ(changes, 4);
+}

@@ -1,0 +1,151 @@
+// The reference host's HTML in the real page: for generated markup lines, the page built from the
+// generator's body HTML translates back to exactly those lines, and no user text, reference value
+// or font name adds an element, an attribute or a script.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { pageToolPath, setBody } from './harness.mjs';
+import { useEditorPage } from './pagelib-fixtures.mjs';
+
+const ctx = useEditorPage();
+
+// The generator's command line tool: $WYSIWYG_MARKUP_TOOL, else beside the page tool in the build.
+function markupToolPath() {
+    return process.env.WYSIWYG_MARKUP_TOOL ||
+           path.join(path.dirname(path.dirname(pageToolPath())), 'reference-host', 'wysiwyg-markup');
+}
+
+// Asks the tool for its answers to each text (an array of lines).
+function generate(texts) {
+    const tool = markupToolPath();
+    assert.ok(fs.existsSync(tool), `the markup tool ${tool} is built`);
+    const input = texts.map((lines) => JSON.stringify({lines})).join('\n') + '\n';
+    const run = spawnSync(tool, [], {input, encoding : 'utf8', maxBuffer : 64 * 1024 * 1024});
+    assert.equal(run.status, 0, run.stderr);
+    return run.stdout.trim().split('\n').map((l) => JSON.parse(l));
+}
+
+// A small deterministic generator, so that a failure can be replayed.
+function randomSource(seed) {
+    let state = seed >>> 0;
+    const next = () => {
+        state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+        return state / 4294967296;
+    };
+    return {int : (n) => Math.floor(next() * n), pick : (list) => list[Math.floor(next() * list.length)]};
+}
+
+const textPieces = [ 'a', 'Ä', 'é', '😀', '𝐀', ' ', '  ', '$', '<', '>', '&', '"', "'", '&quot;', '&apos;', '|', ';',
+                     '\\', '</script>', '<img src=x onerror="document.title=1">', 'javascript:alert(1)', '\u00A0',
+                     '\u200B', 'ß' ];
+const escapeText = (t) => t.replace(/[$<>]/g, '$$$&');
+const escapeParameter = (t) => t.replace(/[$<>|;]/g, '$$$&').replace(/"/g, '$q').replace(/\\/g, '$b');
+const symbols = [ 'dia', 'rad', 'sdia', 'srad', 'deg', 'pm', 'sq', 'depth', 'cbore', 'csink', 'cl', 'slope', 'taper',
+                  'arc', 'flat', 'straight', 'circ', 'cyl', 'par', 'perp', 'ang', 'pos', 'conc', 'sym', 'runout',
+                  'lprof', 'sprof', 'mmc', 'lmc', 'times' ];
+const fractionStyles = [ 'stacked', 'tolerance', 'small', 'diagonal', 'inline' ];
+
+function randomText(r, min = 0) {
+    let t = '';
+    for (let n = min + r.int(4); n > 0; n--)
+        t += r.pick(textPieces);
+    return t;
+}
+
+// Markup lines: formats (possibly across lines), symbols, fractions, references and escaped text.
+function randomMarkup(r) {
+    const formats = [
+        () => [ '<b>', '</b>' ], () => [ '<i>', '</i>' ], () => [ '<u>', '</u>' ], () => [ '<u:double>', '</u>' ],
+        () => [ '<o>', '</o>' ], () => [ '<s>', '</s>' ], () => [ '<s:double>', '</s>' ],
+        () => [ '<sup>', '</sup>' ], () => [ '<sub>', '</sub>' ],
+        () => [ `<f:${escapeParameter(randomText(r, 1))}>`, '</f>' ], () => [ `<h:${r.pick([ '0.5', '1.5', '2' ])}>`, '</h>' ],
+        () => [ `<c:${1 + r.int(216)}>`, '</c>' ],
+    ];
+    const lines = [ '' ];
+    const open = [];
+    for (let n = 1 + r.int(10); n > 0; n--) {
+        const what = r.int(8);
+        if (what === 0) {
+            const [opening, closing] = r.pick(formats)();
+            lines[lines.length - 1] += opening;
+            open.push({closing, empty : true});
+        } else if (what === 1 && open.length > 0 && !open[open.length - 1].empty) {
+            lines[lines.length - 1] += open.pop().closing;
+        } else if (what === 2) {
+            lines.push('');
+            open.forEach((f) => { f.empty = false; });
+        } else if (what === 3) {
+            lines[lines.length - 1] += `<#${r.pick(symbols)}>`;
+            open.forEach((f) => { f.empty = false; });
+        } else if (what === 4) {
+            lines[lines.length - 1] += `<%${r.pick(fractionStyles)}:${escapeParameter(randomText(r, 1))}|${
+                escapeParameter(randomText(r, 1))}>`;
+            open.forEach((f) => { f.empty = false; });
+        } else if (what === 5) {
+            lines[lines.length - 1] += `<@${escapeParameter(randomText(r, 1))}|${escapeParameter(randomText(r))}>`;
+            open.forEach((f) => { f.empty = false; });
+        } else {
+            lines[lines.length - 1] += escapeText(randomText(r, 1));
+            open.forEach((f) => { f.empty = false; });
+        }
+    }
+    // A format that holds nothing shows nothing, and the page drops it: every format gets content.
+    while (open.length > 0) {
+        if (open[open.length - 1].empty)
+            lines[lines.length - 1] += escapeText(randomText(r, 1));
+        lines[lines.length - 1] += open.pop().closing;
+    }
+    return lines;
+}
+
+test('the page built from the generator HTML translates back to exactly the markup lines', async () => {
+    const r = randomSource(20261224);
+    const texts = [
+        [ '<b>Bohrung  Ø</b> <#dia>20 <%stacked:1|2>' ],
+        [ '<u>eins', 'zwei', '', 'drei</u>' ],
+        [ '  $$ $< $>  ', '' ],
+        [ '<@Länge|5 $<m$>><%tolerance:+0.1|-0.05>' ],
+    ];
+    for (let i = 0; i < 150; i++)
+        texts.push(randomMarkup(r));
+    const answers = generate(texts);
+    await ctx.page.evaluate(() => { document.title = 'untouched'; });
+    for (let i = 0; i < texts.length; i++) {
+        assert.equal(answers[i].valid, true, JSON.stringify(texts[i]));
+        await setBody(ctx.page, answers[i].body);
+        const seen = await ctx.page.evaluate(() => ({
+            lines : WYSIWYG.Translator.GetMBDText(document.body, null, 0, false),
+            title : document.title,
+            scripts : document.querySelectorAll('body script, body img, body iframe, body a').length,
+            handlers : [...document.body.querySelectorAll('*')].flatMap(
+                (e) => [...e.attributes].map((a) => a.name).filter((n) => n.startsWith('on'))),
+        }));
+        assert.deepEqual(seen.lines, texts[i], `text ${i}: ${JSON.stringify(texts[i])}`);
+        assert.equal(seen.title, 'untouched');
+        assert.equal(seen.scripts, 0);
+        assert.deepEqual(seen.handlers, []);
+    }
+    ctx.assertNoPageErrors();
+});
+
+test('each element the page sees is one the generator wrote', async () => {
+    // The same structure with harmless text and with hostile text has the same elements and attributes.
+    const structure = (t) => [ `<b>${escapeText(t)}</b><@${escapeParameter(t)}|${escapeParameter(t)}>`,
+                               `<f:${escapeParameter(t)}>${escapeText(t)}</f><%diagonal:${escapeParameter(t)}|${
+                                   escapeParameter(t)}>` ];
+    const hostile = '"><img src=x onerror="document.title=1"></span><script>document.title=2</script>$<&apos;';
+    const [harmless, attack] = generate([ structure('x'), structure(hostile) ]);
+    const shapeOf = async (html) => {
+        await setBody(ctx.page, html);
+        return ctx.page.evaluate(() => [...document.body.querySelectorAll('*')].map(
+            (e) => e.nodeName + '[' + [...e.attributes].map((a) => a.name).join(',') + ']'));
+    };
+    const expected = await shapeOf(harmless.body);
+    const seen = await shapeOf(attack.body);
+    assert.deepEqual(seen, expected);
+    assert.deepEqual(await ctx.page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)),
+                     structure(hostile));
+});

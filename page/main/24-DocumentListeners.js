@@ -32,8 +32,7 @@ window.addEventListener("blur", function() { heldKeys.clear(); });
 document.addEventListener("compositionstart", function() { compositionOpen = true; });
 document.addEventListener("compositionend", function(event) {
     compositionOpen = false;
-    ProcessCommittedText(event.data);
-    NotifyDataChanged();
+    ReportCommittedText(event.data);
 });
 
 // Text inserted with no key held (an input method or a compose key committing without a key press,
@@ -43,6 +42,14 @@ document.addEventListener("input", function(event) {
         return;
     if (event.inputType !== "insertText" && event.inputType !== "insertReplacementText")
         return;
-    ProcessCommittedText(event.data);
-    NotifyDataChanged();
+    ReportCommittedText(event.data);
 });
+
+// Committed text is cleaned up and reported after the mutation observers have run: a non-editable
+// element's content handling may move the text out of the element first.
+function ReportCommittedText(text) {
+    queueMicrotask(function() {
+        ProcessCommittedText(text);
+        NotifyDataChanged();
+    });
+}

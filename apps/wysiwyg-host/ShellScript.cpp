@@ -181,6 +181,28 @@ ShellCommand ParseObject(const json& object)
         c.number = Integer(object, "wait", 0, 600000);
         return c;
     }
+    if (object.contains("ime"))
+    {
+        OnlyKeys(object, {"ime"});
+        c.kind = ShellCommand::Kind::Ime;
+        const auto it = object.find("ime");
+        if (!it->is_object())
+            throw Unreadable{"\"ime\" must be an object with \"preedit\", \"commit\" or \"release\""};
+        OnlyKeys(*it, {"preedit", "commit", "release"});
+        if (it->contains("preedit"))
+            c.preedit = Text(*it, "preedit");
+        if (it->contains("commit"))
+            c.commit = Text(*it, "commit");
+        if (it->contains("release"))
+        {
+            c.release = Text(*it, "release");
+            if (!KeyStrokeFor(c.release))
+                throw Unreadable{"unknown key \"" + c.release + "\""};
+        }
+        if (!c.preedit && !c.commit)
+            throw Unreadable{"\"ime\" needs \"preedit\" or \"commit\""};
+        return c;
+    }
     if (object.contains("print"))
     {
         OnlyKeys(object, {"print"});
@@ -190,7 +212,7 @@ ShellCommand ParseObject(const json& object)
             throw Unreadable{"unknown print \"" + c.text + "\" (known: " + Join(PrintTargets()) + ")"};
         return c;
     }
-    throw Unreadable{"no command (expected one of type, key, call, focus, js, clipboard, wait, print)"};
+    throw Unreadable{"no command (expected one of type, key, ime, call, focus, js, clipboard, wait, print)"};
 }
 
 } // namespace

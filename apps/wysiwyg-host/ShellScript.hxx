@@ -20,13 +20,18 @@ struct ShellCommand
         Js,        // {"js": expression}: prints {"js": result}
         Clipboard, // {"clipboard": text}: sets the system clipboard
         Wait,      // {"wait": milliseconds}
-        Print      // {"print": what}: prints {"print": what, "value": ...}
+        Print,     // {"print": what}: prints {"print": what, "value": ...}
+        Ime        // {"ime": {"preedit": text, "commit": text, "release": key}}: an input method's event
     };
     Kind kind = Kind::Wait;
     std::string text; // the text, key name, operation, expression or what to print
     bool ctrl = false, shift = false, alt = false, focus = false;
     std::vector<std::string> lines; // the lines of SetApplicationText and the insert operations
     int number = 0;                 // ApplyFraction's type, the wait's milliseconds
+    // The input method's event: the text it commits and the composition it shows afterwards (an
+    // empty preedit ends the composition); the key whose release follows, as engines send it.
+    std::optional<std::string> commit, preedit;
+    std::string release;
 };
 
 // The block's operations a script may call: without arguments, with "lines", with "type".

@@ -1,5 +1,6 @@
 #include "ShellSession.hxx"
 
+#include "InputMethodInput.hxx"
 #include "KeyInput.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/CustomMacro.hxx"
@@ -486,6 +487,16 @@ bool ShellSession::Run(const ShellCommand& c, std::vector<json>& out, std::strin
     case Kind::Key:
         s.Type(c.text, {c.ctrl, c.shift, c.alt});
         break;
+    case Kind::Ime:
+    {
+        const auto text = [](const std::optional<std::string>& t)
+        { return t ? std::optional<QString>(QString::fromStdString(*t)) : std::nullopt; };
+        SendInputMethodEvent(s.window.get(), text(c.commit), text(c.preedit));
+        if (!c.release.empty())
+            if (const auto stroke = KeyStrokeFor(c.release))
+                ReleaseKey(s.window.get(), *stroke);
+        break;
+    }
     case Kind::Call:
         if (!s.RunCall(c, why))
             return false;

@@ -21,9 +21,13 @@ function GetEventKeysData(altKey, ctrlKey, shiftKey, key, keyCode, code) {
     };
 }
 
+// The record of a keyboard event also notes the "AltGraph" modifier state: the AltGr key of many
+// layouts, which types characters such as "@", "€" or "{".
 function GetEventKeysDataFromEvent(event) {
-    return GetEventKeysData(event.altKey, event.ctrlKey, event.shiftKey, event.key, event.keyCode,
-                            event.code);
+    var keys = GetEventKeysData(event.altKey, event.ctrlKey, event.shiftKey, event.key, event.keyCode,
+                                event.code);
+    keys.altGraph = event.getModifierState("AltGraph");
+    return keys;
 }
 
 // A key with Ctrl, Shift or Alt, or Escape; the modifier keys themselves are none.
@@ -43,6 +47,36 @@ function GetTypedCharacter(keys) {
     return Array.from(key).length === 1 ? key : null;
 }
 
+// What a physical key types by itself on the reference (US) layout, for the keys other than letters
+// and digits: the character that Ctrl+Alt with the key gives when it is a shortcut, not AltGr.
+var s_plainKeyCharacters = {
+    Space : " ", Minus : "-", Equal : "=", BracketLeft : "[", BracketRight : "]", Backslash : "\\",
+    IntlBackslash : "\\", Semicolon : ";", Quote : "'", Backquote : "`", Comma : ",", Period : ".",
+    Slash : "/"
+};
+
+// Whether the key types a character with AltGr: the "AltGraph" modifier state, or Ctrl+Alt (which is
+// AltGr on Windows and how many layouts type "@", "€", "\", "{", "[", "|" or "~") with a key that
+// gives one printable character other than its own. Ctrl+Alt with a letter or digit that types that
+// letter or digit, or with a key of the numeric pad, is a shortcut.
+function IsAltGraphCharacter(keys) {
+    if (!keys.altGraph && !(keys.ctrlKey && keys.altKey))
+        return false;
+    var character = GetTypedCharacter(keys);
+    if (character === null || character.codePointAt(0) < 0x20 || character === "\u007F")
+        return false;
+    if (keys.altGraph)
+        return true;
+    var keyCode = keys.keyCode;
+    if ((keyCode >= 65 && keyCode <= 90) || (keyCode >= 48 && keyCode <= 57))
+        return character.toUpperCase() !== String.fromCharCode(keyCode);
+    var code = typeof keys.code === "string" ? keys.code : "";
+    if (code.startsWith("Numpad"))
+        return false;
+    return !Object.prototype.hasOwnProperty.call(s_plainKeyCharacters, code) ||
+           s_plainKeyCharacters[code] !== character;
+}
+
 // The caret's text node when the selection is a caret in editable text; null otherwise.
 function GetCaretEditableTextNode() {
     var selection = document.getSelection();
@@ -59,11 +93,17 @@ function GetCaretEditableTextNode() {
 function ProcessTextTransfer(keys) {
     if (!IsTypeableKeyCharCode(keys.keyCode) || IsAcceleratorsKey(keys))
         return;
+    KeepTypedTextInModel(keys.keyCode === 32);
+}
+
+// The caret's text after text was typed or committed into it: with a space among the new text, every
+// blank of the text turns into a no-break space; the first placeholder character goes.
+function KeepTypedTextInModel(spaceTyped) {
     var node = GetCaretEditableTextNode();
     if (!node)
         return;
     var su = WYSIWYG.SelectionUtils;
-    if (keys.keyCode === 32) {
+    if (spaceTyped) {
         var offset = document.getSelection().focusOffset;
         var kept = WYSIWYG.Translator.ReplaceAll(node.data, " ", "\u00A0");
         if (kept !== node.data) {
@@ -80,14 +120,7 @@ function ProcessTextTransfer(keys) {
 
 // Whether the element is one the browser made by itself to carry a remembered format: the page's own
 // spans always carry a class.
-function IsUnsupportedFormatElement(element) {
-    if (!element || element.nodeType !== Node.ELEMENT_NODE)
-        return false;
-    var name = element.nodeName;
-    if (name === "B" || name === "I" || name === "U" || name === "SUB" || name === "SUP" || name === "FONT")
-        return true;
-    return name === "SPAN" && !element.getAttribute("class") && element.hasAttribute("style");
-}
+function IsUnsupportedFormatElement(element) { return WYSIWYG.HtmlElements.IsBrowserFormatElement(element); }
 
 // Replaces a format element the browser made around the caret's text by plain text. Inside a
 // non-editable element the typed text moves out beside the element.
@@ -142,5 +175,13 @@ function ProcessTextNode(keys) {
         return;
     ProcessTextTransfer(keys);
     ProcessUnsupportedFormatNode(keys.keyCode, keys.key);
+    ValidateBRAtEnd();
+}
+
+// The model's clean-up after text that no key typed: an input method's or a compose key's commit, or
+// a character the page typed itself.
+function ProcessCommittedText(text) {
+    KeepTypedTextInModel(typeof text === "string" && text.indexOf(" ") >= 0);
+    ProcessUnsupportedFormatNode(0, "");
     ValidateBRAtEnd();
 }

@@ -4,21 +4,21 @@
 // Shift alone (no Ctrl, no Alt): with a typeable key this is just a capital or a shifted character.
 function IsDefaultShortCutKeys(keys) { return keys.shiftKey && !keys.ctrlKey && !keys.altKey; }
 
-// Ctrl alone with C, V or X: copy, paste and cut, left to the browser's clipboard events.
+// Ctrl alone with C, V or X: copy, paste and cut, left to the browser's clipboard events. Letters are
+// read by their key-down codes (65 to 90) only: 99, 118 and 120 are Numpad 3, F7 and F9 there.
 function IsCutCopyPasteKey(keys) {
     if (!keys.ctrlKey || keys.shiftKey || keys.altKey)
         return false;
     var code = keys.keyCode;
-    return code === 67 || code === 99 || code === 86 || code === 118 || code === 88 || code === 120;
+    return code === 67 || code === 86 || code === 88;
 }
 
-// Ctrl alone with A.
-function IsSelectAll(keys) {
-    return keys.ctrlKey && !keys.shiftKey && !keys.altKey && (keys.keyCode === 65 || keys.keyCode === 97);
-}
+// Ctrl alone with A (65; 97 is Numpad 1 on key-down).
+function IsSelectAll(keys) { return keys.ctrlKey && !keys.shiftKey && !keys.altKey && keys.keyCode === 65; }
 
+// A character typed with AltGr (or Ctrl+Alt standing for it) is typing, not a shortcut.
 function CanNotifyAccelerators(keys) {
-    if (IsSelectAll(keys) || IsCutCopyPasteKey(keys))
+    if (IsSelectAll(keys) || IsCutCopyPasteKey(keys) || IsAltGraphCharacter(keys))
         return false;
     return !(IsTypeableKeyCharCode(keys.keyCode) && IsDefaultShortCutKeys(keys));
 }

@@ -88,12 +88,7 @@ function OverrideTyping(keys) {
     if (character === null || !selection || selection.rangeCount === 0)
         return false;
     if (su.IsRangeSelected()) {
-        su.ValidateAndRemapSelection(false);
-        // The character is text, not markup.
-        var holder = document.createElement("span");
-        holder.textContent = character;
-        su.InsertHtml(holder.innerHTML);
-        nm.CleanUpNode(document.body);
+        ReplaceSelectionByText(character);
         return true;
     }
     var node = GetCaretEditableTextNode();
@@ -104,6 +99,43 @@ function OverrideTyping(keys) {
         return false;
     node.appendData(character);
     su.SetCursor(node, node.length);
+    return true;
+}
+
+// Puts the text in place of the selected range; it takes the format of the replaced text.
+function ReplaceSelectionByText(text) {
+    var su = WYSIWYG.SelectionUtils;
+    su.ValidateAndRemapSelection(false);
+    // The text is text, not markup.
+    var holder = document.createElement("span");
+    holder.textContent = text;
+    su.InsertHtml(holder.innerHTML);
+    WYSIWYG.NodeManagement.CleanUpNode(document.body);
+}
+
+// Types a character with AltGr. The page types it itself in every case: Chromium on Linux inserts no
+// text for a key with Ctrl held, Windows does for Ctrl+Alt. In a text (a non-editable element's too,
+// whose content handling moves it out) it goes in at the caret; over a range it replaces the range.
+// Returns whether there was a place to type it.
+function TypeAltGraphCharacter(character) {
+    var su = WYSIWYG.SelectionUtils;
+    var selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0)
+        return false;
+    if (su.IsRangeSelected()) {
+        ReplaceSelectionByText(character);
+        return true;
+    }
+    var node = selection.focusNode;
+    if (node && node.nodeType === Node.TEXT_NODE) {
+        var offset = selection.focusOffset;
+        node.insertData(offset, character);
+        su.SetCursor(node, offset + character.length);
+        return true;
+    }
+    var holder = document.createElement("span");
+    holder.textContent = character;
+    su.InsertHtml(holder.innerHTML);
     return true;
 }
 
@@ -126,6 +158,14 @@ function ProcessKeyDown(keys) {
     // The host's text has no tab, and the browser would move the focus away.
     if (keyCode === 9)
         return true;
+    if (IsAltGraphCharacter(keys)) {
+        var character = GetTypedCharacter(keys);
+        if (TypeAltGraphCharacter(character)) {
+            ProcessCommittedText(character);
+            NotifyDataChangedAlways();
+        }
+        return true;
+    }
     if (keys.ctrlKey) {
         if (IsSelectAll(keys)) {
             SelectAllAndNotify();
@@ -139,6 +179,9 @@ function ProcessKeyDown(keys) {
         SkipPlaceholdersBesideCaret(keys);
         return false;
     }
+    // Alt with a key is a shortcut for the host (reported above), not typing.
+    if (keys.altKey)
+        return false;
     if (IsTypeableKeyCharCode(keyCode) && OverrideTyping(keys)) {
         WYSIWYG.WYSIWYGConsole.Print("NotifyKeyDown: overrideTyping");
         ProcessTextNode(keys);

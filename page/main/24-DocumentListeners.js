@@ -22,4 +22,34 @@ document.addEventListener("keyup", function(event) {
     }
 });
 
-document.addEventListener("compositionend", function() { NotifyDataChanged(); });
+// Which keys are down, seen before any other handler. A key released elsewhere is forgotten when the
+// window loses the focus.
+window.addEventListener("keydown", function(event) { heldKeys.add(event.code); }, true);
+window.addEventListener("keyup", function(event) { heldKeys.delete(event.code); }, true);
+window.addEventListener("blur", function() { heldKeys.clear(); });
+
+// Input methods: nothing is reported while a composition is open; its end reports the committed text.
+document.addEventListener("compositionstart", function() { compositionOpen = true; });
+document.addEventListener("compositionend", function(event) {
+    compositionOpen = false;
+    ReportCommittedText(event.data);
+});
+
+// Text inserted with no key held (an input method or a compose key committing without a key press,
+// a spelling correction) has no key release to report it.
+document.addEventListener("input", function(event) {
+    if (event.isComposing || compositionOpen || heldKeys.size > 0)
+        return;
+    if (event.inputType !== "insertText" && event.inputType !== "insertReplacementText")
+        return;
+    ReportCommittedText(event.data);
+});
+
+// Committed text is cleaned up and reported after the mutation observers have run: a non-editable
+// element's content handling may move the text out of the element first.
+function ReportCommittedText(text) {
+    queueMicrotask(function() {
+        ProcessCommittedText(text);
+        NotifyDataChanged();
+    });
+}

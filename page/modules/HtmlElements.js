@@ -38,10 +38,32 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
     MutationObserverCb : function(
         mutations, observer) { WYSIWYG.HtmlElements.ProcessMutationsForCharacterData(mutations, observer); },
 
-    // Undoes a text change inside a non-editable element. Characters typed at either end move to a new
-    // text node on that side of the element; text typed into the middle of a text-based element turns
-    // the element into plain text carrying the change; Delete and Backspace remove the element whole.
-    // Only the first character-data change of a batch is handled: restoring it is the whole answer.
+    // Whether the element is one the browser made by itself to carry a remembered format (the page's
+    // own spans always carry a class). Typing into one is the page shell's to clean up on the key's
+    // release or the input method's commit.
+    IsBrowserFormatElement : function(element) {
+        if (!element || element.nodeType !== Node.ELEMENT_NODE)
+            return false;
+        var name = element.nodeName;
+        if (name === 'B' || name === 'I' || name === 'U' || name === 'SUB' || name === 'SUP' || name === 'FONT')
+            return true;
+        return name === 'SPAN' && !element.getAttribute('class') && element.hasAttribute('style');
+    },
+
+    // The texts inside the element, in document order.
+    TextsOf : function(element) {
+        var texts = [];
+        var walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+        for (var node = walker.nextNode(); node; node = walker.nextNode())
+            texts.push(node);
+        return texts;
+    },
+
+    // Undoes a text change inside a non-editable element, in its direct text or in a span inside it.
+    // Characters typed at either end move to a new text node on that side of the element; text typed
+    // into the middle of a text-based element turns the element into plain text carrying the change;
+    // Delete and Backspace remove the element whole. Only the first character-data change of a batch
+    // is handled: restoring it is the whole answer. A change that left the text as it was is none.
     ProcessMutationsForCharacterData : function(mutations, observer) {
         var he = WYSIWYG.HtmlElements;
         var NonEditableElement = he.NonEditableElement;
@@ -52,22 +74,25 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             if (record.type !== 'characterData')
                 continue;
             var text = record.target;
-            var element = text.parentNode;
-            if (!element)
+            var parent = text.parentNode;
+            if (!parent)
                 continue;
-            if (!element.parentNode) {
+            if (!parent.parentNode) {
                 // Once the element itself has left the document there is nothing left to keep.
                 if (!owner || !owner.isConnected)
                     observer.disconnect();
                 continue;
             }
-            var isElement = element.nodeName === 'NON-EDITABLE';
+            var element = WYSIWYG.NodeManagement.TraverseParent(parent, 'NON-EDITABLE');
+            var isElement = element !== null && (parent === element || !he.IsBrowserFormatElement(parent));
             if (isElement && element.skipContentObserver) {
                 element.skipContentObserver = false;
                 continue;
             }
             var oldText = record.oldValue === null ? '' : record.oldValue;
             var newText = text.data;
+            if (oldText === newText)
+                continue;
             // Restoring the text must not come back here as a change of its own.
             observer.disconnect();
             var removed = false;
@@ -79,35 +104,35 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                         element.parentNode.removeChild(element);
                         removed = true;
                     }
-                } else if (newText.length === oldText.length) {
-                    if (newText === oldText) {
-                        handled = true;
-                        element.skipContentObserver = true;
-                    }
-                } else {
+                } else if (newText.length > oldText.length) {
                     removed = he.MoveTypedTextOut(element, text, oldText, newText, selection.focusOffset);
                 }
-                if (!removed && !handled) {
+                if (!removed) {
                     handled = true;
                     text.data = oldText;
                 }
             }
             if (!removed)
-                observer.observe(owner || element, he.ObserverOptions);
+                observer.observe(owner || element || parent, he.ObserverOptions);
         }
     },
 
     // Places what was typed into the element's text outside it; returns true when the element had to
-    // be replaced by plain text (typing in the middle of a text-based element).
+    // be replaced by plain text (typing in the middle of a text-based element). The changed text may
+    // be any text of the element: typing at the end of its last text or the start of its first is
+    // typing beside it.
     MoveTypedTextOut : function(element, text, oldText, newText, focusOffset) {
         var su = WYSIWYG.SelectionUtils;
         var tr = WYSIWYG.Translator;
+        var texts = WYSIWYG.HtmlElements.TextsOf(element);
+        var isFirst = texts[0] === text;
+        var isLast = texts[texts.length - 1] === text;
         if (WYSIWYG.NodeManagement.GetInvisibleTextCharacterFromString(newText) !== null) {
             // SVG-based form: the text is one of the placeholders on either side of the drawing.
             var typed = tr.ReplaceInvisibleCharFromString(newText);
-            if (text === element.firstChild)
+            if (isFirst)
                 su.SetCaretBeforeNode(element, typed);
-            else if (text === element.lastChild)
+            else if (isLast)
                 su.SetCaretAfterNode(element, typed);
             return false;
         }
@@ -116,15 +141,16 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         var typedText = tr.ReplaceAll(newText, ' ', '\u00A0');
         var kept = tr.ReplaceAll(oldText, ' ', '\u00A0');
         var added = typedText.length - kept.length;
-        if (typedText.startsWith(kept) && focusOffset >= typedText.length) {
+        if (isLast && typedText.startsWith(kept) && focusOffset >= typedText.length) {
             su.SetCaretAfterNode(element, typedText.substring(kept.length));
             return false;
         }
-        if (typedText.endsWith(kept) && focusOffset <= added) {
+        if (isFirst && typedText.endsWith(kept) && focusOffset <= added) {
             su.SetCaretBeforeNode(element, typedText.substring(0, added));
             return false;
         }
-        su.SetCaretAfterNode(element, typedText);
+        // Typed inside: the element becomes plain text, all of its text with the change.
+        su.SetCaretAfterNode(element, tr.ReplaceAll(element.textContent, ' ', '\u00A0'));
         element.parentNode.removeChild(element);
         return true;
     },
@@ -272,15 +298,18 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                     WYSIWYG.CommonUtils.IsCaretPointAtElementBoundary(self, event.clientX, event.clientY);
                 self.style.cursor = atEdge ? 'text' : 'context-menu';
             });
-            this.addEventListener('mousedown', function(event) {
-                self.#mouseDown = true;
-                self.#mouseDownPoint = {x : event.clientX, y : event.clientY};
-            });
-            // A drag ends without "mouseup".
+            // A drag ends without "mouseup"; a button released outside the element sends its "mouseup"
+            // elsewhere, so the release is watched on the window while the button is down.
             var release = function() {
                 self.#mouseDown = false;
                 self.#mouseDownPoint = null;
+                window.removeEventListener('mouseup', release, true);
             };
+            this.addEventListener('mousedown', function(event) {
+                self.#mouseDown = true;
+                self.#mouseDownPoint = {x : event.clientX, y : event.clientY};
+                window.addEventListener('mouseup', release, true);
+            });
             this.addEventListener('mouseup', release);
             this.addEventListener('dragstart', release);
         }

@@ -191,6 +191,31 @@ TEST_F(EditorLifecycle, FocusLossOfTheViewCommitsWritesTheBuilderAndNotifiesOnce
     EXPECT_EQ(dialog.Changes().size(), 1u);
 }
 
+TEST_F(EditorLifecycle, AnEditThePageReportsBeforeItHasRunTheBlurIsCommittedThen)
+{
+    // An input method's composition is committed by the page's blur, after the focus moved.
+    BringUp();
+    browser.CompleteAll();
+    Peer::AcceptPageEdit(*editor, {"x y"}, "x y<br>");
+    dialog.ClearNotifications();
+    editor->keyboard_focus_notify(view, false);
+    EXPECT_EQ(Strings(editor->GetApplicationText()), std::vector<std::string>{"x y"});
+    ASSERT_EQ(browser.PendingCount(), 1u);
+    Peer::AcceptPageEdit(*editor, {"x y\xe3\x81\xab\xe3\x81\xbb"}, "x y\xe3\x81\xab\xe3\x81\xbb<br>");
+    const int writes = builder.WriteCount(kProperty);
+    EXPECT_TRUE(browser.CompleteNext());
+    EXPECT_EQ(Strings(editor->GetApplicationText()), std::vector<std::string>{"x y\xe3\x81\xab\xe3\x81\xbb"});
+    EXPECT_EQ(BuilderLines(builder, kProperty), std::vector<std::string>{"x y\xe3\x81\xab\xe3\x81\xbb"});
+    EXPECT_EQ(builder.WriteCount(kProperty), writes + 1);
+    EXPECT_FALSE(Peer::IsChanged(*editor));
+    EXPECT_EQ(dialog.Changes().size(), 2u);
+    // Without a report in between, the blur's completion commits nothing more.
+    editor->keyboard_focus_notify(view, false);
+    browser.CompleteAll();
+    EXPECT_EQ(dialog.Changes().size(), 2u);
+    EXPECT_EQ(builder.WriteCount(kProperty), writes + 1);
+}
+
 TEST_F(EditorLifecycle, FocusLossOfAnotherObjectDoesNotCommit)
 {
     BringUp();

@@ -991,12 +991,32 @@ void Editor::implement_keyboard_focus_notify(OM::Object* object, bool focus)
 {
     if (!object || object != static_cast<OM::Object*>(m_webApp))
         return;
-    SetFocus(focus);
-    // Leaving the page is the one moment the user's edit becomes the committed text.
-    if (!focus)
-        CommitText();
+    if (focus)
+        SetFocus(true);
+    else
+        LoseFocus();
     if (UICOMP* parent = ask_parent())
         parent->keyboard_focus_notify(this, focus);
+}
+
+void Editor::LoseFocus()
+{
+    // Leaving the page is the one moment the user's edit becomes the committed text. An input
+    // method's open composition is committed only after the focus moved (by the page's blur, or by
+    // the engine delivering the input method's commit late): the page reports that text after the
+    // commit here, but before the blur command completes, so the commit is repeated then.
+    UITools::IWebBrowser* browser = m_webApp ? GetViewBrowser() : nullptr;
+    if (browser)
+    {
+        const std::weak_ptr<const bool> alive = m_lifetime;
+        WYSIWYGHtmlService::SetFocus(browser, false,
+                                     [this, alive]
+                                     {
+                                         if (alive.lock() && m_isChanged)
+                                             CommitText();
+                                     });
+    }
+    CommitText();
 }
 
 void Editor::on_hijack()

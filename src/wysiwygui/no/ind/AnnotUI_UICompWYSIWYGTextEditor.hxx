@@ -15,6 +15,7 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorInterfaces.hxx"
 
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -302,6 +303,9 @@ private:
     // Creates and registers the hosting service and the web event service.
     void RegisterWebServices();
     void SetFocus(bool focus);
+    // The view lost the keyboard focus: the page is blurred and the text committed, and committed
+    // again once the page has run the blur if it reported an edit meanwhile.
+    void LoseFocus();
     void InitMacroHandler();
     UString GetMacroIdentifier() const;
     // Stops observing the browser; with removeWebApp also releases the web application's interop.
@@ -327,6 +331,10 @@ private:
     bool m_isChanged = false;
     bool m_resetZoom = false;
     bool m_selectAllInCreate = false;
+
+    // Held weakly by completions of page commands that call back into the block: one that comes
+    // after the block is gone does nothing.
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };
 
 } // namespace Vosk::AnnotUI

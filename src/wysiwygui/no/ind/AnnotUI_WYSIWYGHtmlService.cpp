@@ -411,14 +411,21 @@ void Send(UITools::IWebBrowser* browser, const char* command)
 
 } // namespace
 
-bool WYSIWYGHtmlService::ExecuteScript(UITools::IWebBrowser* browser, const UString& script)
+bool WYSIWYGHtmlService::ExecuteScript(UITools::IWebBrowser* browser, const UString& script,
+                                       std::function<void()> done)
 {
     if (!HasBrowser(browser))
         return false;
     if (m_sandboxService)
         m_sandboxService->OnScriptCommand(script);
     MACRO_pause_playback();
-    browser->ExecuteScriptAsync(script, [](const UString&) { MACRO_resume_playback(); });
+    browser->ExecuteScriptAsync(script,
+                                [done = std::move(done)](const UString&)
+                                {
+                                    MACRO_resume_playback();
+                                    if (done)
+                                        done();
+                                });
     return true;
 }
 
@@ -508,9 +515,12 @@ void WYSIWYGHtmlService::SelectAll(UITools::IWebBrowser* browser)
     Send(browser, "WYSIWYG.SelectionUtils.SelectAll();");
 }
 
-void WYSIWYGHtmlService::SetFocus(UITools::IWebBrowser* browser, bool focus)
+void WYSIWYGHtmlService::SetFocus(UITools::IWebBrowser* browser, bool focus, std::function<void()> done)
 {
-    Send(browser, focus ? "SetFocus();OnWindowFocus();" : "RemoveFocus();OnWindowBlur();");
+    if (HasBrowser(browser))
+        ExecuteScript(browser,
+                      UString(focus ? "SetFocus();OnWindowFocus();" : "RemoveFocus();OnWindowBlur();"),
+                      std::move(done));
 }
 
 void WYSIWYGHtmlService::SetTextFormatOptions(UITools::IWebBrowser* browser, const TextFormatOptions& options)

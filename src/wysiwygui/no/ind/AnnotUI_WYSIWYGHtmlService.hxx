@@ -6,6 +6,7 @@
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <cstddef>
+#include <functional>
 
 namespace Vosk::UI::Comp
 {
@@ -74,8 +75,10 @@ public:
     static IWYSIWYGSandBoxService* m_sandboxService;
 
     // Shows the command to the sandbox service, pauses macro playback and starts the command; the
-    // page's completion resumes playback. False (nothing sent) without a browser.
-    static bool ExecuteScript(UITools::IWebBrowser* browser, const UString& script);
+    // page's completion resumes playback, then calls done (when given). False (nothing sent) without
+    // a browser.
+    static bool ExecuteScript(UITools::IWebBrowser* browser, const UString& script,
+                              std::function<void()> done = nullptr);
 
     static void ApplyFraction(UITools::IWebBrowser* browser, Annot::FractionType type);
     // The multi-line presentation for Multiline, the single-line one for every other style.
@@ -100,7 +103,8 @@ public:
     static void ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,
                                      int focusLine, int focusOffset);
     static void SelectAll(UITools::IWebBrowser* browser);
-    static void SetFocus(UITools::IWebBrowser* browser, bool focus);
+    // done (when given) runs once the page has run the command.
+    static void SetFocus(UITools::IWebBrowser* browser, bool focus, std::function<void()> done = nullptr);
     // Applies the options' settings to the page's body.
     static void SetTextFormatOptions(UITools::IWebBrowser* browser, const TextFormatOptions& options);
     // Replaces the page's body and lets the page settle it (selecting everything when selectAll).

@@ -97,7 +97,9 @@ test('texts set and edited come back exactly', async () => {
                     translation, {focus : false}, {print : 'applicationText'}, {print : 'uncommittedText'});
     }
     script.push({print : 'assertions'});
-    const {status, output, stderr} = await runShell(script, [ '--style', 'Multiline' ]);
+    // The bare block: its body shows a U+200B of the host's text as the page's own placeholder, which
+    // these cases are about (the reference host keeps such a character as an element of its own).
+    const {status, output, stderr} = await runShell(script, [ '--style', 'Multiline', '--host', 'none' ]);
     assert.equal(status, 0, JSON.stringify(output.filter((o) => 'error' in o)) + '\n' + stderr);
     const committed = printed(output, 'applicationText');
     const uncommitted = printed(output, 'uncommittedText');

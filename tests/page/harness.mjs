@@ -215,15 +215,18 @@ async function freePort() {
 }
 
 // The browser endpoint of the Qt page browser's DevTools server at the port, once it answers; null
-// when it does not answer in time or is not Qt WebEngine's (another program took the port first).
-async function qtDevToolsEndpoint(port, exited) {
+// when it does not answer in time, or when the server there is not this browser's (another program
+// took the port first): this browser's view shows about:blank#<name> first.
+async function qtDevToolsEndpoint(port, name, exited) {
     let gone = false;
     exited.then(() => { gone = true; });
+    const base = `http://127.0.0.1:${port}`;
     for (let attempt = 0; attempt < 100 && !gone; attempt++) {
         try {
-            const response = await fetch(`http://127.0.0.1:${port}/json/version`);
-            const version = await response.json();
-            return /QtWebEngine/.test(version['User-Agent'] || '') ? version.webSocketDebuggerUrl : null;
+            const targets = await (await fetch(`${base}/json/list`)).json();
+            if (!targets.some((target) => target.url === `about:blank#${name}`))
+                return null;
+            return (await (await fetch(`${base}/json/version`)).json()).webSocketDebuggerUrl;
         } catch {
             await new Promise((resolve) => setTimeout(resolve, 100));
         }
@@ -240,7 +243,8 @@ async function launchQtBrowser() {
         const runtimeDir = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-qt-page-'));
         fs.chmodSync(runtimeDir, 0o700);
         const port = await freePort();
-        const child = spawn(qtBrowserPath(), [], {
+        const name = `wysiwyg-page-tests-${process.pid}-${attempt}`;
+        const child = spawn(qtBrowserPath(), [ name ], {
             env : {
                 ...browserEnvironment(),
                 QTWEBENGINE_REMOTE_DEBUGGING : `127.0.0.1:${port}`,
@@ -267,10 +271,11 @@ async function launchQtBrowser() {
         let proxy = null;
         try {
             const ready = await Promise.race([
-                waitForLine(child.stdout, (line) => (line.trim() === 'ready' ? true : undefined), 'it was ready'),
-                exited.then(([code, signal]) => { throw new Error(`it exited (${code ?? signal})`); }),
+                waitForLine(child.stdout, (line) => (line.trim() === 'ready' ? true : undefined),
+                            'it was ready'),
+                exited.then(([ code, signal ]) => { throw new Error(`it exited (${code ?? signal})`); }),
             ]);
-            const endpoint = ready && await qtDevToolsEndpoint(port, exited);
+            const endpoint = ready && await qtDevToolsEndpoint(port, name, exited);
             if (!endpoint)
                 throw new Error(`no DevTools server of Qt WebEngine answered on port ${port}`);
             proxy = await startDevToolsProxy(endpoint);
@@ -309,8 +314,6 @@ async function takePage(browser) {
     return {
         page,
         release : async () => {
-            page.removeAllListeners('pageerror');
-            page.removeAllListeners('console');
             await page.goto('about:blank');
             heldQtPages.delete(browser);
         },
@@ -431,10 +434,9 @@ export async function openEditorPage(browser, options = {}) {
     fs.writeFileSync(pagePath, stdout);
 
     const {page, release} = await takePage(browser);
-    await setPageFonts(page);
     const errors = [];
-    page.on('pageerror', (error) => errors.push(error));
-    page.on('console', (message) => {
+    const onPageError = (error) => errors.push(error);
+    const onConsole = (message) => {
         if (message.type() !== 'error')
             return;
         // The Qt WebChannel client is served by the host's browser only; outside it that load fails.
@@ -443,9 +445,15 @@ export async function openEditorPage(browser, options = {}) {
         if (/qwebchannel\.js/.test(message.text()))
             return;
         errors.push(new Error(`console error: ${message.text()}`));
-    });
-
-    await page.goto(pathToFileURL(pagePath).href, {waitUntil : 'load'});
+    };
+    page.on('pageerror', onPageError);
+    page.on('console', onConsole);
+    const close = async () => {
+        page.off('pageerror', onPageError);
+        page.off('console', onConsole);
+        await release();
+        fs.rmSync(root, {recursive : true, force : true});
+    };
 
     const readRecords = async (kind) => {
         try {
@@ -462,21 +470,22 @@ export async function openEditorPage(browser, options = {}) {
         (await readRecords('methodCalls'))
             .map((record) => ({...decodeMessage(record), answer : record.answer}));
 
-    if (waitForInit && callInit) {
-        await page.waitForFunction(
-            () => window.__standInHost && window.__standInHost.events.some((record) => {
-                try {
-                    return JSON.parse(record.text).EventType === 'DOMContentLoaded';
-                } catch (e) {
-                    return false;
-                }
-            }));
+    try {
+        await setPageFonts(page);
+        await page.goto(pathToFileURL(pagePath).href, {waitUntil : 'load'});
+        if (waitForInit && callInit)
+            await page.waitForFunction(
+                () => window.__standInHost && window.__standInHost.events.some((record) => {
+                    try {
+                        return JSON.parse(record.text).EventType === 'DOMContentLoaded';
+                    } catch (e) {
+                        return false;
+                    }
+                }));
+    } catch (error) {
+        await close().catch(() => {});
+        throw error;
     }
-
-    const close = async () => {
-        await release();
-        fs.rmSync(root, {recursive : true, force : true});
-    };
     return {page, events, methodCalls, errors, close, baseDir, tempDir};
 }
 

@@ -1,9 +1,10 @@
 // The page tests' second browser: one Qt WebEngine view, as the host shows the editor page, with the
 // engine's remote debugging on so that the page test harness drives it over the DevTools protocol.
 //
-// Usage: wysiwyg-qt-page-browser (with QTWEBENGINE_REMOTE_DEBUGGING=<address:port> set)
-// Headless unless QT_QPA_PLATFORM says otherwise. Prints "ready" on standard output once the view
-// shows its first (blank) page, and quits when standard input closes, so that it never outlives the
+// Usage: wysiwyg-qt-page-browser [NAME] (with QTWEBENGINE_REMOTE_DEBUGGING=<address:port> set)
+// Headless unless QT_QPA_PLATFORM says otherwise. The view first shows about:blank#NAME, by which the
+// harness tells this browser's debugging server from another one's. Prints "ready" on standard output
+// once that page is shown, and quits when standard input closes, so that it never outlives the
 // harness that started it.
 
 #include <QApplication>
@@ -41,7 +42,10 @@ int main(int argc, char** argv)
                          std::fputs("ready\n", stdout);
                          std::fflush(stdout);
                      });
-    view.setUrl(QUrl("about:blank"));
+    QUrl first("about:blank");
+    if (argc > 1)
+        first.setFragment(QString::fromLocal8Bit(argv[1]));
+    view.setUrl(first);
     view.show();
 
     // The harness holds standard input open for as long as it drives the browser.

@@ -14,9 +14,11 @@ export function shellPath() {
 }
 
 // The fontconfig file the shell sees: $FONTCONFIG_FILE (set by the ctest registration), else the
-// project's test fonts, so that text measures the same on every machine.
+// project's test fonts, so that text measures the same on every machine. Absolute: fontconfig reads
+// a relative one against its own configuration directory.
 export function fontconfigFile() {
-    return process.env.FONTCONFIG_FILE || path.join(sourceDir, 'tests', 'fonts', 'fonts.conf');
+    const chosen = process.env.FONTCONFIG_FILE;
+    return chosen ? path.resolve(chosen) : path.join(sourceDir, 'tests', 'fonts', 'fonts.conf');
 }
 
 // A fresh directory for a test's files.

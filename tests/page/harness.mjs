@@ -86,9 +86,11 @@ export function lacks(capability) {
     return reason ? `needs ${capability}: ${reason}` : false;
 }
 
-// The fontconfig file the browser and the page tool see.
+// The fontconfig file the browser and the page tool see (absolute: fontconfig reads a relative
+// FONTCONFIG_FILE against its own configuration directory).
 export function fontconfigFile() {
-    return process.env.WYSIWYG_FONTCONFIG_FILE || path.join(sourceDir, 'tests', 'fonts', 'fonts.conf');
+    const chosen = process.env.WYSIWYG_FONTCONFIG_FILE;
+    return chosen ? path.resolve(chosen) : path.join(sourceDir, 'tests', 'fonts', 'fonts.conf');
 }
 
 // The families the page's generic font names stand for; the project's font file exposes these.

@@ -88,14 +88,17 @@ test('presentation follows the style', async () => {
 });
 
 test('zoom: a new object keeps the component\'s level, editing an object resets it', async () => {
-    const create = await runShell([ {print : 'zoom'} ]);
+    // The page sees the view's zoom in its device pixel ratio, which also holds the screen's: both
+    // runs have the same screen, so their ratios agree when their zooms do.
+    const create = await runShell([ {print : 'zoom'}, {js : 'window.devicePixelRatio'} ]);
     assert.equal(create.status, 0, create.stderr);
     assert.deepEqual(printed(create.output, 'zoom'), [ {key : 'wysiwyg_host_text', level : 11, factor : 1} ]);
     const edit = await runShell([ {print : 'zoom'}, {js : 'window.devicePixelRatio'} ], [ '--edit' ]);
     assert.equal(edit.status, 0, edit.stderr);
     assert.deepEqual(printed(edit.output, 'zoom'),
                      [ {key : 'WYSIWYGTextEditor_Edit', level : 11, factor : 1} ]);
-    assert.deepEqual(jsResults(edit.output), [ 1 ]);
+    assert.equal(jsResults(edit.output).length, 1);
+    assert.deepEqual(jsResults(edit.output), jsResults(create.output));
 });
 
 test('the host setting the text replaces the page body and is journaled', async () => {

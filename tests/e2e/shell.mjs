@@ -13,6 +13,14 @@ export function shellPath() {
     return process.env.WYSIWYG_HOST || path.join(sourceDir, 'build', 'apps', 'wysiwyg-host', 'wysiwyg-host');
 }
 
+// The fontconfig file the shell sees: $FONTCONFIG_FILE (set by the ctest registration), else the
+// project's test fonts, so that text measures the same on every machine. Absolute: fontconfig reads
+// a relative one against its own configuration directory.
+export function fontconfigFile() {
+    const chosen = process.env.FONTCONFIG_FILE;
+    return chosen ? path.resolve(chosen) : path.join(sourceDir, 'tests', 'fonts', 'fonts.conf');
+}
+
 // A fresh directory for a test's files.
 export function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-e2e-')); }
 
@@ -29,7 +37,7 @@ export function runShell(script, args = []) {
     const text = script.map((c) => (typeof c === 'string' ? c : JSON.stringify(c))).join('\n') + '\n';
     return new Promise((resolve, reject) => {
         const child = spawn(shellPath(), [ '--offscreen', '--script', '-', ...args ], {
-            env : {...process.env, QT_QPA_PLATFORM : 'offscreen'},
+            env : {...process.env, QT_QPA_PLATFORM : 'offscreen', FONTCONFIG_FILE : fontconfigFile()},
             stdio : [ 'pipe', 'pipe', 'pipe' ],
         });
         let stdout = '', stderr = '';

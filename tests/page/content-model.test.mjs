@@ -330,15 +330,26 @@ describe('element creation from a format specification', () => {
 
 describe('fragments', () => {
     test('extracting up to the anchor keeps spaces and splits the anchor\'s ancestors', async () => {
-        const got = await inBody(ctx.page, `ab<span ${BOLD} data-text="<B>">c d</span>e<br>`, () => {
+        const expected = [`ab<span ${BOLD} data-text="&lt;B&gt;">c&nbsp;</span>`,
+            `<span ${BOLD} data-text="&lt;B&gt;">d</span>e<br>`];
+        const got = await inBody(ctx.page, `ab<span ${BOLD} data-text="<B>">c d</span>e<br>`, (want) => {
             const text = document.querySelector('span').firstChild;
             const fragment = WYSIWYG.NodeManagement.ExtractBodyFragmentTillAnchor(text, 2);
             const holder = document.createElement('div');
             holder.appendChild(fragment);
-            return [holder.innerHTML, document.body.innerHTML];
-        });
-        assert.deepEqual(got, [`ab<span ${BOLD} data-text="&lt;B&gt;">c&nbsp;</span>`,
-            `<span ${BOLD} data-text="&lt;B&gt;">d</span>e<br>`]);
+            // The expected markup as this browser writes it: whether "<" and ">" in attribute values
+            // are escaped differs between Chromium versions (102 writes them as they are).
+            const written = (html) => {
+                const template = document.createElement('template');
+                template.innerHTML = html;
+                return template.innerHTML;
+            };
+            return { actual: [holder.innerHTML, document.body.innerHTML], expected: want.map(written),
+                dataTexts: [...holder.querySelectorAll('span'), ...document.body.querySelectorAll('span')]
+                    .map((span) => span.getAttribute('data-text')) };
+        }, expected);
+        assert.deepEqual(got.actual, got.expected);
+        assert.deepEqual(got.dataTexts, ['<B>', '<B>']);
     });
 
     test('inserting at the start of the body records text positions around what was inserted', async () => {
@@ -453,6 +464,10 @@ describe('closest element of a name', () => {
 });
 
 describe('pointer tests', () => {
+    // Points near a text's edges are taken EDGE inside its box: within about a pixel of where it meets
+    // the next text, browsers differ in which of the two a point hits. The 20px letters keep the
+    // margin inside the half of the first and last letter in any font.
+    const EDGE = 3;
     const body = '<span id="t" style="font-size:20px">abcdefgh</span> <span id="n" style="display:inline-block;width:10px;height:20px;font-size:20px"></span><br>';
 
     test('the margin is 15 % of a narrow element\'s width when that is below a fifth of its font size', async () => {
@@ -468,21 +483,21 @@ describe('pointer tests', () => {
     });
 
     test('caret position at a point, and text element start and end', async () => {
-        const got = await inBody(ctx.page, body, () => {
+        const got = await inBody(ctx.page, body, (edge) => {
             const cu = WYSIWYG.CommonUtils;
             const t = document.getElementById('t');
             const r = t.getBoundingClientRect();
             const y = r.top + r.height / 2;
-            const start = cu.GetNodeAndOffsetAtLocation(r.left + 1, y);
-            const end = cu.GetNodeAndOffsetAtLocation(r.right - 1, y);
+            const start = cu.GetNodeAndOffsetAtLocation(r.left + edge, y);
+            const end = cu.GetNodeAndOffsetAtLocation(r.right - edge, y);
             const middle = r.left + r.width / 2;
             return {
                 start: [nodeLabel(start.node), start.offset], end: [nodeLabel(end.node), end.offset],
-                atStart: cu.IsCaretPointAtElementStart(t, r.left + 1, y), atEnd: cu.IsCaretPointAtElementEnd(t, r.right - 1, y),
-                boundary: [cu.IsCaretPointAtElementBoundary(t, r.left + 1, y), cu.IsCaretPointAtElementBoundary(t, middle, y)],
+                atStart: cu.IsCaretPointAtElementStart(t, r.left + edge, y), atEnd: cu.IsCaretPointAtElementEnd(t, r.right - edge, y),
+                boundary: [cu.IsCaretPointAtElementBoundary(t, r.left + edge, y), cu.IsCaretPointAtElementBoundary(t, middle, y)],
                 textElement: cu.IsTextContentElement(t),
             };
-        });
+        }, EDGE);
         assert.deepEqual(got, {
             start: ['#abcdefgh', 0], end: ['#abcdefgh', 8], atStart: true, atEnd: true, boundary: [true, false],
             textElement: true,
@@ -490,29 +505,29 @@ describe('pointer tests', () => {
     });
 
     test('without caretPositionFromPoint (Chromium 102) the caret comes from caretRangeFromPoint', async () => {
-        const got = await inBody(ctx.page, body, () => {
+        const got = await inBody(ctx.page, body, (edge) => {
             const t = document.getElementById('t');
             const r = t.getBoundingClientRect();
             const y = r.top + r.height / 2;
-            const standard = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - 1, y);
+            const standard = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - edge, y);
             let rangeCalls = 0;
             const caretRangeFromPoint = document.caretRangeFromPoint;
             Object.defineProperty(document, 'caretPositionFromPoint', { value: undefined, configurable: true });
             Object.defineProperty(document, 'caretRangeFromPoint', {
                 value: (x, yy) => { rangeCalls++; return caretRangeFromPoint.call(document, x, yy); }, configurable: true });
             try {
-                const fallback = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - 1, y);
+                const fallback = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - edge, y);
                 Object.defineProperty(document, 'caretRangeFromPoint', { value: () => null, configurable: true });
-                const nothing = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - 1, y);
+                const nothing = WYSIWYG.CommonUtils.GetNodeAndOffsetAtLocation(r.right - edge, y);
                 return { standard: [nodeLabel(standard.node), standard.offset],
                     fallback: [nodeLabel(fallback.node), fallback.offset], rangeCalls,
                     nothing: [nothing.node, nothing.offset],
-                    atEndWithoutCaret: WYSIWYG.CommonUtils.IsCaretPointAtElementEnd(t, r.right - 1, y) };
+                    atEndWithoutCaret: WYSIWYG.CommonUtils.IsCaretPointAtElementEnd(t, r.right - edge, y) };
             } finally {
                 delete document.caretPositionFromPoint;
                 delete document.caretRangeFromPoint;
             }
-        });
+        }, EDGE);
         assert.deepEqual(got, { standard: ['#abcdefgh', 8], fallback: ['#abcdefgh', 8], rangeCalls: 1,
             nothing: [null, -1], atEndWithoutCaret: false });
     });

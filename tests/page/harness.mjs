@@ -1,18 +1,30 @@
-// The browser harness of the page tests: chromium driven by playwright-core, the editor page loaded
+// The browser harness of the page tests: a browser driven by playwright-core, the editor page loaded
 // exactly as the page tool `wysiwyg-page` prints it, and a stand-in for the host's interop script that
 // records every message the page sends.
+//
+// The browser is chromium, or with WYSIWYG_PAGE_BROWSER=qt the host's Qt WebEngine: the program
+// wysiwyg-qt-page-browser (tests/page/qt) shows one view with remote debugging on, and playwright
+// connects to it over the DevTools protocol. That view is the only page there: each editor page
+// takes it in turn.
+//
+// Both browsers see only the project's fonts (tests/fonts/fonts.conf as FONTCONFIG_FILE, or the file
+// WYSIWYG_FONTCONFIG_FILE names), and the page's generic font families are set to those fonts, so
+// text measures the same on every machine.
 //
 // The page is written as index.html into a fresh installation directory (ZEBO_BASE_DIR of the page
 // tool) together with the stand-in interop script at the place the page's head loads it from, and the
 // browser opens that file, so the page's base URL, its relative script address and (with --debug) the
 // debug script file all resolve as they do in the host.
-import {execFile} from 'node:child_process';
+import {execFile, spawn} from 'node:child_process';
+import {once} from 'node:events';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {promisify} from 'node:util';
 import {chromium} from 'playwright-core';
+import utilsBundle from 'playwright-core/lib/utilsBundle';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '..', '..');
@@ -59,7 +71,44 @@ export function pageToolPath() {
            path.join(sourceDir, 'build', 'apps', 'wysiwyg-page', 'wysiwyg-page');
 }
 
+// The browser the tests run in: 'chromium' or 'qt' (Qt WebEngine, WYSIWYG_PAGE_BROWSER=qt).
+export const browserKind = process.env.WYSIWYG_PAGE_BROWSER === 'qt' ? 'qt' : 'chromium';
+
+// What the browser under test lacks, by name, for tests to skip by: { skip: lacks('name') || false }.
+// Qt WebEngine 6.4 (Chromium 102) has no Element.checkVisibility, so playwright's locator actions
+// (which check visibility first) fail there; tests act through evaluate, the keyboard and the mouse.
+const missingCapabilities = {
+    qt : {'locator-actions' : 'Qt WebEngine 6.4 (Chromium 102) lacks Element.checkVisibility'},
+    chromium : {},
+};
+export function lacks(capability) {
+    const reason = missingCapabilities[browserKind][capability];
+    return reason ? `needs ${capability}: ${reason}` : false;
+}
+
+// The fontconfig file the browser and the page tool see (absolute: fontconfig reads a relative
+// FONTCONFIG_FILE against its own configuration directory).
+export function fontconfigFile() {
+    const chosen = process.env.WYSIWYG_FONTCONFIG_FILE;
+    return chosen ? path.resolve(chosen) : path.join(sourceDir, 'tests', 'fonts', 'fonts.conf');
+}
+
+// The families the page's generic font names stand for; the project's font file exposes these.
+export const pageFontFamilies = {
+    standard : 'DejaVu Sans',
+    sansSerif : 'DejaVu Sans',
+    serif : 'DejaVu Serif',
+    fixed : 'DejaVu Sans Mono',
+    cursive : 'DejaVu Sans',
+    fantasy : 'DejaVu Sans',
+};
+
+// The environment of a browser process: the test fonts only.
+function browserEnvironment() { return {...process.env, FONTCONFIG_FILE : fontconfigFile()}; }
+
 export async function launchBrowser() {
+    if (browserKind === 'qt')
+        return launchQtBrowser();
     const args = [
         '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
         '--disable-component-update', '--disable-sync'
@@ -69,13 +118,224 @@ export async function launchBrowser() {
     const asRoot = process.getuid?.() === 0;
     if (asRoot)
         args.push('--no-sandbox');
-    return chromium.launch({executablePath : chromiumPath(), args, chromiumSandbox : !asRoot});
+    return chromium.launch(
+        {executablePath : chromiumPath(), args, chromiumSandbox : !asRoot, env : browserEnvironment()});
+}
+
+// The Qt WebEngine browser program: $WYSIWYG_QT_PAGE_BROWSER (set by the ctest registration), else
+// the default build tree's.
+export function qtBrowserPath() {
+    return process.env.WYSIWYG_QT_PAGE_BROWSER ||
+           path.join(sourceDir, 'build', 'tests', 'page', 'wysiwyg-qt-page-browser');
+}
+
+// A WebSocket endpoint between playwright and the browser's DevTools endpoint. Playwright asks for
+// Browser.setDownloadBehavior when it connects and gives up when that fails; Qt WebEngine 6.4 refuses
+// it (it has no downloads over the protocol), so the proxy answers it itself. Everything else passes.
+async function startDevToolsProxy(browserUrl) {
+    const {ws : WebSocket, wsServer : WebSocketServer} = utilsBundle;
+    const server = new WebSocketServer({host : '127.0.0.1', port : 0});
+    await once(server, 'listening');
+    const sockets = new Set();
+    server.on('connection', (client) => {
+        const upstream = new WebSocket(browserUrl, {perMessageDeflate : false, maxPayload : 1 << 30});
+        sockets.add(client);
+        sockets.add(upstream);
+        const queued = [];
+        const closeBoth = () => {
+            client.close();
+            upstream.close();
+        };
+        upstream.on('open', () => queued.splice(0).forEach((text) => upstream.send(text)));
+        upstream.on('message', (data) => client.send(data.toString()));
+        upstream.on('close', closeBoth);
+        upstream.on('error', closeBoth);
+        client.on('close', closeBoth);
+        client.on('error', closeBoth);
+        client.on('message', (data) => {
+            const text = data.toString();
+            let message = null;
+            try {
+                message = JSON.parse(text);
+            } catch {
+                // not a protocol message: passed on as it is
+            }
+            if (message && message.method === 'Browser.setDownloadBehavior') {
+                const answer = {id : message.id, result : {}};
+                if (message.sessionId)
+                    answer.sessionId = message.sessionId;
+                client.send(JSON.stringify(answer));
+                return;
+            }
+            if (upstream.readyState === WebSocket.OPEN)
+                upstream.send(text);
+            else
+                queued.push(text);
+        });
+    });
+    return {
+        url : `ws://127.0.0.1:${server.address().port}/`,
+        close : () => {
+            for (const socket of sockets)
+                socket.terminate();
+            server.close();
+        },
+    };
+}
+
+// Lines of a child's output stream as they come, to wait for one.
+function waitForLine(stream, test, what) {
+    return new Promise((resolve, reject) => {
+        let buffered = '';
+        const onData = (chunk) => {
+            buffered += chunk;
+            const lines = buffered.split('\n');
+            buffered = lines.pop();
+            for (const line of lines) {
+                const found = test(line);
+                if (found !== undefined && found !== null) {
+                    stream.off('data', onData);
+                    resolve(found);
+                    return;
+                }
+            }
+        };
+        stream.on('data', onData);
+        stream.on('end', () => reject(new Error(`the Qt page browser ended before ${what}`)));
+    });
+}
+
+// A port on the loopback address that no one listens on now.
+async function freePort() {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1');
+    await once(server, 'listening');
+    const {port} = server.address();
+    server.close();
+    await once(server, 'close');
+    return port;
+}
+
+// The browser endpoint of the Qt page browser's DevTools server at the port, once it answers; null
+// when it does not answer in time, or when the server there is not this browser's (another program
+// took the port first): this browser's view shows about:blank#<name> first.
+async function qtDevToolsEndpoint(port, name, exited) {
+    let gone = false;
+    exited.then(() => { gone = true; });
+    const base = `http://127.0.0.1:${port}`;
+    for (let attempt = 0; attempt < 100 && !gone; attempt++) {
+        try {
+            const targets = await (await fetch(`${base}/json/list`)).json();
+            if (!targets.some((target) => target.url === `about:blank#${name}`))
+                return null;
+            return (await (await fetch(`${base}/json/version`)).json()).webSocketDebuggerUrl;
+        } catch {
+            await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+    }
+    return null;
+}
+
+// Starts the Qt WebEngine browser program with its DevTools server on a free port (tried again on
+// another port when that one was taken meanwhile), connects playwright to its one view through the
+// proxy, and answers the connected browser; its close() also ends the program.
+async function launchQtBrowser() {
+    const failures = [];
+    for (let attempt = 0; attempt < 3; attempt++) {
+        const runtimeDir = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-qt-page-'));
+        fs.chmodSync(runtimeDir, 0o700);
+        const port = await freePort();
+        const name = `wysiwyg-page-tests-${process.pid}-${attempt}`;
+        const child = spawn(qtBrowserPath(), [ name ], {
+            env : {
+                ...browserEnvironment(),
+                QTWEBENGINE_REMOTE_DEBUGGING : `127.0.0.1:${port}`,
+                QT_QPA_PLATFORM : process.env.QT_QPA_PLATFORM || 'offscreen',
+                XDG_RUNTIME_DIR : runtimeDir,
+            },
+            stdio : [ 'pipe', 'pipe', 'pipe' ],
+        });
+        child.stdout.setEncoding('utf8');
+        child.stderr.setEncoding('utf8');
+        let stderr = '';
+        child.stderr.on('data', (chunk) => {
+            if (stderr.length < 65536)
+                stderr += chunk;
+        });
+        const exited = once(child, 'exit');
+        const end = async () => {
+            child.stdin.end();
+            const timer = setTimeout(() => child.kill('SIGKILL'), 10000);
+            await exited;
+            clearTimeout(timer);
+            fs.rmSync(runtimeDir, {recursive : true, force : true});
+        };
+        let proxy = null;
+        try {
+            const ready = await Promise.race([
+                waitForLine(child.stdout, (line) => (line.trim() === 'ready' ? true : undefined),
+                            'it was ready'),
+                exited.then(([ code, signal ]) => { throw new Error(`it exited (${code ?? signal})`); }),
+            ]);
+            const endpoint = ready && await qtDevToolsEndpoint(port, name, exited);
+            if (!endpoint)
+                throw new Error(`no DevTools server of Qt WebEngine answered on port ${port}`);
+            proxy = await startDevToolsProxy(endpoint);
+            const browser = await chromium.connectOverCDP(proxy.url);
+            const disconnect = browser.close.bind(browser);
+            browser.close = async () => {
+                await disconnect().catch(() => {});
+                proxy.close();
+                await end();
+            };
+            return browser;
+        } catch (error) {
+            proxy?.close();
+            await end();
+            failures.push(`${error.message}\n${stderr}`);
+        }
+    }
+    throw new Error(`the Qt page browser did not start:\n${failures.join('\n')}`);
+}
+
+// The browsers whose one page an editor page holds (Qt WebEngine makes no new pages on request).
+const heldQtPages = new WeakSet();
+
+// A page to load the editor page into, and how to give it back.
+async function takePage(browser) {
+    if (browserKind !== 'qt') {
+        const context = await browser.newContext();
+        return {page : await context.newPage(), release : () => context.close()};
+    }
+    if (heldQtPages.has(browser))
+        throw new Error('Qt WebEngine has one page: close the editor page that holds it first');
+    const page = browser.contexts()[0]?.pages()[0];
+    if (!page)
+        throw new Error('the Qt page browser shows no page');
+    heldQtPages.add(browser);
+    return {
+        page,
+        release : async () => {
+            await page.goto('about:blank');
+            heldQtPages.delete(browser);
+        },
+    };
+}
+
+// Sets the families the page's generic font names stand for (the browser's own defaults differ).
+async function setPageFonts(page) {
+    const session = await page.context().newCDPSession(page);
+    try {
+        await session.send('Page.setFontFamilies', {fontFamilies : pageFontFamilies});
+    } finally {
+        await session.detach();
+    }
 }
 
 // Runs the page tool; resolves to { stdout, stderr }.
 export async function runPageTool(toolArgs, env) {
     return promisify(execFile)(pageToolPath(), toolArgs, {
-        env : {...process.env, ...env},
+        env : {...process.env, FONTCONFIG_FILE : fontconfigFile(), ...env},
         maxBuffer : 64 * 1024 * 1024,
     });
 }
@@ -175,11 +435,10 @@ export async function openEditorPage(browser, options = {}) {
     const pagePath = path.join(baseDir, 'index.html');
     fs.writeFileSync(pagePath, stdout);
 
-    const context = await browser.newContext();
-    const page = await context.newPage();
+    const {page, release} = await takePage(browser);
     const errors = [];
-    page.on('pageerror', (error) => errors.push(error));
-    page.on('console', (message) => {
+    const onPageError = (error) => errors.push(error);
+    const onConsole = (message) => {
         if (message.type() !== 'error')
             return;
         // The Qt WebChannel client is served by the host's browser only; outside it that load fails.
@@ -188,9 +447,15 @@ export async function openEditorPage(browser, options = {}) {
         if (/qwebchannel\.js/.test(message.text()))
             return;
         errors.push(new Error(`console error: ${message.text()}`));
-    });
-
-    await page.goto(pathToFileURL(pagePath).href, {waitUntil : 'load'});
+    };
+    page.on('pageerror', onPageError);
+    page.on('console', onConsole);
+    const close = async () => {
+        page.off('pageerror', onPageError);
+        page.off('console', onConsole);
+        await release();
+        fs.rmSync(root, {recursive : true, force : true});
+    };
 
     const readRecords = async (kind) => {
         try {
@@ -207,21 +472,22 @@ export async function openEditorPage(browser, options = {}) {
         (await readRecords('methodCalls'))
             .map((record) => ({...decodeMessage(record), answer : record.answer}));
 
-    if (waitForInit && callInit) {
-        await page.waitForFunction(
-            () => window.__standInHost && window.__standInHost.events.some((record) => {
-                try {
-                    return JSON.parse(record.text).EventType === 'DOMContentLoaded';
-                } catch (e) {
-                    return false;
-                }
-            }));
+    try {
+        await setPageFonts(page);
+        await page.goto(pathToFileURL(pagePath).href, {waitUntil : 'load'});
+        if (waitForInit && callInit)
+            await page.waitForFunction(
+                () => window.__standInHost && window.__standInHost.events.some((record) => {
+                    try {
+                        return JSON.parse(record.text).EventType === 'DOMContentLoaded';
+                    } catch (e) {
+                        return false;
+                    }
+                }));
+    } catch (error) {
+        await close().catch(() => {});
+        throw error;
     }
-
-    const close = async () => {
-        await context.close();
-        fs.rmSync(root, {recursive : true, force : true});
-    };
     return {page, events, methodCalls, errors, close, baseDir, tempDir};
 }
 

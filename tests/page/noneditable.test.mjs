@@ -180,16 +180,22 @@ describe('where the caret goes', () => {
         });
     }
 
-    // Mouse points across the element: one pixel inside the left edge, the middle, one pixel inside
-    // the right edge.
-    const elementPoint = async (where) => ctx.page.evaluate((w) => {
+    // Mouse points across the element, taken from its own box: EDGE_MARGIN inside the left edge,
+    // the middle, EDGE_MARGIN inside the right edge. Within about a pixel of where the element's box
+    // meets the text beside it, browsers differ in which of the two a point hits (and that depends on
+    // where the fonts put the edge), so the points keep clear of it. The element's text is large
+    // enough that the margin stays inside the half of its first and last letters, where the caret
+    // falls at the element's edge, in any font.
+    const EDGE_MARGIN = 3;
+    const POINTER_TEXT = (attributes) => text('reference', `${attributes} style="font-size:32px"`);
+    const elementPoint = async (where) => ctx.page.evaluate(([w, margin]) => {
         const r = document.getElementById('t').getBoundingClientRect();
-        const x = w === 'left' ? r.left + 1 : w === 'right' ? r.right - 1 : (r.left + r.right) / 2;
+        const x = w === 'left' ? r.left + margin : w === 'right' ? r.right - margin : (r.left + r.right) / 2;
         return { x, y: (r.top + r.bottom) / 2 };
-    }, where);
+    }, [where, EDGE_MARGIN]);
 
     t('a mouse-down in the middle of an element selects it whole, and the release keeps that', async () => {
-        await ctx.load(`ab${text('reference', 'reftexttype="Ref"')}cd|<br>`);
+        await ctx.load(`ab${POINTER_TEXT('reftexttype="Ref"')}cd|<br>`);
         const point = await elementPoint('middle');
         await ctx.page.mouse.move(point.x, point.y);
         await ctx.page.mouse.down();
@@ -203,7 +209,7 @@ describe('where the caret goes', () => {
 
     for (const edge of ['left', 'right']) {
         t(`a click at the ${edge} edge of an element leaves a caret there`, async () => {
-            await ctx.load(`ab${text('reference', 'reftexttype="Ref"')}cd|<br>`);
+            await ctx.load(`ab${POINTER_TEXT('reftexttype="Ref"')}cd|<br>`);
             const point = await elementPoint(edge);
             await ctx.page.mouse.click(point.x, point.y);
             await ctx.settle();
@@ -216,7 +222,7 @@ describe('where the caret goes', () => {
     }
 
     t('the pointer over an element with a reference type is the context-menu pointer except at its edges', async () => {
-        await ctx.load(`ab${text('reference', 'reftexttype="Ref"')}cd|<br>`);
+        await ctx.load(`ab${POINTER_TEXT('reftexttype="Ref"')}cd|<br>`);
         const cursorAt = async (where) => {
             const point = await elementPoint(where);
             await ctx.page.mouse.move(point.x, point.y);

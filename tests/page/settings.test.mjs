@@ -118,7 +118,9 @@ describe('ApplySetting', () => {
                 await editor.page.evaluate(applySettingCommand({...defaults, charHeight}));
                 const state = await editor.page.evaluate(bodyState);
                 assert.equal(state.actualCharHeight, charHeight);
-                assert.ok(Math.abs(Number(state.zoomScaleFactor) - factor) < 1e-9, state.zoomScaleFactor);
+                // A number read back from a custom property keeps six significant digits in Chromium
+                // 102 and is read back as written in current Chromium.
+                assert.ok(Math.abs(Number(state.zoomScaleFactor) - factor) <= 1e-6 * factor, state.zoomScaleFactor);
             });
         });
     }
@@ -130,7 +132,9 @@ describe('ApplySetting', () => {
                 await editor.page.evaluate(applySettingCommand({...defaults, charHeight}));
                 const state = await editor.page.evaluate(bodyState);
                 assert.equal(state.zoomScaleFactor, '');
-                assert.equal(state.computedZoomScaleFactor, '1.0');
+                // The page's style sets 1.0, read back as "1" in Chromium 102 and as "1.0" in current
+                // Chromium.
+                assert.equal(Number(state.computedZoomScaleFactor), 1, state.computedZoomScaleFactor);
             });
         });
     }

@@ -175,6 +175,36 @@ void PrepareWebEngineProcess()
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+namespace
+{
+
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// Qt's debug output, notes and warnings (the engine's start-up report, platform plugins' remarks,
+// category warnings) are dropped; critical and fatal messages go on.
+void QuietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+}
+
+} // namespace
+
+void QuietenDiagnostics(bool verbose)
+{
+    if (verbose)
+        return;
+    // The engine's processes log on their own standard error; the level reaches its child processes.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--log-level") && !flags.contains("--enable-logging"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + " ") + "--log-level=3");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.webenginecontext=false;qt.webenginecontext.*=false;js=false");
+    g_previousMessageHandler = qInstallMessageHandler(&QuietMessageHandler);
+}
+
 void PrepareWebEngineGraphics()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))

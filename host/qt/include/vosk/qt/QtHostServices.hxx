@@ -30,6 +30,13 @@ private:
 // sandbox), and asks for shared OpenGL contexts as the engine requires.
 void PrepareWebEngineProcess();
 
+// Unless verbose, keeps the diagnostics of Qt and of the browser engine off standard error: Qt's
+// debug output, notes and warnings (critical and fatal messages still pass), the engine's start-up
+// report and Chromium's log lines below fatal, in every engine process. A variable the user set
+// (QT_LOGGING_RULES, a log level in QTWEBENGINE_CHROMIUM_FLAGS) stays as set. Call before the
+// QApplication is created; the host's own reports are not Qt messages and are not affected.
+void QuietenDiagnostics(bool verbose);
+
 // Chooses how the browser's view is drawn; call after the QApplication is created and before the first
 // view. Without a working OpenGL (a headless platform, a display without GL) views are drawn in
 // software, which keeps them usable: drawn, focusable and typed into.

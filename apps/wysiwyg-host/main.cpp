@@ -99,7 +99,8 @@ std::optional<std::vector<std::string>> ReadTextFile(const QString& path, std::s
         why = "--text " + Quoted(path) + ": cannot be read (" + file.errorString().toStdString() + ")";
         return std::nullopt;
     }
-    QStringDecoder decode(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not a remainder kept for more input.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(bytes);
     if (decode.hasError())
     {

@@ -20,6 +20,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -181,10 +182,13 @@ namespace
 QtMessageHandler g_previousMessageHandler = nullptr;
 
 // Qt's debug output, notes and warnings (the engine's start-up report, platform plugins' remarks,
-// category warnings) are dropped; critical and fatal messages go on.
+// category warnings) and the page's console (category "js") are dropped; other critical and fatal
+// messages go on.
 void QuietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    if (context.category && std::strcmp(context.category, "js") == 0)
         return;
     if (g_previousMessageHandler)
         g_previousMessageHandler(type, context, message);
@@ -200,8 +204,6 @@ void QuietenDiagnostics(bool verbose)
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--log-level") && !flags.contains("--enable-logging"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + " ") + "--log-level=3");
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        qputenv("QT_LOGGING_RULES", "qt.webenginecontext=false;qt.webenginecontext.*=false;js=false");
     g_previousMessageHandler = qInstallMessageHandler(&QuietMessageHandler);
 }
 

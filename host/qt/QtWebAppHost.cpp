@@ -160,12 +160,13 @@ bool QtWebAppHost::eventFilter(QObject* watched, QEvent* event)
     // code point, so "😀" (U+1F600) types U+F600 and "𝐀" (U+1D400) types U+D400. Such a press goes to
     // the page as a key without text (keydown "Unidentified", as for a key an input method takes)
     // followed by the text as an input-method commit, which the engine carries whole. Its release
-    // goes on as it is.
+    // goes on as it is. A press with Ctrl, Alt or Meta is a shortcut, not typing, and goes on too.
     if (event->type() != QEvent::KeyPress || m_closed)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!Contains(widget) || !HasSupplementaryCharacter(key->text()))
+    if (!Contains(widget) || !HasSupplementaryCharacter(key->text()) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), key->nativeScanCode(),
                     key->nativeVirtualKey(), key->nativeModifiers(), QString(), key->isAutoRepeat(), 1,

@@ -31,10 +31,10 @@ private:
 void PrepareWebEngineProcess();
 
 // Unless verbose, keeps the diagnostics of Qt and of the browser engine off standard error: Qt's
-// debug output, notes and warnings (critical and fatal messages still pass), the engine's start-up
-// report and Chromium's log lines below fatal, in every engine process. A variable the user set
-// (QT_LOGGING_RULES, a log level in QTWEBENGINE_CHROMIUM_FLAGS) stays as set. Call before the
-// QApplication is created; the host's own reports are not Qt messages and are not affected.
+// debug output, notes and warnings and the page's console messages (other critical and fatal
+// messages still pass), and Chromium's log lines below fatal in every engine process (unless
+// QTWEBENGINE_CHROMIUM_FLAGS sets a log level). Call before the QApplication is created; the host's
+// own reports are not Qt messages and are not affected.
 void QuietenDiagnostics(bool verbose);
 
 // Chooses how the browser's view is drawn; call after the QApplication is created and before the first

@@ -17,7 +17,7 @@ struct ShellCommand
         Key,       // {"key": name, "ctrl": b, "shift": b, "alt": b}: one real key press
         Call,      // {"call": operation, ...}: one of the block's operations
         Focus,     // {"focus": b}: the web-app child gains or loses keyboard focus
-        Js,        // {"js": expression}: prints {"js": result}
+        Js,        // {"js": expression or statements}: prints {"js": value}
         Clipboard, // {"clipboard": text}: sets the system clipboard
         Wait,      // {"wait": milliseconds}
         Print,     // {"print": what}: prints {"print": what, "value": ...}

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <limits>
 #include <map>
@@ -45,6 +46,7 @@ constexpr const char* kDialogItemId = "WYSIWYG_HOST_TEXT";
 // Generous bounds that only keep a broken page from hanging the shell; they measure nothing.
 constexpr qint64 kStartBound = 60000;
 constexpr qint64 kSettleBound = 30000;
+constexpr qint64 kActivateBound = 10000;
 
 // Runs the event loop until the condition holds or the bound passes.
 bool WaitFor(const std::function<bool()>& condition, qint64 bound)
@@ -147,9 +149,10 @@ struct ShellSession::Impl
 
     void Build();
     bool Settle(std::string& why);
+    bool Activate();
     bool RunCall(const ShellCommand& c, std::string& why);
     json Print(const std::string& what);
-    bool Js(const std::string& expression, json& result, std::string& why);
+    bool Js(const std::string& source, json& result, std::string& why);
     void Type(const std::string& name, const Modifiers& modifiers);
     bool ViewHasFocus() const
     {
@@ -259,7 +262,6 @@ bool ShellSession::Start(std::string& why)
         return false;
     }
     s.window->show();
-    s.window->activateWindow();
     s.editor->dialog_post_constructor(s.dialog.GetDialogData());
     if (!WaitFor([&] { return s.host->IsPageInitialised() && !s.host->Browser()->IsLoading(); }, kStartBound))
     {
@@ -267,8 +269,21 @@ bool ShellSession::Start(std::string& why)
         return false;
     }
     // The dialog opens with the keyboard in its first item, the editor.
+    s.Activate();
     mtSetFocusToItem(s.dialog.GetDialogData(), s.view->GetBrowserDialogItemIndex());
     return s.Settle(why);
+}
+
+bool ShellSession::Impl::Activate()
+{
+    // Only in the active window do focus moves reach the widgets (focus-in and focus-out events) and
+    // the page. A window manager activates a window it shows; without one (a bare X server) the
+    // window asks once it is on the screen, as a request made before that can be lost.
+    if (window->isActiveWindow())
+        return true;
+    WaitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, kActivateBound);
+    window->activateWindow();
+    return WaitFor([&] { return window->isActiveWindow(); }, kActivateBound);
 }
 
 bool ShellSession::Impl::Settle(std::string& why)
@@ -318,12 +333,22 @@ void ShellSession::Impl::Type(const std::string& name, const Modifiers& modifier
         PressKey(window.get(), *stroke, modifiers);
 }
 
-bool ShellSession::Impl::Js(const std::string& expression, json& result, std::string& why)
+bool ShellSession::Impl::Js(const std::string& source, json& result, std::string& why)
 {
-    // The value comes back as JSON text, so that it keeps its type; an exception as its message.
-    const std::string script = "(function () { try { var v = (" + expression +
-                               "\n); return JSON.stringify({ok: true, value: v === undefined ? null : v}); }"
-                               " catch (e) { return JSON.stringify({ok: false, error: String(e)}); } })()";
+    // The source is an expression, whose value is the answer, or statements, whose completion value
+    // is (as the console gives it): compiling it as a function's returned expression tells the two
+    // apart without running it. It runs in the page's global scope either way. The value comes back
+    // as JSON text, so that it keeps its type; an exception as its message.
+    const std::string script =
+        "(function (source) { try { var run = null;"
+        " try { run = new Function('return (' + source + '\\n);'); }"
+        " catch (e) { if (!(e instanceof SyntaxError)) throw e; }"
+        " var v = run ? run() : (0, eval)(source);"
+        " return JSON.stringify({ok: true, value: v === undefined ? null : v}); }"
+        " catch (e) { var m = e instanceof Error ? String(e) : undefined;"
+        " if (m === undefined) { try { m = JSON.stringify(e); } catch (x) {} }"
+        " return JSON.stringify({ok: false, error: m === undefined ? String(e) : m}); } })(" +
+        json(source).dump(-1, ' ', true) + ")";
     bool done = false;
     Vosk::UString text;
     host->Browser()->ExecuteScriptAsync(script,
@@ -502,11 +527,18 @@ bool ShellSession::Run(const ShellCommand& c, std::vector<json>& out, std::strin
             return false;
         break;
     case Kind::Focus:
+        if (!s.Activate())
+        {
+            why = "the window did not become active, so the keyboard focus cannot move";
+            return false;
+        }
         if (c.focus)
             mtSetFocusToItem(s.dialog.GetDialogData(), s.view->GetBrowserDialogItemIndex());
         else
             s.otherItem->setFocus(Qt::OtherFocusReason);
-        if (!WaitFor([&] { return s.ViewHasFocus() == c.focus; }, kSettleBound))
+        // The keyboard focus is where it was sent: the view, or the other item.
+        if (!WaitFor([&] { return c.focus ? s.ViewHasFocus() : QApplication::focusWidget() == s.otherItem; },
+                     kSettleBound))
         {
             why = "the keyboard focus did not move";
             return false;

@@ -3,9 +3,10 @@
 // drives it one command per line; output is one JSON object per line on standard output.
 //
 // Usage: wysiwyg-host [--offscreen] [--text FILE] [--style KeyIn|Wide|Multiline] [--edit]
-//                     [--script FILE|-] [--screenshot FILE.png] [--host reference|none]
-// Exit: 0 when the script ran, 1 when a command failed, 2 for unusable arguments or an unreadable
-// script line.
+//                     [--script FILE|-] [--screenshot FILE.png] [--host reference|none] [--verbose]
+//                     [--help] [--version]
+// Exit: 0 when the script ran (or for --help and --version), 1 when a command failed, 2 for unusable
+// arguments (one line on standard error) or an unreadable script line.
 
 #include "ShellScript.hxx"
 #include "ShellSession.hxx"
@@ -13,13 +14,19 @@
 #include "wysiwyg_reference/ReferenceHost.hxx"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <variant>
 
 namespace
 {
@@ -27,35 +34,203 @@ namespace
 using nlohmann::json;
 using wysiwyg_host::ShellOptions;
 
+constexpr const char* kProgram = "wysiwyg-host";
+
 void Emit(const json& line)
 {
     // Replace rather than throw on text that is not UTF-8.
     std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
 }
 
-int Usage(const std::string& why)
+// Everything the command line asks for.
+struct Arguments
 {
-    Emit({{"error", why}});
-    std::cerr << "usage: wysiwyg-host [--offscreen] [--text FILE] [--style KeyIn|Wide|Multiline] [--edit]\n"
-                 "                    [--script FILE|-] [--screenshot FILE.png] [--host reference|none]\n";
-    return 2;
+    ShellOptions options;
+    std::string scriptPath, screenshotPath; // local file names; "-" for the script on standard input
+    bool offscreen = false;
+    bool verbose = false;
+    bool referenceHost = true; // the reference host application behind the block (docs/markup.md)
+};
+
+// What parsing the command line ends in: the arguments to run with, or a text to print and the exit
+// status (help and version on standard output with 0, an unusable argument on standard error with 2).
+struct Finished
+{
+    std::string text;
+    int status = 0;
+};
+
+std::string Quoted(const QString& path)
+{
+    return "\"" + path.toStdString() + "\"";
 }
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines)
+// Why the file cannot serve as the option's input, or nothing when it is a readable regular file.
+std::optional<std::string> UnreadableFile(const char* option, const QString& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    lines.clear();
-    for (std::string line; std::getline(in, line);)
+    const QFileInfo info(path);
+    const std::string name = std::string(option) + " " + Quoted(path);
+    if (!info.exists())
+        return name + ": no such file";
+    if (info.isDir())
+        return name + ": is a directory, not a file";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return name + ": cannot be read (" + file.errorString().toStdString() + ")";
+    return std::nullopt;
+}
+
+// The application text of a --text file: its lines as UTF-8, a carriage return before a line feed
+// and a leading byte order mark dropped. Nothing when the file is not readable UTF-8 text (why then
+// says so).
+std::optional<std::vector<std::string>> ReadTextFile(const QString& path, std::string& why)
+{
+    if (const auto unreadable = UnreadableFile("--text", path))
     {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
+        why = *unreadable;
+        return std::nullopt;
     }
-    if (lines.empty())
-        lines.emplace_back();
-    return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        why = "--text " + Quoted(path) + ": cannot be read (" + file.errorString().toStdString() + ")";
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+    {
+        why = "--text " + Quoted(path) + ": cannot be read (" + file.errorString().toStdString() + ")";
+        return std::nullopt;
+    }
+    // Stateless: a sequence cut off at the end is an error, not a remainder kept for more input.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decode(bytes);
+    if (decode.hasError())
+    {
+        why = "--text " + Quoted(path) + ": is not UTF-8 text";
+        return std::nullopt;
+    }
+    std::vector<std::string> lines;
+    QStringList split = text.split(u'\n');
+    // A final line feed ends the last line rather than starting another.
+    if (split.size() > 1 && split.back().isEmpty())
+        split.removeLast();
+    for (QString& line : split)
+    {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+std::string HelpText(QCommandLineParser& parser)
+{
+    // Parsed before the application object exists, which is where the parser finds the program's name.
+    QString help = parser.helpText();
+    help.replace(QStringLiteral("<executable_name>"), QString::fromUtf8(kProgram));
+    help += QStringLiteral(
+        "\nA script is one JSON command per line; each prints its output as one JSON object per line.\n"
+        "Exit status: 0 the script ran, 1 a command failed, 2 an unusable argument or script line.\n");
+    return help.toStdString();
+}
+
+// Parses the command line without the application object: Qt's own options (-style, -platform, ...)
+// are not the shell's, and the application object never sees the command line.
+std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
+{
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words.push_back(QString::fromLocal8Bit(argv[i]));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The host shell: one dialog with the editor block, in a window or headless, driven by a "
+        "script."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Prints this help and exits."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Prints the version and exits."));
+    const QCommandLineOption offscreen(QStringLiteral("offscreen"),
+                                       QStringLiteral("Runs headless, also when there is a display."));
+    const QCommandLineOption text(
+        QStringLiteral("text"),
+        QStringLiteral("The initial application text: a UTF-8 file, one line per line."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption style(QStringLiteral("style"),
+                                   QStringLiteral("The block's presentation style (default KeyIn)."),
+                                   QStringLiteral("KeyIn|Wide|Multiline"));
+    const QCommandLineOption edit(QStringLiteral("edit"),
+                                  QStringLiteral("The dialog edits an existing object."));
+    const QCommandLineOption script(QStringLiteral("script"),
+                                    QStringLiteral("Runs the script in FILE, or from standard input for -."),
+                                    QStringLiteral("FILE|-"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Writes a picture of the window after the script."),
+                                        QStringLiteral("FILE.png"));
+    const QCommandLineOption host(QStringLiteral("host"),
+                                  QStringLiteral("The host application behind the block: the reference "
+                                                 "host (default), or none for the bare block."),
+                                  QStringLiteral("reference|none"));
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"),
+        QStringLiteral("Lets the browser engine's and Qt's diagnostics through to standard error."));
+    parser.addOptions({help, version, offscreen, text, style, edit, script, screenshot, host, verbose});
+
+    auto unusable = [](const std::string& why) {
+        return Finished{std::string(kProgram) + ": " + why + " (see --help)\n", 2};
+    };
+    if (!parser.parse(words))
+        return unusable(parser.errorText().toStdString());
+    if (parser.isSet(help))
+        return Finished{HelpText(parser), 0};
+    if (parser.isSet(version))
+        return Finished{std::string(kProgram) + " " + WYSIWYG_HOST_VERSION + "\n", 0};
+    if (!parser.positionalArguments().isEmpty())
+        return unusable("unexpected argument " + Quoted(parser.positionalArguments().front()));
+
+    Arguments a;
+    a.offscreen = parser.isSet(offscreen);
+    a.verbose = parser.isSet(verbose);
+    a.options.edit = parser.isSet(edit);
+    if (parser.isSet(style))
+    {
+        static const QStringList styles = {QStringLiteral("KeyIn"), QStringLiteral("Wide"),
+                                           QStringLiteral("Multiline")};
+        const QString v = parser.value(style);
+        a.options.style = static_cast<int>(styles.indexOf(v));
+        if (a.options.style < 0)
+            return unusable("--style needs KeyIn, Wide or Multiline, not " + Quoted(v));
+    }
+    if (parser.isSet(host))
+    {
+        const QString v = parser.value(host);
+        if (v != QStringLiteral("reference") && v != QStringLiteral("none"))
+            return unusable("--host needs reference or none, not " + Quoted(v));
+        a.referenceHost = v == QStringLiteral("reference");
+    }
+    if (parser.isSet(text))
+    {
+        std::string why;
+        auto lines = ReadTextFile(parser.value(text), why);
+        if (!lines)
+            return unusable(why);
+        a.options.lines = std::move(*lines);
+    }
+    if (parser.isSet(script))
+    {
+        const QString path = parser.value(script);
+        if (path != QStringLiteral("-"))
+        {
+            if (const auto why = UnreadableFile("--script", path))
+                return unusable(*why);
+        }
+        a.scriptPath = QFile::encodeName(path).toStdString();
+    }
+    if (parser.isSet(screenshot))
+        a.screenshotPath = QFile::encodeName(parser.value(screenshot)).toStdString();
+    return a;
 }
 
 bool HasDisplay()
@@ -75,89 +250,35 @@ std::vector<std::string> BaseDirectoryCandidates(const std::string& executableDi
 
 int main(int argc, char** argv)
 {
-    ShellOptions options;
-    std::string scriptPath, screenshotPath;
-    // The host application behind the block: the reference host (docs/markup.md), or none.
-    std::string hostApplication = "reference";
-    bool offscreen = false;
-    for (int i = 1; i < argc; ++i)
+    auto parsed = ParseArguments(argc, argv);
+    if (const auto* finished = std::get_if<Finished>(&parsed))
     {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& into)
-        {
-            if (i + 1 >= argc)
-                return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--offscreen")
-            offscreen = true;
-        else if (arg == "--edit")
-            options.edit = true;
-        else if (arg == "--text")
-        {
-            if (!value(v) || !ReadLines(v, options.lines))
-                return Usage("--text needs a readable file");
-        }
-        else if (arg == "--style")
-        {
-            if (!value(v))
-                return Usage("--style needs KeyIn, Wide or Multiline");
-            if (v == "KeyIn")
-                options.style = 0;
-            else if (v == "Wide")
-                options.style = 1;
-            else if (v == "Multiline")
-                options.style = 2;
-            else
-                return Usage("--style needs KeyIn, Wide or Multiline, not " + v);
-        }
-        else if (arg == "--script")
-        {
-            if (!value(scriptPath))
-                return Usage("--script needs a file or -");
-        }
-        else if (arg == "--screenshot")
-        {
-            if (!value(screenshotPath))
-                return Usage("--screenshot needs a file");
-        }
-        else if (arg == "--host")
-        {
-            if (!value(hostApplication) || (hostApplication != "reference" && hostApplication != "none"))
-                return Usage("--host needs reference or none");
-        }
-        else
-            return Usage("unknown argument " + arg);
+        (finished->status == 0 ? std::cout : std::cerr) << finished->text << std::flush;
+        return finished->status;
     }
-
-    // Declared before the session so that it outlives the block it is attached to.
-    wysiwyg_reference::ReferenceHost referenceHost;
-    if (hostApplication == "reference")
-        options.attachHost = [&referenceHost](Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
-        { referenceHost.AttachTo(editor); };
+    Arguments& arguments = std::get<Arguments>(parsed);
+    ShellOptions& options = arguments.options;
 
     std::ifstream scriptFile;
     std::istream* script = nullptr;
-    if (scriptPath == "-")
+    if (arguments.scriptPath == "-")
         script = &std::cin;
-    else if (!scriptPath.empty())
+    else if (!arguments.scriptPath.empty())
     {
-        scriptFile.open(scriptPath, std::ios::binary);
+        scriptFile.open(arguments.scriptPath, std::ios::binary);
         if (!scriptFile)
-            return Usage("cannot read the script " + scriptPath);
+        {
+            std::cerr << kProgram << ": --script \"" << arguments.scriptPath << "\": cannot be read\n";
+            return 2;
+        }
         script = &scriptFile;
     }
 
-    options.headless = offscreen || !HasDisplay();
+    options.headless = arguments.offscreen || !HasDisplay();
     if (options.headless)
-    {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Without a screen the engine's and the platform's notes about graphics say nothing useful.
-        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-            qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;qt.webenginecontext.*=false");
-    }
+    // Standard error carries the shell's own complaints; the engine's and Qt's only with --verbose.
+    Vosk::QtHost::QuietenDiagnostics(arguments.verbose);
     Vosk::QtHost::PrepareWebEngineProcess();
 
     const std::string executableDir = [&]
@@ -169,9 +290,18 @@ int main(int argc, char** argv)
     }();
     Vosk::QtHost::EnsureBaseDirectory(BaseDirectoryCandidates(executableDir));
 
-    QApplication app(argc, argv);
+    // The application object gets the program's name alone, so that none of the shell's options is
+    // read as one of Qt's (-style, -platform, ...).
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     Vosk::QtHost::PrepareWebEngineGraphics();
     Vosk::QtHost::QtHostServices services;
+    // Declared before the session so that it outlives the block it is attached to.
+    wysiwyg_reference::ReferenceHost referenceHost;
+    if (arguments.referenceHost)
+        options.attachHost = [&referenceHost](Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
+        { referenceHost.AttachTo(editor); };
     wysiwyg_host::ShellSession session(options);
     std::string why;
     if (!session.Start(why))
@@ -211,7 +341,8 @@ int main(int argc, char** argv)
     else if (!options.headless)
         session.RunInteractively();
 
-    if (status == 0 && !screenshotPath.empty() && !session.Screenshot(screenshotPath, why))
+    if (status == 0 && !arguments.screenshotPath.empty() &&
+        !session.Screenshot(arguments.screenshotPath, why))
     {
         Emit({{"error", why}});
         status = 1;

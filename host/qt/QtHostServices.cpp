@@ -20,6 +20,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -173,6 +174,37 @@ void PrepareWebEngineProcess()
     if (!flags.contains("--no-sandbox"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + " ") + "--no-sandbox");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+namespace
+{
+
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// Qt's debug output, notes and warnings (the engine's start-up report, platform plugins' remarks,
+// category warnings) and the page's console (category "js") are dropped; other critical and fatal
+// messages go on.
+void QuietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    if (context.category && std::strcmp(context.category, "js") == 0)
+        return;
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+}
+
+} // namespace
+
+void QuietenDiagnostics(bool verbose)
+{
+    if (verbose)
+        return;
+    // The engine's processes log on their own standard error; the level reaches its child processes.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--log-level") && !flags.contains("--enable-logging"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + " ") + "--log-level=3");
+    g_previousMessageHandler = qInstallMessageHandler(&QuietMessageHandler);
 }
 
 void PrepareWebEngineGraphics()

@@ -7,6 +7,8 @@
 #include "vosk/qt/QtWebChannelBridge.hxx"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -37,6 +39,9 @@ QtWebAppHost::QtWebAppHost(UIComp::HostInterop::UicompWebApp* component, QWidget
                 done();
             });
     connect(qApp, &QApplication::focusChanged, this, &QtWebAppHost::OnFocusChanged);
+    // On the application: the widget inside the view that takes the keys is the engine's own and
+    // changes with the page's renderer.
+    qApp->installEventFilter(this);
     connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_bridge->ResetPageInitialised(); });
     // A page that goes away takes the sentinels it was asked to answer with it: the new page answers.
     connect(m_view, &QWebEngineView::loadFinished, this,
@@ -101,6 +106,7 @@ void QtWebAppHost::Close()
         return;
     m_closed = true;
     disconnect(qApp, &QApplication::focusChanged, this, &QtWebAppHost::OnFocusChanged);
+    qApp->removeEventFilter(this);
     // Observers learn first, while the component still has its browser.
     if (m_browser)
         m_browser->Close();
@@ -133,6 +139,43 @@ void QtWebAppHost::OnFocusChanged(QWidget* old, QWidget* now)
         parent->keyboard_focus_notify(component, has);
     else
         component->keyboard_focus_notify(component, has);
+}
+
+namespace
+{
+
+bool HasSupplementaryCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.isSurrogate())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool QtWebAppHost::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt WebEngine 6.4 makes a key press's character event from its text cut to one UTF-16 unit of the
+    // code point, so "😀" (U+1F600) types U+F600 and "𝐀" (U+1D400) types U+D400. Such a press goes to
+    // the page as a key without text (keydown "Unidentified", as for a key an input method takes)
+    // followed by the text as an input-method commit, which the engine carries whole. Its release
+    // goes on as it is. A press with Ctrl, Alt or Meta is a shortcut, not typing, and goes on too.
+    if (event->type() != QEvent::KeyPress || m_closed)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!Contains(widget) || !HasSupplementaryCharacter(key->text()) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), key->nativeScanCode(),
+                    key->nativeVirtualKey(), key->nativeModifiers(), QString(), key->isAutoRepeat(), 1,
+                    key->device());
+    QApplication::sendEvent(widget, &press);
+    QInputMethodEvent commit;
+    commit.setCommitString(key->text());
+    QApplication::sendEvent(widget, &commit);
+    return true;
 }
 
 bool QtWebAppHost::IsPageInitialised() const

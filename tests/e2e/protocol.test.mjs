@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {runShell} from './shell.mjs';
+import {jsResults, runShell} from './shell.mjs';
 
 test('blank lines and comments are skipped; a script that runs exits 0', async () => {
     const {status, output} = await runShell([ '', '# a comment', '   ', {js : '1 + 1'} ]);
@@ -52,10 +52,39 @@ test('js results keep their JSON type', async () => {
                      [ {js : {a : [ 1, 'two', null ], b : true}}, {js : null}, {js : '\u2028</script>\\'} ]);
 });
 
-test('unusable arguments exit 2', async () => {
-    for (const args of [[ '--style', 'Round' ], [ '--text', '/no/such/file' ], [ '--bogus' ]]) {
-        const {status, output} = await runShell([], args);
-        assert.equal(status, 2, args.join(' '));
-        assert.ok(output[0].error, args.join(' '));
+test('js takes statements as well as an expression, and runs it once', async () => {
+    const {status, output, stderr} = await runShell([
+        {js : 'var x = 2; x * 3'},
+        {js : 'let s = "a😀 "; s + "𝐀 $<>"'},
+        {js : 'if (document.body) { "yes" } else { "no" }'},
+        {js : '{a: [1, "é"]}'}, // an object, not a block
+        {js : '1 + 1 // a comment'},
+        {js : 'function f() { return 4; } f() + 1'},
+        {js : 'window.shellRuns = (window.shellRuns || 0) + 1'},
+        {js : 'window.shellRuns'},
+        {js : ''},
+    ]);
+    assert.equal(status, 0, stderr);
+    assert.deepEqual(jsResults(output), [ 6, 'a😀 𝐀 $<>', 'yes', {a : [ 1, 'é' ]}, 2, 5, 1, 1, null ]);
+});
+
+test('a script error fails the command with the error\'s message', async () => {
+    const cases = [
+        [ 'a b', /the script failed: SyntaxError: /],
+        [
+            'var y = 1; notDefinedAnywhere()',
+            /the script failed: ReferenceError: notDefinedAnywhere is not defined/
+        ],
+        [ 'throw new Error("boom 😀 <&> \\"q\\"")', /the script failed: Error: boom 😀 <&> "q"$/],
+        [ 'throw {code: 5, text: "𝐀"}', /the script failed: \{"code":5,"text":"𝐀"\}$/],
+        [ 'throw "plain 😀"', /the script failed: "plain 😀"$/],
+    ];
+    for (const [source, why] of cases) {
+        const {status, output} = await runShell([ {js : source}, {js : '"never"'} ]);
+        assert.equal(status, 1, source);
+        assert.equal(output.length, 1, source);
+        assert.equal(output[0].line, 1, source);
+        assert.match(output[0].error, /^script line 1: /, source);
+        assert.match(output[0].error, why, source);
     }
 });

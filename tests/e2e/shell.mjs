@@ -41,6 +41,9 @@ export function runShell(script, args = []) {
             stdio : [ 'pipe', 'pipe', 'pipe' ],
         });
         let stdout = '', stderr = '';
+        // Decoded as one stream: a character may be split between two chunks.
+        child.stdout.setEncoding('utf8');
+        child.stderr.setEncoding('utf8');
         child.stdout.on('data', (d) => (stdout += d));
         child.stderr.on('data', (d) => (stderr += d));
         child.on('error', reject);
@@ -57,3 +60,37 @@ export function printed(output, what) { return output.filter((o) => o.print === 
 
 // The value of each {"js": ...} line, in order.
 export function jsResults(output) { return output.filter((o) => 'js' in o).map((o) => o.js); }
+
+// Runs the shell with exactly these arguments (no --offscreen or --script added) and answers
+// { status, stdout, stderr } as the shell wrote them. input goes to standard input; env adds to the
+// environment, a value of undefined removing the variable.
+export function runShellProcess(args, {input = '', env = {}} = {}) {
+    const environment = {...process.env};
+    for (const [name, value] of Object.entries(env)) {
+        if (value === undefined)
+            delete environment[name];
+        else
+            environment[name] = value;
+    }
+    return new Promise((resolve, reject) => {
+        const child = spawn(shellPath(), args, {env : environment, stdio : [ 'pipe', 'pipe', 'pipe' ]});
+        let stdout = '', stderr = '';
+        child.stdout.setEncoding('utf8');
+        child.stderr.setEncoding('utf8');
+        child.stdout.on('data', (d) => (stdout += d));
+        child.stderr.on('data', (d) => (stderr += d));
+        child.on('error', reject);
+        child.on('close', (status) => resolve({status, stdout, stderr}));
+        child.stdin.end(input);
+    });
+}
+
+// A script (command objects or raw lines) as the text of standard input.
+export function scriptText(script) {
+    return script.map((c) => (typeof c === 'string' ? c : JSON.stringify(c))).join('\n') + '\n';
+}
+
+// The JSON lines of the shell's standard output.
+export function outputLines(stdout) {
+    return stdout.split('\n').filter((l) => l.trim().length > 0).map((l) => JSON.parse(l));
+}

@@ -30,6 +30,13 @@ private:
 // sandbox), and asks for shared OpenGL contexts as the engine requires.
 void PrepareWebEngineProcess();
 
+// Unless verbose, keeps the diagnostics of Qt and of the browser engine off standard error: Qt's
+// debug output, notes and warnings and the page's console messages (other critical and fatal
+// messages still pass), and Chromium's log lines below fatal in every engine process (unless
+// QTWEBENGINE_CHROMIUM_FLAGS sets a log level). Call before the QApplication is created; the host's
+// own reports are not Qt messages and are not affected.
+void QuietenDiagnostics(bool verbose);
+
 // Chooses how the browser's view is drawn; call after the QApplication is created and before the first
 // view. Without a working OpenGL (a headless platform, a display without GL) views are drawn in
 // software, which keeps them usable: drawn, focusable and typed into.

@@ -68,6 +68,10 @@ public:
     // back through the channel (a sentinel round trip). Not called when the host closes first.
     void Sentinel(std::function<void()> done);
 
+protected:
+    // Key presses on the view whose text lies outside the basic plane go on as input-method commits.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnFocusChanged(QWidget* old, QWidget* now);
     void SendSentinel(int token);

@@ -70,6 +70,37 @@ test('the host\'s escapes, spaces and non-ASCII text come back exactly through t
     assert.deepEqual(printed(output, 'applicationText'), [ lines ]);
 });
 
+test('a text that was set and not edited is not reported, committed or written as changed', async () => {
+    const lines = [
+        markupLine, scriptLine, '1 < 2 & 3 > 2', '\u200b', '\u00a0 lead', '\ttab  ', '\ud83d\ude00\u200b',
+        '$', ''
+    ];
+    const {status, output, stderr} = await runShell(
+        [
+            {print : 'events'},
+            {call : 'SetApplicationText', lines},
+            {print : 'events'},
+            {print : 'changed'},
+            {print : 'dialog'},
+            {focus : false},
+            {focus : true},
+            {focus : false},
+            {print : 'dialog'},
+            {print : 'applicationText'},
+            {print : 'builder'},
+        ],
+        multiline);
+    assert.equal(status, 0, stderr);
+    const [, afterSet] = printed(output, 'events');
+    assert.deepEqual(afterSet.filter((e) => e.type === 'OnKeystroke'), []);
+    assert.deepEqual(printed(output, 'changed'), [ false ]);
+    const [set, committed] = printed(output, 'dialog');
+    assert.deepEqual(committed, set);
+    assert.deepEqual(committed.changes, []);
+    assert.deepEqual(printed(output, 'applicationText'), [ lines ]);
+    assert.deepEqual(printed(output, 'builder'), [ lines ]);
+});
+
 test('an edit beside the host\'s text keeps every character of it', async () => {
     const {status, output, stderr} = await runShell(
         [

@@ -60,8 +60,9 @@ TEST(PlainTextBodyHtml, ShowsEveryCharacterAsTextAndNothingAsMarkup)
         {{"tab\t x"}, "tab\t&nbsp;x<br>"},
         // A carriage return would become a line feed in the parser; other characters pass as they are.
         {{"a\r\nb"}, "a&#13;\nb<br>"},
-        // U+200B is no white space: the space before it does not collapse.
-        {{"café ü 😀 𝐀 \xe2\x80\x8b"}, "café ü 😀 𝐀 \xe2\x80\x8b<br>"},
+        {{"café ü 😀 𝐀 ñ"}, "café ü 😀 𝐀 ñ<br>"},
+        // U+200B, the page's placeholder, is not shown: a lone one would be taken for the page's own.
+        {{"\u200b", "a\u200bb", "😀 \u200b", "\u200b\u200b x"}, "<br>ab<br>😀&nbsp;<br>&nbsp;x<br>"},
     };
     for (const Case& c : cases)
     {

@@ -199,14 +199,24 @@ bool IsHtmlWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
-// The line with the host's escapes "$$", "$<" and "$>" replaced by the characters they stand for;
-// any other "$" stays as it is.
-std::string Unescaped(std::string_view line)
+// U+200B in UTF-8.
+constexpr std::string_view kPlaceholder = "\xE2\x80\x8B";
+
+// The characters the line shows: the host's escapes "$$", "$<" and "$>" replaced by the characters
+// they stand for (any other "$" stays as it is), and without U+200B. That is the page's placeholder
+// character: the page would take a lone one for its own and delete it, reporting an edit nobody
+// made, and its translation never gives one back.
+std::string ShownCharacters(std::string_view line)
 {
     std::string text;
     text.reserve(line.size());
     for (std::size_t i = 0; i < line.size(); ++i)
     {
+        if (line.substr(i, kPlaceholder.size()) == kPlaceholder)
+        {
+            i += kPlaceholder.size() - 1;
+            continue;
+        }
         if (line[i] == '$' && i + 1 < line.size() &&
             (line[i + 1] == '$' || line[i + 1] == '<' || line[i + 1] == '>'))
             ++i;
@@ -264,7 +274,7 @@ UString WYSIWYGHtmlService::GetPlainTextBodyHtml(const std::vector<UString>& lin
     std::string html;
     for (const UString& line : lines)
     {
-        AppendAsHtmlText(html, Unescaped(line.view()));
+        AppendAsHtmlText(html, ShownCharacters(line.view()));
         html += "<br>";
     }
     return UString(std::move(html));

@@ -72,7 +72,8 @@ public:
     // character they stand for; every character that HTML would read as markup is written as a
     // character reference, so the page shows exactly the characters and the page's translation
     // gives the lines back. Spaces that HTML would collapse (at either end of a line, and runs)
-    // are written as U+00A0, which the translation reads as a space.
+    // are written as U+00A0, which the translation reads as a space. U+200B, the page's own
+    // placeholder character, is not written.
     static UString GetPlainTextBodyHtml(const std::vector<UString>& lines);
 
     // --- script commands -------------------------------------------------------------------

@@ -172,6 +172,9 @@ ShellCommand ParseObject(const json& object)
         OnlyKeys(object, {"clipboard"});
         c.kind = ShellCommand::Kind::Clipboard;
         c.text = Text(object, "clipboard");
+        // The host clipboard takes C text, which would end at the NUL.
+        if (c.text.find('\0') != std::string::npos)
+            throw Unreadable{"\"clipboard\" holds a NUL character, which the host clipboard cannot carry"};
         return c;
     }
     if (object.contains("wait"))

@@ -137,7 +137,7 @@ std::vector<DataContract::Entry> DataContract::Entries()
     return entries;
 }
 
-void DataContract::Read(const Json& object)
+void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys)
 {
     for (Entry& entry : Entries())
     {
@@ -145,8 +145,8 @@ void DataContract::Read(const Json& object)
         if (found == object.end())
             continue;
         const Json& value = *found;
-        std::visit(
-            [&value](auto& field)
+        const bool taken = std::visit(
+            [&value](auto& field) -> bool
             {
                 using Field = std::decay_t<decltype(field)>;
                 if constexpr (std::is_same_v<Field, std::string*>)
@@ -155,54 +155,67 @@ void DataContract::Read(const Json& object)
                         *field = value.get_ref<const std::string&>();
                     else if (value.is_object() || value.is_array())
                         *field = Dump(value);
+                    else
+                        return false;
+                    return true;
                 }
                 else if constexpr (std::is_same_v<Field, int*>)
                 {
-                    ToInt(value, *field);
+                    return ToInt(value, *field);
                 }
                 else if constexpr (std::is_same_v<Field, double*>)
                 {
-                    if (value.is_number())
-                        *field = value.get<double>();
+                    if (!value.is_number())
+                        return false;
+                    *field = value.get<double>();
+                    return true;
                 }
                 else if constexpr (std::is_same_v<Field, bool*>)
                 {
-                    if (value.is_boolean())
-                        *field = value.get<bool>();
+                    if (!value.is_boolean())
+                        return false;
+                    *field = value.get<bool>();
+                    return true;
                 }
                 else if constexpr (std::is_same_v<Field, std::vector<std::string>*>)
                 {
                     // Taken only when every element is a text: a partly read list would lose lines.
                     if (!value.is_array())
-                        return;
+                        return false;
                     std::vector<std::string> texts;
                     texts.reserve(value.size());
                     for (const Json& item : value)
                     {
                         if (!item.is_string())
-                            return;
+                            return false;
                         texts.push_back(item.get_ref<const std::string&>());
                     }
                     *field = std::move(texts);
+                    return true;
                 }
                 else if constexpr (std::is_same_v<Field, DataContract*>)
                 {
-                    if (value.is_object())
-                        field->Read(value);
+                    if (!value.is_object())
+                        return false;
+                    field->Read(value, nullptr);
+                    return true;
                 }
                 else
                 {
                     if (!value.is_array())
-                        return;
+                        return false;
                     for (const Json& item : value)
                         if (!item.is_object())
-                            return;
+                            return false;
                     field.assignFresh(value.size());
                     for (std::size_t i = 0; i < value.size(); ++i)
-                        field.at(i).Read(value[i]);
+                        field.at(i).Read(value[i], nullptr);
+                    return true;
                 }
             },
             entry.field);
+        if (taken && takenKeys)
+            takenKeys->push_back(entry.key);
     }
 }
 
@@ -233,16 +246,21 @@ Json DataContract::Write() const
     return object;
 }
 
-bool DataContract::FromJsonString(std::string_view json)
+bool DataContract::IsJsonText(std::string_view text)
 {
     DepthCheck check;
-    if (!Json::sax_parse(json.begin(), json.end(), &check, nlohmann::detail::input_format_t::json, true,
-                         false))
+    return Json::sax_parse(text.begin(), text.end(), &check, nlohmann::detail::input_format_t::json, true,
+                           false);
+}
+
+bool DataContract::FromJsonString(std::string_view json, std::vector<std::string>* takenKeys)
+{
+    if (!IsJsonText(json))
         return false;
     const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
     if (!document.is_object())
         return false;
-    Read(document);
+    Read(document, takenKeys);
     return true;
 }
 

@@ -353,6 +353,11 @@ Utf8String* OM_create_utf8_string(const char* utf8)
     return new Utf8String(UString(utf8));
 }
 
+Utf8String* OM_create_utf8_string(const UString& utf8)
+{
+    return new Utf8String(utf8);
+}
+
 void OM__delete_utf8_string(Utf8String* string)
 {
     delete string;

@@ -63,6 +63,7 @@ std::string RandomText(std::mt19937& random)
         "<br>",
         "<b>",
         "\x01",
+        std::string(1, '\0'),
     };
     std::uniform_int_distribution<std::size_t> length(1, 24), piece(0, pieces.size() - 1);
     std::string text;

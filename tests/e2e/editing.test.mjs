@@ -52,9 +52,9 @@ test('bring-up loads the page, its DOMContentLoaded reaches the block, and the b
          assert.equal(loaded[0].delivered, true);
          assert.deepEqual(JSON.parse(loaded[0].data).MbdJsonText,
                           [ '' ]); // the page before the block filled it
-         // The block's HTML string holds the lines as they are (no HTML generator); the page's parser
-         // writes the ampersand back as an entity.
-         assert.deepEqual(printed(output, 'html'), [ 'first line<br>second & "line"<br>' ]);
+         // Without an HTML generator the block's HTML string shows the lines as plain text (markup
+         // characters as references); the page's parser keeps the quotes as characters.
+         assert.deepEqual(printed(output, 'html'), [ 'first line<br>second &amp; &quot;line&quot;<br>' ]);
          const [body, multiline] = jsResults(output);
          assert.equal(body, 'first line<br>second &amp; "line"<br>');
          assert.equal(multiline, true);

@@ -146,8 +146,16 @@ TEST_F(DataChangeHandlers, UnreadablePayloadIsDroppedAndKeepsTheUsersText)
     keystrokes.told.clear();
     cursor.notified.clear();
     const std::string truncated = ClientData({"x"}, "x<br>").substr(0, 12);
-    for (const std::string& payload : {std::string("garbled"), truncated, std::string("{'MbdJsonText':[]}"),
-                                       std::string("[]"), std::string("")})
+    // Not JSON, not an object, or an object whose lines cannot be read (missing, not a list, a list
+    // holding something other than texts): none of them says what the page holds.
+    for (const std::string& payload :
+         {std::string("garbled"), truncated, std::string("{'MbdJsonText':[]}"), std::string("[]"),
+          std::string(""), std::string("{}"),
+          std::string(R"({"BodyInnerHtml":"","TextFormat":{"bold":true}})"),
+          std::string(R"({"MbdJsonText":"typed"})"), std::string(R"({"MbdJsonText":["é x",1]})"),
+          std::string(R"({"MbdJsonText":[null],"BodyInnerHtml":"<br>"})"),
+          std::string(R"({"MbdJsonText":[["a"]]})"), std::string(R"({"MbdJsonText":{"0":"a"}})"),
+          std::string(R"({"mbdJsonText":["a"]})")})
     {
         SCOPED_TRACE(payload);
         Event(Envelope("OnKeystroke", payload));
@@ -167,15 +175,43 @@ TEST_F(DataChangeHandlers, UnreadablePayloadIsDroppedAndKeepsTheUsersText)
     EXPECT_EQ(BuilderLines(builder, kProperty), std::vector<std::string>{"typed"});
 }
 
-TEST_F(DataChangeHandlers, ReadablePayloadWithoutKeysKeepsTheDefaultsRule)
+TEST_F(DataChangeHandlers, PayloadWithReadableLinesTakesTheDefaultsForTheOtherKeys)
 {
     Start({"committed"});
-    Event(Envelope("OnKeystroke", "{}"));
-    EXPECT_EQ(Uncommitted(), std::vector<std::string>{""});
+    Event(Envelope("OnKeystroke", R"({"MbdJsonText":["  é $< 😀 "]})"));
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{"  é $< 😀 "});
+    EXPECT_EQ(editor->GetHtmlString(), "");
     EXPECT_TRUE(Peer::IsChanged(*editor));
     ASSERT_EQ(cursor.notified.size(), 1u);
     EXPECT_EQ(cursor.notified[0].fontName, "Arial");
     EXPECT_TRUE(Scripts().empty());
+    // An empty list is a page without text: read, and taken.
+    Event(Envelope("OnKeystroke", R"({"MbdJsonText":[]})"));
+    EXPECT_EQ(Uncommitted(), std::vector<std::string>{""});
+}
+
+// A page's line holding a NUL character cannot become annotation text: the edit is undone in the
+// page and the user told, as for text the validator refuses; nothing is cut.
+TEST_F(DataChangeHandlers, PageTextHoldingANulIsUndoneWithAMessage)
+{
+    Start({"good ü"});
+    for (const char* name : {"OnKeystroke", "OnInsertElementAtCursorPosition", "OnDataChange"})
+    {
+        SCOPED_TRACE(name);
+        UIFW_ask_uifw()->ClearShownErrors();
+        browser.ClearScripts();
+        cursor.notified.clear();
+        Event(Envelope(name, ClientData({"ok", std::string("be\0fore", 7)}, "ok<br>before<br>")));
+        EXPECT_EQ(Uncommitted(), std::vector<std::string>{"good ü"});
+        EXPECT_EQ(editor->GetHtmlString(), "good ü<br>");
+        EXPECT_FALSE(Peer::IsChanged(*editor));
+        EXPECT_EQ(ShownErrors(),
+                  std::vector<std::string>{"The text holds a NUL character, which annotation text "
+                                           "cannot hold; the change was undone."});
+        EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good ü<br>")});
+        EXPECT_TRUE(keystrokes.told.empty());
+        EXPECT_EQ(cursor.notified.size(), 1u);
+    }
 }
 
 TEST_F(DataChangeHandlers, ClickAndKeyNavigationOnlyReportTheCaretFormat)
@@ -258,6 +294,27 @@ TEST_F(DataChangeHandlers, LoadedPageThatDiffersGetsTheBlocksBody)
         EXPECT_EQ(editor->GetHtmlString(), "a<br>b<br>"); // not rewritten by the handler
     }
     editor->set_command(nullptr);
+}
+
+// A loaded page whose lines cannot be read is not taken to show the committed text: it gets the
+// block's body, and the block's texts stay as they are.
+TEST_F(DataChangeHandlers, LoadedPageWithUnreadableLinesGetsTheBlocksBody)
+{
+    Peer::SetPresentationStyle(*editor, Editor::Multiline);
+    for (const std::string& payload :
+         {std::string("garbled"), std::string("{}"), std::string(R"({"MbdJsonText":["a",false]})"),
+          std::string(R"({"MbdJsonText":"a"})")})
+    {
+        SCOPED_TRACE(payload);
+        Start({"a"});
+        Event(Envelope("DOMContentLoaded", payload));
+        EXPECT_EQ(Scripts(),
+                  (std::vector<std::string>{Body("a<br>"), WYSIWYGHtmlService::GetFontFacesScript().str(),
+                                            "ConfigureMultilinePresentation();"}));
+        EXPECT_EQ(Strings(editor->GetApplicationText()), std::vector<std::string>{"a"});
+        EXPECT_EQ(Uncommitted(), std::vector<std::string>{"a"});
+        EXPECT_FALSE(Peer::IsChanged(*editor));
+    }
 }
 
 TEST_F(DataChangeHandlers, LoadedSingleLinePageGetsTheSingleLinePresentation)

@@ -166,3 +166,60 @@ TEST(DataContract, NestingDeeperThanTheLimitIsRefused)
     Record veryDeep;
     EXPECT_FALSE(veryDeep.FromJsonString(nested(200000)));
 }
+
+// A reader learns which keys took a value, so that a missing or unreadable field is not mistaken for
+// one that holds its default.
+TEST(DataContract, TakenKeysNameTheTopLevelFieldsThatTookAValue)
+{
+    struct Case
+    {
+        const char* json;
+        std::vector<std::string> taken;
+    };
+    const std::vector<Case> cases = {
+        {"{}", {}},
+        {R"({"lines":["é","😀"],"text":"  x  ","unknown":1})", {"text", "lines"}},
+        {R"({"lines":["a",2],"count":"9","ratio":null,"flag":1,"inner":[],"items":[{},3]})", {}},
+        {R"({"lines":"a","text":null})", {}},
+        {R"({"lines":[],"text":[1],"count":12.0,"ratio":1,"flag":false,"inner":{"x":"no"},"items":[]})",
+         {"text", "count", "ratio", "flag", "lines", "inner", "items"}},
+        {R"({"count":12.5,"inner":{"x":1}})", {"inner"}},
+    };
+    for (const Case& c : cases)
+    {
+        Record r;
+        std::vector<std::string> taken{"before"};
+        ASSERT_TRUE(r.FromJsonString(c.json, &taken)) << c.json;
+        std::vector<std::string> expected{"before"};
+        expected.insert(expected.end(), c.taken.begin(), c.taken.end());
+        EXPECT_EQ(taken, expected) << c.json;
+    }
+    Record r;
+    std::vector<std::string> taken;
+    EXPECT_FALSE(r.FromJsonString("[\"lines\"]", &taken));
+    EXPECT_TRUE(taken.empty());
+}
+
+TEST(DataContract, JsonTextIsOneValueAndNothingMore)
+{
+    struct Case
+    {
+        std::string text;
+        bool json;
+    };
+    const std::vector<Case> cases = {
+        {R"([{"tag":"i","t":"</script> é 😀"}])", true},
+        {" 42 ", true},
+        {"\"text\"", true},
+        {"null", true},
+        {"", false},
+        {"[]);alert(1);(", false},
+        {"[] []", false},
+        {"{'a':1}", false},
+        {"[1,]", false},
+        {std::string(DataContract::MaxDepth, '[') + std::string(DataContract::MaxDepth, ']'), true},
+        {std::string(DataContract::MaxDepth + 1, '[') + std::string(DataContract::MaxDepth + 1, ']'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DataContract::IsJsonText(c.text), c.json) << c.text.substr(0, 40);
+}

@@ -111,9 +111,10 @@ TEST_F(EditorPageOperations, TextFormatOptionsAreKeptAlsoWithoutBrowser)
 
 TEST_F(EditorPageOperations, SetApplicationTextSendsTheNewBodyToThePage)
 {
-    editor->SetApplicationText(Lines{"x\"y"});
+    // Without a generator the quote is a character reference; the backslash is escaped for the script.
+    editor->SetApplicationText(Lines{"x\"y\\z"});
     EXPECT_EQ(Scripts(), std::vector<std::string>{
-                             R"(document.body.innerHTML="x\"y<br>";PostUpdateBodyInnerHTML(false);)"});
+                             R"(document.body.innerHTML="x&quot;y\\z<br>";PostUpdateBodyInnerHTML(false);)"});
     view->SetWebBrowser(nullptr);
     editor->SetApplicationText(Lines{"z"});
     EXPECT_EQ(editor->GetHtmlString(), "z<br>"); // stored also without a browser

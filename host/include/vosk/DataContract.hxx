@@ -23,14 +23,20 @@ public:
     // Reads the fields from a JSON object text. Answers false, changing nothing, when the text is
     // not a JSON object (or nests deeper than MaxDepth). Fields whose keys are missing, or whose
     // values have another JSON type, stay as they are; a text field given an object or an array
-    // receives that value's JSON text.
-    bool FromJsonString(std::string_view json);
+    // receives that value's JSON text. With takenKeys, the keys of the top-level fields that took
+    // a value are appended to it, in registration order: a reader tells a key that was missing or
+    // unreadable from one that held the default.
+    bool FromJsonString(std::string_view json, std::vector<std::string>* takenKeys = nullptr);
     // The fields as one JSON object, keys in registration order. Text that is not UTF-8 is written
     // with U+FFFD in place of the bad bytes.
     std::string ToJsonString() const;
 
     // Deepest nesting of objects and arrays that FromJsonString reads.
     static constexpr int MaxDepth = 256;
+
+    // True when text is one JSON value (white space around it allowed) nesting no deeper than
+    // MaxDepth: such a text is also a script expression and nothing more.
+    static bool IsJsonText(std::string_view text);
 
 protected:
     DataContract() = default;
@@ -68,7 +74,7 @@ private:
 
     void RegisterCollectionAccess(const char* key, CollectionAccess access);
     std::vector<Entry> Entries();
-    void Read(const nlohmann::ordered_json& object);
+    void Read(const nlohmann::ordered_json& object, std::vector<std::string>* takenKeys);
     nlohmann::ordered_json Write() const;
 
     // The list RegisterField appends to while Entries() runs; null otherwise.

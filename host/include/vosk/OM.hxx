@@ -209,6 +209,8 @@ void OM_set_not_logged(Object* object, bool notLogged);
 bool OM_is_not_logged(const Object* object);
 
 Utf8String* OM_create_utf8_string(const char* utf8);
+// The whole text, NUL characters included (the C form ends at the first one).
+Utf8String* OM_create_utf8_string(const UString& utf8);
 void OM__delete_utf8_string(Utf8String* string);
 
 // Sets the length of the object's string-array attribute: new elements are empty, elements beyond

@@ -36,8 +36,6 @@ OM::AttributeId Editor::m_webAppAttId, Editor::m_wysiwygTextEditorWebServiceAttI
 namespace
 {
 
-constexpr const char* kLineSeparator = "<br>";
-
 // Layout of the web-app child.
 constexpr int kSingleLineHeight = 22;
 constexpr int kMultilineHeight = 66;
@@ -189,6 +187,15 @@ void WriteLine(Editor& editor, OM::Utf8StringVla& array, const OM::AttributeId& 
     array.SetValue(i, line);
 }
 
+// Reports text refused for a NUL character: where it was offered, and which line and byte hold it.
+void ReportNulCharacter(const char* where, const std::vector<UString>& lines, int line)
+{
+    WYSIWYG_NEVER_TEXT(true, "a line of application text holds a NUL character");
+    ERROR_lprintf("%s: line %d of the application text holds a NUL character at byte %zu; annotation text "
+                  "cannot hold one, so the text was not taken",
+                  where, line + 1, lines[static_cast<std::size_t>(line)].view().find('\0'));
+}
+
 std::vector<UString> LinesOf(const OM::Utf8StringVla& array)
 {
     return std::vector<UString>(array.begin(), array.end());
@@ -283,8 +290,22 @@ UString Editor::GetSingleLineApplicationText()
     return GetApplicationText().front();
 }
 
+int Editor::FindLineWithNul(const std::vector<UString>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].view().find('\0') != std::string_view::npos)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void Editor::SetApplicationText(const std::vector<UString>& lines)
 {
+    // Refused whole: storing the text would cut it at the NUL on its way to the page and the host.
+    if (const int line = FindLineWithNul(lines); line >= 0)
+    {
+        ReportNulCharacter("SetApplicationText", lines, line);
+        return;
+    }
     // Replace rule: a non-empty list is copied line by line, an empty one becomes one empty line.
     if (lines.empty())
     {
@@ -386,7 +407,7 @@ void Editor::SetHtmlString(const UString& html)
 {
     LogForUndo();
     OM::Utf8String* old = m_htmlString;
-    m_htmlString = OM::OM_create_utf8_string(html.utf8_str());
+    m_htmlString = OM::OM_create_utf8_string(html); // all of it: the C form would end at a NUL
     OM::OM__delete_utf8_string(old);
 }
 
@@ -400,8 +421,8 @@ void Editor::UpdateHtmlFromApplicationText()
     }
     else
     {
-        for (const UString& line : lines)
-            html += line + kLineSeparator;
+        // The lines as plain text: nothing in them becomes markup, and the page gives them back.
+        html = WYSIWYGHtmlService::GetPlainTextBodyHtml(lines);
     }
     if (!html.empty())
         SetHtmlString(html);
@@ -438,14 +459,28 @@ void Editor::UpdateApplicationTextFromBuilder()
             value->GetKind() == Property::ValueKind::Array ? value->GetList() : nullptr;
         if (!list)
             return;
-        SetNumLinesApplicationText(list->GetCount());
+        std::vector<UString> lines;
         for (int i = 0; i < list->GetCount(); ++i)
-            SetIthLineApplicationText(i, list->GetUtfString(i));
+            lines.push_back(list->GetUtfString(i));
+        // The committed text stays as it was rather than taking a text that would be cut.
+        if (const int line = FindLineWithNul(lines); line >= 0)
+        {
+            ReportNulCharacter("builder property", lines, line);
+            return;
+        }
+        SetNumLinesApplicationText(static_cast<int>(lines.size()));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            SetIthLineApplicationText(static_cast<int>(i), lines[i]);
         return;
     }
     const UString* text = value->GetUtfString();
     if (!text || text->empty())
         return;
+    if (FindLineWithNul({*text}) >= 0)
+    {
+        ReportNulCharacter("builder property", {*text}, 0);
+        return;
+    }
     SetNumLinesApplicationText(1);
     SetIthLineApplicationText(0, *text);
 }

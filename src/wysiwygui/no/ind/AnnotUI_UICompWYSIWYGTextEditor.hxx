@@ -94,10 +94,16 @@ public:
     void GetApplicationText(int* numLines, TEXT_s*** applicationText);
     UString GetSingleLineApplicationText();
     // Replaces both copies, writes the builder, regenerates the page HTML and sends it to the page.
+    // Lines holding a NUL character are refused (reported, nothing changes): see FindLineWithNul.
     void SetApplicationText(const std::vector<UString>& lines);
     void SetApplicationText(const TEXT_s** applicationText);
     // SetApplicationText with the one line, unless text is empty (then nothing changes).
     void SetSingleApplicationText(const UString& text);
+
+    // The index of the first line holding a NUL character, or -1. Annotation text cannot hold one:
+    // the host's text-array form and its journal end a text there, the page's HTML drops it, and no
+    // font letters it. Such text is refused where it enters the block, never cut.
+    static int FindLineWithNul(const std::vector<UString>& lines);
 
     // --- application text, uncommitted ----------------------------------------------------
     // The lines as the page last reported them (one empty line when there are none).

@@ -2,6 +2,8 @@
 
 #include "vosk/Debug.hxx"
 
+#include <algorithm>
+
 namespace Vosk::AnnotUI
 {
 
@@ -39,7 +41,9 @@ WYSIWYGClientData WYSIWYGClientDataJasonParser::ParseClientData(const UString& e
 {
     WYSIWYGClientData data;
     WYSIWYGClientDataJasonParser parsed;
-    data.isReadable = parsed.FromJsonString(eventData.view());
+    std::vector<std::string> taken;
+    data.isReadable = parsed.FromJsonString(eventData.view(), &taken) &&
+                      std::find(taken.begin(), taken.end(), "MbdJsonText") != taken.end();
     data.lines.assign(parsed.m_mbdJsonText.begin(), parsed.m_mbdJsonText.end());
     data.bodyInnerHtml = UString(parsed.m_bodyInnerHtml);
     data.textFormatOptions = parsed.m_textFormat.GetTextFormatOptions();

@@ -19,15 +19,17 @@ struct WYSIWYGClientData
     std::vector<UString> lines;
     UString bodyInnerHtml;
     TextFormatOptions textFormatOptions;
-    // False when the payload was not a JSON object at all; the other members then hold their
-    // defaults and say nothing about the page.
+    // False when the payload was not a JSON object, or held no readable "MbdJsonText" (missing, not
+    // a list, or a list with an element that is not a text): the page's text is then unknown, and
+    // the members hold defaults that say nothing about the page.
     bool isReadable = false;
 };
 
 class WYSIWYGClientDataJasonParser : public BrowserInterop::Infrastructure::Interop::DataContract
 {
 public:
-    // Never fails: missing keys give no lines, an empty body HTML and the default caret format.
+    // Never fails: missing keys give no lines, an empty body HTML and the default caret format;
+    // isReadable tells whether the page's lines were read.
     // Prints the analyzer report to the listing window while the "WYSIWYG Analyzer" flag is on.
     static WYSIWYGClientData ParseClientData(const UString& eventData);
 

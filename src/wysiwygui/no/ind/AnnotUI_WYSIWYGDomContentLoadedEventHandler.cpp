@@ -15,9 +15,10 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
         return true;
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
 
-    // The page shows what it was loaded with; it differs from the block when any line does.
+    // The page shows what it was loaded with; it differs from the block when any line does, and
+    // when its lines could not be read (the block's body is then sent rather than trusted away).
     const std::vector<UString> committed = m_wysiwygTextEditor->GetApplicationText();
-    if (data.lines != committed)
+    if (!data.isReadable || data.lines != committed)
     {
         // The journal records the text the page is about to show: the committed one, not the page's.
         if (WYSIWYGTextMacroHandler* macroHandler = m_wysiwygTextEditor->GetMacroHandler())

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace Vosk::UI::Comp
 {
@@ -63,8 +64,18 @@ public:
 
     // --- escaping --------------------------------------------------------------------------
     // Rewrites text so that it can stand between double quotes or apostrophes in a generated script
-    // and the script's string literal then holds exactly the original text.
+    // and the script's string literal then holds exactly the original text. The result holds no
+    // line break and no NUL character, so no C-string layer between here and the page can cut it.
     static void EscapeScriptString(UString& text);
+
+    // The body HTML of lines of application text shown as plain text, without the host's HTML
+    // generator: every line followed by "<br>". The host's escapes "$$", "$<" and "$>" show as the
+    // character they stand for; every character that HTML would read as markup is written as a
+    // character reference, so the page shows exactly the characters and the page's translation
+    // gives the lines back. Spaces that HTML would collapse (at either end of a line, and runs)
+    // are written as U+00A0, which the translation reads as a space. U+200B, the page's own
+    // placeholder character, is not written.
+    static UString GetPlainTextBodyHtml(const std::vector<UString>& lines);
 
     // --- script commands -------------------------------------------------------------------
     // Each command takes the page's browser first. Without a browser it reports the broken
@@ -92,7 +103,8 @@ public:
     static void PasteHtml(UITools::IWebBrowser* browser, const UString& html);
     static void InsertAtCursorPosition(UITools::IWebBrowser* browser, const UString& html);
     // Wraps the selection in the elements of a JSON array of format specifications (a script
-    // expression, sent as it is).
+    // expression, sent as it is). A text that is not JSON could be any script: it is reported and
+    // not sent.
     static void InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json);
     // Loads the machine's font faces the page does not have yet.
     static void LoadFontFaces(UITools::IWebBrowser* browser);

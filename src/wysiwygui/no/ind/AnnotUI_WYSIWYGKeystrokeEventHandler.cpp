@@ -7,18 +7,37 @@
 namespace Vosk::AnnotUI
 {
 
+void WYSIWYGKeystrokeEventHandler::ShowError(const UString& message) const
+{
+    if (UIFW::Framework* framework = UIFW_ask_uifw())
+        framework->error(m_wysiwygTextEditor, 0, message, false);
+}
+
 bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
 {
     if (!m_wysiwygTextEditor)
         return true;
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
-    // A payload that is not JSON says nothing about the page: reading it as an empty text would
-    // erase the user's uncommitted text (and, at the next commit, the builder's value).
+    // A payload that is not JSON, or whose lines cannot be read, says nothing about the page's text:
+    // reading it as an empty text would erase the user's uncommitted text (and, at the next commit,
+    // the builder's value).
     if (!data.isReadable)
         return true;
 
     if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
+
+    // Annotation text cannot hold a NUL character (the host's text form would end there): the edit
+    // is undone in the page, with a message, as a text the validator refuses.
+    if (UICompWYSIWYGTextEditor::FindLineWithNul(data.lines) >= 0)
+    {
+        ShowError(L10N::Localize("libwysiwygui", "NulCharacterWarning",
+                                 "The text holds a NUL character, which annotation text cannot hold; the "
+                                 "change was undone.",
+                                 "WYSIWYG Text Validation", nullptr));
+        RePopulateHtml();
+        return true;
+    }
 
     bool isEmpty = false;
     if (IsValidApplicationText(data.lines, isEmpty))
@@ -33,12 +52,9 @@ bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
         return true;
     }
 
-    if (UIFW::Framework* framework = UIFW_ask_uifw())
-        framework->error(m_wysiwygTextEditor, 0,
-                         L10N::Localize("libwysiwygui", "InvalidTextWarning",
-                                        "Unable to apply the format to the selected text.",
-                                        "WYSIWYG Text Validation", nullptr),
-                         false);
+    ShowError(L10N::Localize("libwysiwygui", "InvalidTextWarning",
+                             "Unable to apply the format to the selected text.", "WYSIWYG Text Validation",
+                             nullptr));
     // The block kept its text and HTML string: sending them back undoes the edit in the page.
     RePopulateHtml();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Takes the page's edited text into the block as uncommitted text, or undoes the edit in the page
-// when the host's validator rejects it ("OnKeystroke", the two insert events and "OnDataChange").
+// when the host's validator rejects it or it holds a NUL character ("OnKeystroke", the two insert
+// events and "OnDataChange"). A payload whose lines cannot be read is dropped.
 
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
 
@@ -15,6 +16,10 @@ public:
     {
     }
     bool ProcessEvent() override;
+
+private:
+    // Shows the message for the block through the dialog framework, when there is one.
+    void ShowError(const UString& message) const;
 };
 
 } // namespace Vosk::AnnotUI

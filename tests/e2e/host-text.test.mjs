@@ -6,7 +6,8 @@ import {test} from 'node:test';
 
 import {jsResults, printed, runShell} from './shell.mjs';
 
-const multiline = [ '--style', 'Multiline' ];
+// The bare block: these cases are about the body it builds from plain text without a generator.
+const multiline = [ '--style', 'Multiline', '--host', 'none' ];
 const translation = {
     js : 'WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)'
 };

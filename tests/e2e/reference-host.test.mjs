@@ -45,11 +45,11 @@ test('SetApplicationText shows format and non-editable elements, and a focus los
     assert.deepEqual(printed(output, 'applicationText'), [ [ line ] ]);
 });
 
-test('--host none keeps the bare block: lines joined with line breaks', async () => {
+test('--host none keeps the bare block: the lines as plain text, one line break after each', async () => {
     const {status, output, stderr} = await runShell(
         [ {call : 'SetApplicationText', lines : [ '<b>x</b> $<' ]}, {print : 'html'} ], [ '--host', 'none' ]);
     assert.equal(status, 0, stderr);
-    assert.deepEqual(printed(output, 'html'), [ '<b>x</b> $<<br>' ]);
+    assert.deepEqual(printed(output, 'html'), [ '&lt;b&gt;x&lt;/b&gt; &lt;<br>' ]);
 });
 
 test('text the page reports that does not parse is rejected and the page restored', async () => {

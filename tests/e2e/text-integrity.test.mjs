@@ -64,10 +64,12 @@ const cases = [
         expected : [ 'x', '' ]
     },
     {
-        name : 'Backspace after a combining sequence beside a placeholder',
+        // The block leaves a U+200B of the host's text out of the body, so Chromium deletes here:
+        // Backspace takes the last code point of the sequence, never half a character.
+        name : 'Backspace after a combining sequence takes its last code point',
         lines : [ 'x', `e\u0301${Z}` ],
         steps : [ 'End', 'Backspace' ],
-        expected : [ 'x', '' ]
+        expected : [ 'x', 'e' ]
     },
     {
         name : 'Delete before a flag after a placeholder',

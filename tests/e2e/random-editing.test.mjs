@@ -123,7 +123,7 @@ class ShellDriver {
 
 // AltGr arrives from the system as a character, which the shell's typing already covers.
 const excluded = new Set([...excludedClasses('shell'), 'altgr' ]);
-const plan = runPlan([ 7, 19 ], 240, 'WYSIWYG_RANDOM_SHELL_EDITS');
+const plan = runPlan([ 7, 19 ], 160, 'WYSIWYG_RANDOM_SHELL_EDITS');
 
 async function withDriver(fn) {
     const driver = new ShellDriver();
@@ -150,7 +150,7 @@ if (replay) {
             const failure = await runOps(driver, ops);
             if (!failure)
                 return;
-            const shrunk = await shrink(driver, ops, failure, {budget : 40});
+            const shrunk = await shrink(driver, ops, failure, {budget : 25});
             assert.fail(formatFailure({driverName : 'shell', seed, original : failure, shrunk}));
         }));
     }

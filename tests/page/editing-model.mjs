@@ -57,11 +57,16 @@ export const ALTGR_KEYS = [
 export const escapeMbd = (text) => text.replace(/[$<>]/g, (c) => '$' + c);
 export const unescapeMbd = (text) => text.replace(/\$([$<>])/g, '$1');
 
-// The body the block shows for the lines (display text): each line escaped for HTML, spaces as
-// U+00A0 so that none collapses, a BR after every line.
-export function bodyHtmlOfLines(lines) {
+// The body the block shows for the lines (display text): each line escaped for HTML, a BR after every
+// line, spaces as U+00A0 so that none collapses; with plainInnerSpaces, a single space between two
+// other characters (which HTML keeps) stays a space.
+export function bodyHtmlOfLines(lines, {plainInnerSpaces = false} = {}) {
     const escape = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-    return lines.map((line) => escape(line).replace(/ /g, '\u00A0') + '<br>').join('');
+    const spaces = (line) => line.replace(/ /g, (space, at) => {
+        const inner = at > 0 && at < line.length - 1 && line[at - 1] !== ' ' && line[at + 1] !== ' ';
+        return plainInnerSpaces && inner ? ' ' : '\u00A0';
+    });
+    return lines.map((line) => escape(spaces(line)) + '<br>').join('');
 }
 
 // A host text: one to four lines of words from every pool, with leading, trailing and inner runs of
@@ -102,7 +107,9 @@ function randomHostLines(random, {nul = false, pools = POOLS} = {}) {
 // {k: 'type', ch, cls}             one key that types ch (cls: the pool)
 // {k: 'key', key, shift}           Enter, Backspace, Delete, ArrowLeft/Right/Up/Down, Home, End
 // {k: 'selectAll'}                 Ctrl+A
-// {k: 'host', lines, nul}          the host sets the text (lines as shown; MBD: escapeMbd)
+// {k: 'host', lines, nul, plainInnerSpaces}
+//                                  the host sets the text (lines as shown; MBD: escapeMbd; the page's
+//                                  body as bodyHtmlOfLines writes it)
 // {k: 'altgr', ch, code, keyCode}  AltGr (Ctrl+Alt) with a key that types ch
 
 // The classes an operation belongs to; WYSIWYG_RANDOM_EXCLUDE names classes to leave out.
@@ -189,7 +196,11 @@ export function generateOps(seed, count, excluded = new Set()) {
                                                   'ArrowUp', 'ArrowDown' ]), shift : true};
             break;
         case 'selectall': op = {k : 'selectAll'}; break;
-        case 'host': op = {k : 'host', lines : randomHostLines(random)}; break;
+        case 'host':
+            op = {k : 'host', lines : randomHostLines(random)};
+            if (random.chance(0.5))
+                op.plainInnerSpaces = true;
+            break;
         case 'nul': op = {k : 'host', lines : randomHostLines(random, {nul : true}), nul : true}; break;
         case 'altgr': op = {k : 'altgr', ...random.pick(ALTGR_KEYS)}; break;
         }

@@ -47,6 +47,7 @@ describe('the model', () => {
 
     test('the body of host lines keeps every space and turns markup into text', () => {
         assert.equal(bodyHtmlOfLines([ ' a  <b>&"', '' ]), '\u00A0a\u00A0\u00A0&lt;b&gt;&amp;&quot;<br><br>');
+        assert.equal(bodyHtmlOfLines([ ' a b  c ' ], {plainInnerSpaces : true}), '\u00A0a b\u00A0\u00A0c\u00A0<br>');
     });
 
     test('a step fails on a selection splitting a surrogate pair even when the caret is not known', () => {

@@ -105,7 +105,7 @@ class PageDriver {
         case 'type': await this.typeKey(op.ch); break;
         case 'key': await this.page.keyboard.press((op.shift ? 'Shift+' : '') + op.key); break;
         case 'selectAll': await this.page.keyboard.press('Control+a'); break;
-        case 'host': await setBody(this.page, bodyHtmlOfLines(op.lines)); break;
+        case 'host': await setBody(this.page, bodyHtmlOfLines(op.lines, op)); break;
         case 'altgr': await this.altGr(op); break;
         }
         await this.settle();

@@ -10,8 +10,17 @@ import readline from 'node:readline';
 import {test} from 'node:test';
 
 import {
-    PAGE_PROBE_SOURCE, escapeMbd, excludedClasses, formatFailure, generateOps, replayOps, runOps, runPlan, shrink
+    escapeMbd,
+    excludedClasses,
+    formatFailure,
+    generateOps,
+    PAGE_PROBE_SOURCE,
+    replayOps,
+    runOps,
+    runPlan,
+    shrink
 } from '../page/editing-model.mjs';
+
 import {shellPath} from './shell.mjs';
 
 // One shell process driven a line at a time: commands go in on standard input, and the answer of a
@@ -49,7 +58,8 @@ class ShellDriver {
             if (waiter)
                 waiter.resolve(value);
         });
-        child.on('close', (status) => fail(`the shell ended (status ${status}): ${this.stderr.slice(-2000)}`));
+        child.on('close',
+                 (status) => fail(`the shell ended (status ${status}): ${this.stderr.slice(-2000)}`));
         child.stdin.on('error', () => {});
         await this.ask({js : PAGE_PROBE_SOURCE.replace(/;\s*$/, '')});
         return this.probe();
@@ -68,11 +78,20 @@ class ShellDriver {
     }
     async perform(op) {
         switch (op.k) {
-        case 'type': this.send({type : op.ch}); break;
-        case 'key': this.send(op.shift ? {key : op.key, shift : true} : {key : op.key}); break;
-        case 'selectAll': this.send({key : 'a', ctrl : true}); break;
-        case 'host': this.send({call : 'SetApplicationText', lines : op.lines.map(escapeMbd)}); break;
-        default: throw new Error(`the shell has no way to send ${JSON.stringify(op)}`);
+        case 'type':
+            this.send({type : op.ch});
+            break;
+        case 'key':
+            this.send(op.shift ? {key : op.key, shift : true} : {key : op.key});
+            break;
+        case 'selectAll':
+            this.send({key : 'a', ctrl : true});
+            break;
+        case 'host':
+            this.send({call : 'SetApplicationText', lines : op.lines.map(escapeMbd)});
+            break;
+        default:
+            throw new Error(`the shell has no way to send ${JSON.stringify(op)}`);
         }
     }
     async probe() {
@@ -82,7 +101,14 @@ class ShellDriver {
             // The block's uncommitted text is what the page last reported to its host.
             return {...page.js, errors : [], reported : text.value};
         } catch (error) {
-            return {errors : [ error.message ], mbd : null, reported : null, br : false, sel : null, html : ''};
+            return {
+                errors : [ error.message ],
+                mbd : null,
+                reported : null,
+                br : false,
+                sel : null,
+                html : ''
+            };
         }
     }
     // Focus loss commits the text: the application text is the model's; no "OnError" reached the host.
@@ -93,12 +119,16 @@ class ShellDriver {
             const events = await this.ask({print : 'events'});
             const errors = events.value.filter((e) => e.type === 'OnError');
             if (errors.length > 0)
-                return {kind : 'error', detail : `"OnError" reached the host: ${JSON.stringify(errors)}`, html : ''};
+                return {
+                    kind : 'error',
+                    detail : `"OnError" reached the host: ${JSON.stringify(errors)}`,
+                    html : ''
+                };
             if (JSON.stringify(application.value) !== JSON.stringify(model.mbd))
                 return {
                     kind : 'commit',
-                    detail : `after the focus loss the application text is ${JSON.stringify(application.value)}, expected ${
-                        JSON.stringify(model.mbd)}`,
+                    detail : `after the focus loss the application text is ${
+                        JSON.stringify(application.value)}, expected ${JSON.stringify(model.mbd)}`,
                     html : ''
                 };
             return null;
@@ -136,22 +166,27 @@ async function withDriver(fn) {
 
 const replay = replayOps();
 if (replay) {
-    test('the operations of WYSIWYG_RANDOM_REPLAY keep the text through the shell', () => withDriver(async (driver) => {
-        const failure = await runOps(driver, replay);
-        assert.equal(failure && formatFailure({
-            driverName : 'shell', seed : 'replay', original : failure,
-            shrunk : {ops : replay.slice(0, failure.index + 1), failure, replays : 0}
-        }), null);
-    }));
+    test('the operations of WYSIWYG_RANDOM_REPLAY keep the text through the shell',
+         () => withDriver(async (driver) => {
+             const failure = await runOps(driver, replay);
+             assert.equal(failure && formatFailure({
+                              driverName : 'shell',
+                              seed : 'replay',
+                              original : failure,
+                              shrunk : {ops : replay.slice(0, failure.index + 1), failure, replays : 0}
+                          }),
+                          null);
+         }));
 } else {
     for (const {seed, count} of plan) {
-        test(`seed ${seed}: ${count} random edits through the shell keep the text`, () => withDriver(async (driver) => {
-            const ops = generateOps(seed, count, excluded);
-            const failure = await runOps(driver, ops);
-            if (!failure)
-                return;
-            const shrunk = await shrink(driver, ops, failure, {budget : 25});
-            assert.fail(formatFailure({driverName : 'shell', seed, original : failure, shrunk}));
-        }));
+        test(`seed ${seed}: ${count} random edits through the shell keep the text`,
+             () => withDriver(async (driver) => {
+                 const ops = generateOps(seed, count, excluded);
+                 const failure = await runOps(driver, ops);
+                 if (!failure)
+                     return;
+                 const shrunk = await shrink(driver, ops, failure, {budget : 25});
+                 assert.fail(formatFailure({driverName : 'shell', seed, original : failure, shrunk}));
+             }));
     }
 }

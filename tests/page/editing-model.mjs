@@ -28,9 +28,9 @@ export function makeRandom(seed) {
     };
     return {
         next,
-        int: (n) => Math.floor(next() * n),
-        pick: (list) => list[Math.floor(next() * list.length)],
-        chance: (p) => next() < p,
+        int : (n) => Math.floor(next() * n),
+        pick : (list) => list[Math.floor(next() * list.length)],
+        chance : (p) => next() < p,
     };
 }
 
@@ -38,19 +38,23 @@ export function makeRandom(seed) {
 
 export const POOLS = {
     // Printable ASCII on the US layout, without the markup characters and the space (own classes).
-    ascii: [...'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:!?-_=+*/\\()[]{}@#%^~`|\'"'],
-    markup: [ '$', '<', '>', '&' ],
-    space: [ ' ' ],
-    nonascii: [ 'é', 'ü', 'ß', 'ñ', 'Å', 'ø', 'ő', '€', '°', '±', 'µ', '½', 'Ж', 'λ', '中', '文', 'ア' ],
-    nonbmp: [ '😀', '𝐀', '🎉', '𠀋', '𝔸', '🙂' ],
+    ascii :
+        [...'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:!?-_=+*/\\()[]{}@#%^~`|\'"' ],
+    markup : [ '$', '<', '>', '&' ],
+    space : [ ' ' ],
+    nonascii : [ 'é', 'ü', 'ß', 'ñ', 'Å', 'ø', 'ő', '€', '°', '±', 'µ', '½', 'Ж', 'λ', '中', '文', 'ア' ],
+    nonbmp : [ '😀', '𝐀', '🎉', '𠀋', '𝔸', '🙂' ],
 };
 
 // Characters AltGr types on common layouts, with the key that carries each (Windows reports AltGr as
 // Ctrl+Alt).
 export const ALTGR_KEYS = [
-    {ch : '@', code : 'KeyQ', keyCode : 81},      {ch : '€', code : 'KeyE', keyCode : 69},
-    {ch : '{', code : 'Digit7', keyCode : 55},    {ch : '[', code : 'Digit8', keyCode : 56},
-    {ch : '\\', code : 'Minus', keyCode : 189},   {ch : '|', code : 'IntlBackslash', keyCode : 226},
+    {ch : '@', code : 'KeyQ', keyCode : 81},
+    {ch : '€', code : 'KeyE', keyCode : 69},
+    {ch : '{', code : 'Digit7', keyCode : 55},
+    {ch : '[', code : 'Digit8', keyCode : 56},
+    {ch : '\\', code : 'Minus', keyCode : 189},
+    {ch : '|', code : 'IntlBackslash', keyCode : 226},
     {ch : '~', code : 'BracketRight', keyCode : 221},
 ];
 
@@ -61,7 +65,8 @@ export const unescapeMbd = (text) => text.replace(/\$([$<>])/g, '$1');
 // line, spaces as U+00A0 so that none collapses; with plainInnerSpaces, a single space between two
 // other characters (which HTML keeps) stays a space.
 export function bodyHtmlOfLines(lines, {plainInnerSpaces = false} = {}) {
-    const escape = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+    const escape = (t) =>
+        t.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
     const spaces = (line) => line.replace(/ /g, (space, at) => {
         const inner = at > 0 && at < line.length - 1 && line[at - 1] !== ' ' && line[at + 1] !== ' ';
         return plainInnerSpaces && inner ? ' ' : '\u00A0';
@@ -72,7 +77,7 @@ export function bodyHtmlOfLines(lines, {plainInnerSpaces = false} = {}) {
 // A host text: one to four lines of words from every pool, with leading, trailing and inner runs of
 // spaces, empty lines and markup characters; with nul, some lines hold U+0000.
 function randomHostLines(random, {nul = false, pools = POOLS} = {}) {
-    const letters = [...pools.ascii, ...pools.nonascii, ...pools.nonbmp, ...pools.markup];
+    const letters = [...pools.ascii, ...pools.nonascii, ...pools.nonbmp, ...pools.markup ];
     const count = 1 + random.int(4);
     const lines = [];
     for (let i = 0; i < count; i++) {
@@ -92,8 +97,8 @@ function randomHostLines(random, {nul = false, pools = POOLS} = {}) {
         if (random.chance(0.3))
             line += ' '.repeat(1 + random.int(3));
         if (nul && random.chance(0.6)) {
-            const at = random.int([...line].length + 1);
-            const chars = [...line];
+            const at = random.int([...line ].length + 1);
+            const chars = [...line ];
             chars.splice(at, 0, '\u0000');
             line = chars.join('');
         }
@@ -115,14 +120,25 @@ function randomHostLines(random, {nul = false, pools = POOLS} = {}) {
 // The classes an operation belongs to; WYSIWYG_RANDOM_EXCLUDE names classes to leave out.
 export function classesOf(op) {
     switch (op.k) {
-    case 'type': return [ op.cls ];
-    case 'selectAll': return [ 'selectall' ];
-    case 'host': return op.nul ? [ 'host', 'nul' ] : [ 'host' ];
-    case 'altgr': return [ 'altgr' ];
+    case 'type':
+        return [ op.cls ];
+    case 'selectAll':
+        return [ 'selectall' ];
+    case 'host':
+        return op.nul ? [ 'host', 'nul' ] : [ 'host' ];
+    case 'altgr':
+        return [ 'altgr' ];
     default: {
         const byKey = {
-            Enter : 'enter', Backspace : 'backspace', Delete : 'delete', ArrowLeft : 'arrows', ArrowRight : 'arrows',
-            ArrowUp : 'vertical', ArrowDown : 'vertical', Home : 'homeend', End : 'homeend'
+            Enter : 'enter',
+            Backspace : 'backspace',
+            Delete : 'delete',
+            ArrowLeft : 'arrows',
+            ArrowRight : 'arrows',
+            ArrowUp : 'vertical',
+            ArrowDown : 'vertical',
+            Home : 'homeend',
+            End : 'homeend'
         };
         return op.shift ? [ byKey[op.key], 'shift' ] : [ byKey[op.key] ];
     }
@@ -141,7 +157,8 @@ export function excludedClasses(driverName, text = process.env.WYSIWYG_RANDOM_EX
     for (const raw of text.split(',').map((s) => s.trim()).filter(Boolean)) {
         const m = /^(.*?)(?:-(page|shell))?$/.exec(raw);
         if (!ALL_CLASSES.includes(m[1]))
-            throw new Error(`WYSIWYG_RANDOM_EXCLUDE: unknown class "${m[1]}" (known: ${ALL_CLASSES.join(', ')})`);
+            throw new Error(
+                `WYSIWYG_RANDOM_EXCLUDE: unknown class "${m[1]}" (known: ${ALL_CLASSES.join(', ')})`);
         if (!m[2] || m[2] === driverName)
             out.add(m[1]);
     }
@@ -149,8 +166,22 @@ export function excludedClasses(driverName, text = process.env.WYSIWYG_RANDOM_EX
 }
 
 const WEIGHTS = {
-    ascii : 14, markup : 4, space : 9, nonascii : 6, nonbmp : 5, enter : 6, backspace : 10, delete : 7, arrows : 12,
-    vertical : 3, homeend : 6, shift : 6, selectall : 2, host : 3, nul : 1, altgr : 2
+    ascii : 14,
+    markup : 4,
+    space : 9,
+    nonascii : 6,
+    nonbmp : 5,
+    enter : 6,
+    backspace : 10,
+    delete : 7,
+    arrows : 12,
+    vertical : 3,
+    homeend : 6,
+    shift : 6,
+    selectall : 2,
+    host : 3,
+    nul : 1,
+    altgr : 2
 };
 
 // count operations for the seed, without the excluded classes. The generator follows a model of its
@@ -182,27 +213,55 @@ export function generateOps(seed, count, excluded = new Set()) {
         let op;
         const arrow = () => random.pick([ 'ArrowLeft', 'ArrowRight' ]);
         switch (cls) {
-        case 'ascii': case 'markup': case 'space': case 'nonascii': case 'nonbmp':
+        case 'ascii':
+        case 'markup':
+        case 'space':
+        case 'nonascii':
+        case 'nonbmp':
             op = {k : 'type', ch : random.pick(POOLS[cls]), cls};
             break;
-        case 'enter': op = {k : 'key', key : 'Enter'}; break;
-        case 'backspace': op = {k : 'key', key : 'Backspace'}; break;
-        case 'delete': op = {k : 'key', key : 'Delete'}; break;
-        case 'arrows': op = {k : 'key', key : arrow()}; break;
-        case 'vertical': op = {k : 'key', key : random.pick([ 'ArrowUp', 'ArrowDown' ])}; break;
-        case 'homeend': op = {k : 'key', key : random.pick([ 'Home', 'End' ])}; break;
-        case 'shift':
-            op = {k : 'key', key : random.pick([ 'ArrowLeft', 'ArrowRight', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
-                                                  'ArrowUp', 'ArrowDown' ]), shift : true};
+        case 'enter':
+            op = {k : 'key', key : 'Enter'};
             break;
-        case 'selectall': op = {k : 'selectAll'}; break;
+        case 'backspace':
+            op = {k : 'key', key : 'Backspace'};
+            break;
+        case 'delete':
+            op = {k : 'key', key : 'Delete'};
+            break;
+        case 'arrows':
+            op = {k : 'key', key : arrow()};
+            break;
+        case 'vertical':
+            op = {k : 'key', key : random.pick([ 'ArrowUp', 'ArrowDown' ])};
+            break;
+        case 'homeend':
+            op = {k : 'key', key : random.pick([ 'Home', 'End' ])};
+            break;
+        case 'shift':
+            op = {
+                k : 'key',
+                key : random.pick([
+                    'ArrowLeft', 'ArrowRight', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'ArrowUp',
+                    'ArrowDown'
+                ]),
+                shift : true
+            };
+            break;
+        case 'selectall':
+            op = {k : 'selectAll'};
+            break;
         case 'host':
             op = {k : 'host', lines : randomHostLines(random)};
             if (random.chance(0.5))
                 op.plainInnerSpaces = true;
             break;
-        case 'nul': op = {k : 'host', lines : randomHostLines(random, {nul : true}), nul : true}; break;
-        case 'altgr': op = {k : 'altgr', ...random.pick(ALTGR_KEYS)}; break;
+        case 'nul':
+            op = {k : 'host', lines : randomHostLines(random, {nul : true}), nul : true};
+            break;
+        case 'altgr':
+            op = {k : 'altgr', ...random.pick(ALTGR_KEYS)};
+            break;
         }
         if (!allowed(op))
             continue;
@@ -210,8 +269,9 @@ export function generateOps(seed, count, excluded = new Set()) {
         model.apply(op);
         // After Ctrl+A, usually type over the whole text (or delete it).
         if (op.k === 'selectAll' && random.chance(0.8)) {
-            const next = random.chance(0.7) ? {k : 'type', ch : random.pick(POOLS.nonascii), cls : 'nonascii'}
-                                            : {k : 'key', key : random.pick([ 'Backspace', 'Delete', 'Enter' ])};
+            const next = random.chance(0.7)
+                             ? {k : 'type', ch : random.pick(POOLS.nonascii), cls : 'nonascii'}
+                             : {k : 'key', key : random.pick([ 'Backspace', 'Delete', 'Enter' ])};
             if (allowed(next) && ops.length < count) {
                 ops.push(next);
                 model.apply(next);
@@ -223,14 +283,19 @@ export function generateOps(seed, count, excluded = new Set()) {
 
 // One line of a readable reproduction.
 export function describeOp(op) {
-    const show = (text) => JSON.stringify(text).replace(/[\u00A0\u200B\u0000]/g,
-                                                         (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+    const show = (text) => JSON.stringify(text).replace(
+        /[\u00A0\u200B\u0000]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
     switch (op.k) {
-    case 'type': return `type ${show(op.ch)}`;
-    case 'key': return (op.shift ? 'Shift+' : '') + op.key;
-    case 'selectAll': return 'Ctrl+A';
-    case 'host': return `host sets the text ${show(op.lines.map(escapeMbd))}`;
-    case 'altgr': return `AltGr (Ctrl+Alt) + ${op.code} typing ${show(op.ch)}`;
+    case 'type':
+        return `type ${show(op.ch)}`;
+    case 'key':
+        return (op.shift ? 'Shift+' : '') + op.key;
+    case 'selectAll':
+        return 'Ctrl+A';
+    case 'host':
+        return `host sets the text ${show(op.lines.map(escapeMbd))}`;
+    case 'altgr':
+        return `AltGr (Ctrl+Alt) + ${op.code} typing ${show(op.ch)}`;
     }
     return JSON.stringify(op);
 }
@@ -266,7 +331,8 @@ export class EditingModel {
     }
     // Removes the selected range and puts the caret where it started.
     deleteRange() {
-        const [s, e] = cmp(this.anchor, this.focus) <= 0 ? [ this.anchor, this.focus ] : [ this.focus, this.anchor ];
+        const [s, e] =
+            cmp(this.anchor, this.focus) <= 0 ? [ this.anchor, this.focus ] : [ this.focus, this.anchor ];
         const head = this.lines[s.l].slice(0, s.c);
         const tail = this.lines[e.l].slice(e.c);
         this.lines.splice(s.l, e.l - s.l + 1, head.concat(tail));
@@ -305,7 +371,7 @@ export class EditingModel {
             this.focus = {l : this.lines.length - 1, c : this.lines[this.lines.length - 1].length};
             return true;
         case 'host': {
-            this.lines = op.lines.map((l) => [...l ]);
+            this.lines = op.lines.map((l) => [...l]);
             // The caret goes to the end of the last line that holds text, or to the last line.
             let l = this.lines.length - 1;
             while (l > 0 && this.lines[l].length === 0)
@@ -455,24 +521,35 @@ export function checkStep(model, state, exact) {
     if (!isDeepEqual(state.reported, state.mbd))
         return {
             kind : 'report',
-            detail : `the last reported lines ${JSON.stringify(state.reported)} differ from the page's translation ${
-                JSON.stringify(state.mbd)}`
+            detail : `the last reported lines ${
+                JSON.stringify(
+                    state.reported)} differ from the page's translation ${JSON.stringify(state.mbd)}`
         };
     if (!state.br)
         return {kind : 'br', detail : 'the body does not end with its line break'};
     if (!isDeepEqual(state.mbd, model.mbd))
-        return {kind : 'lines', detail : `expected lines ${JSON.stringify(model.mbd)}, the page has ${JSON.stringify(state.mbd)}`};
+        return {
+            kind : 'lines',
+            detail : `expected lines ${JSON.stringify(model.mbd)}, the page has ${JSON.stringify(state.mbd)}`
+        };
     if (!state.sel)
         return {kind : 'caret', detail : 'the page has no selection in the body'};
     // A point after the body's final BR is the end of the last line on screen.
-    const shown = (p) => (p.l === model.lines.length && p.c === 0 && p.l > 0
-                              ? {l : p.l - 1, c : model.lines[p.l - 1].length} : p);
+    const shown = (p) =>
+        (p.l === model.lines.length && p.c === 0 && p.l > 0 ? {l : p.l - 1, c : model.lines[p.l - 1].length}
+                                                            : p);
     state.sel = {anchor : shown(state.sel.anchor), focus : shown(state.sel.focus)};
     const whole = (p) => Number.isInteger(p.c) && p.l < model.lines.length && p.c <= model.lines[p.l].length;
     if (!whole(state.sel.anchor) || !whole(state.sel.focus))
-        return {kind : 'caret', detail : `the selection ${showSel(state.sel)} is not at a character boundary of the text`};
+        return {
+            kind : 'caret',
+            detail : `the selection ${showSel(state.sel)} is not at a character boundary of the text`
+        };
     if (exact && !isDeepEqual(state.sel, model.selection))
-        return {kind : 'caret', detail : `expected the selection ${showSel(model.selection)}, the page has ${showSel(state.sel)}`};
+        return {
+            kind : 'caret',
+            detail : `expected the selection ${showSel(model.selection)}, the page has ${showSel(state.sel)}`
+        };
     return null;
 }
 
@@ -486,8 +563,9 @@ function isDeepEqual(a, b) {
 }
 
 const showPoint = (p) => `${p.l + 1}:${p.c}`;
-const showSel = (s) => (cmp(s.anchor, s.focus) === 0 ? `caret at line:column ${showPoint(s.focus)}`
-                                                     : `range ${showPoint(s.anchor)} to ${showPoint(s.focus)}`);
+const showSel = (s) =>
+    (cmp(s.anchor, s.focus) === 0 ? `caret at line:column ${showPoint(s.focus)}`
+                                  : `range ${showPoint(s.anchor)} to ${showPoint(s.focus)}`);
 
 // Runs the operations from a fresh editor. Answers null when every step passed, or the failure with
 // the index of its step and what the model and the page held.
@@ -554,8 +632,10 @@ export async function shrink(driver, ops, failure, {budget = 150} = {}) {
 export function formatFailure({driverName, seed, original, shrunk}) {
     const steps = shrunk.ops.map((op, i) => `  ${String(i + 1).padStart(3)}. ${describeOp(op)}`).join('\n');
     return [
-        `${driverName}: seed ${seed} failed at operation ${original.index + 1}: ${original.kind}: ${original.detail}`,
-        `minimal reproduction (${shrunk.ops.length} operations, ${shrunk.replays} replays), from an empty editor:`,
+        `${driverName}: seed ${seed} failed at operation ${original.index + 1}: ${original.kind}: ${
+            original.detail}`,
+        `minimal reproduction (${shrunk.ops.length} operations, ${
+            shrunk.replays} replays), from an empty editor:`,
         steps,
         `  -> ${shrunk.failure.kind}: ${shrunk.failure.detail}`,
         `  body: ${shrunk.failure.html}`,
@@ -567,8 +647,8 @@ export function formatFailure({driverName, seed, original, shrunk}) {
 // by totalVariable (operations in all, spread over the seeds) override the bounded defaults.
 export function runPlan(defaultSeeds, defaultTotal, totalVariable = 'WYSIWYG_RANDOM_EDITS') {
     const seeds = process.env.WYSIWYG_RANDOM_SEEDS
-        ? process.env.WYSIWYG_RANDOM_SEEDS.split(',').map((s) => Number.parseInt(s.trim(), 10))
-        : defaultSeeds;
+                      ? process.env.WYSIWYG_RANDOM_SEEDS.split(',').map((s) => Number.parseInt(s.trim(), 10))
+                      : defaultSeeds;
     if (seeds.some((s) => !Number.isInteger(s)))
         throw new Error('WYSIWYG_RANDOM_SEEDS must be a comma list of whole numbers');
     const total = process.env[totalVariable] ? Number.parseInt(process.env[totalVariable], 10) : defaultTotal;

@@ -4,11 +4,18 @@
 // Bounded by default; WYSIWYG_RANDOM_EDITS (operations in all), WYSIWYG_RANDOM_SEEDS (comma list),
 // WYSIWYG_RANDOM_EXCLUDE (operation classes to leave out) and WYSIWYG_RANDOM_REPLAY (a printed
 // reproduction) change the run.
-import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
 
 import {
-    PAGE_PROBE_SOURCE, bodyHtmlOfLines, excludedClasses, formatFailure, generateOps, replayOps, runOps, runPlan,
+    bodyHtmlOfLines,
+    excludedClasses,
+    formatFailure,
+    generateOps,
+    PAGE_PROBE_SOURCE,
+    replayOps,
+    runOps,
+    runPlan,
     shrink
 } from './editing-model.mjs';
 import {launchBrowser, openEditorPage, setBody} from './harness.mjs';
@@ -59,13 +66,14 @@ class PageDriver {
     // A fresh page: reloaded, multi-line, the host's empty text set as the block sets it.
     async reset() {
         await this.page.reload({waitUntil : 'load'});
-        await this.page.waitForFunction(() => window.__standInHost && window.__standInHost.events.some((r) => {
-            try {
-                return JSON.parse(r.text).EventType === 'DOMContentLoaded';
-            } catch (e) {
-                return false;
-            }
-        }));
+        await this.page.waitForFunction(
+            () => window.__standInHost && window.__standInHost.events.some((r) => {
+                try {
+                    return JSON.parse(r.text).EventType === 'DOMContentLoaded';
+                } catch (e) {
+                    return false;
+                }
+            }));
         await this.page.evaluate(PAGE_PROBE_SOURCE);
         await this.page.evaluate(installEventReader);
         await this.page.evaluate(() => ConfigureMultilinePresentation());
@@ -75,7 +83,8 @@ class PageDriver {
         return this.probe();
     }
     async settle() {
-        await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+        await this.page.evaluate(
+            () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
     }
     // One key that types the character: the US layout's key for printable ASCII, else a key event
     // carrying the character as its text (as a key of another layout sends it).
@@ -84,29 +93,60 @@ class PageDriver {
             await this.page.keyboard.press(ch === ' ' ? 'Space' : ch);
             return;
         }
-        await this.cdp.send('Input.dispatchKeyEvent', {type : 'keyDown', key : ch, text : ch, unmodifiedText : ch});
+        await this.cdp.send('Input.dispatchKeyEvent',
+                            {type : 'keyDown', key : ch, text : ch, unmodifiedText : ch});
         await this.cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', key : ch});
     }
     // AltGr as Windows reports it: Ctrl and Alt held, the key carrying its character.
     async altGr(op) {
         const send = (params) => this.cdp.send('Input.dispatchKeyEvent', params);
-        await send({type : 'rawKeyDown', key : 'Control', code : 'ControlLeft', windowsVirtualKeyCode : 17, modifiers : 2});
-        await send({type : 'rawKeyDown', key : 'Alt', code : 'AltRight', windowsVirtualKeyCode : 18, modifiers : 3});
         await send({
-            type : 'keyDown', key : op.ch, code : op.code, windowsVirtualKeyCode : op.keyCode, text : op.ch,
-            unmodifiedText : op.ch, modifiers : 3
+            type : 'rawKeyDown',
+            key : 'Control',
+            code : 'ControlLeft',
+            windowsVirtualKeyCode : 17,
+            modifiers : 2
         });
-        await send({type : 'keyUp', key : op.ch, code : op.code, windowsVirtualKeyCode : op.keyCode, modifiers : 3});
-        await send({type : 'keyUp', key : 'Alt', code : 'AltRight', windowsVirtualKeyCode : 18, modifiers : 2});
-        await send({type : 'keyUp', key : 'Control', code : 'ControlLeft', windowsVirtualKeyCode : 17, modifiers : 0});
+        await send(
+            {type : 'rawKeyDown', key : 'Alt', code : 'AltRight', windowsVirtualKeyCode : 18, modifiers : 3});
+        await send({
+            type : 'keyDown',
+            key : op.ch,
+            code : op.code,
+            windowsVirtualKeyCode : op.keyCode,
+            text : op.ch,
+            unmodifiedText : op.ch,
+            modifiers : 3
+        });
+        await send(
+            {type : 'keyUp', key : op.ch, code : op.code, windowsVirtualKeyCode : op.keyCode, modifiers : 3});
+        await send(
+            {type : 'keyUp', key : 'Alt', code : 'AltRight', windowsVirtualKeyCode : 18, modifiers : 2});
+        await send({
+            type : 'keyUp',
+            key : 'Control',
+            code : 'ControlLeft',
+            windowsVirtualKeyCode : 17,
+            modifiers : 0
+        });
     }
     async perform(op) {
         switch (op.k) {
-        case 'type': await this.typeKey(op.ch); break;
-        case 'key': await this.page.keyboard.press((op.shift ? 'Shift+' : '') + op.key); break;
-        case 'selectAll': await this.page.keyboard.press('Control+a'); break;
-        case 'host': await setBody(this.page, bodyHtmlOfLines(op.lines, op)); break;
-        case 'altgr': await this.altGr(op); break;
+        case 'type':
+            await this.typeKey(op.ch);
+            break;
+        case 'key':
+            await this.page.keyboard.press((op.shift ? 'Shift+' : '') + op.key);
+            break;
+        case 'selectAll':
+            await this.page.keyboard.press('Control+a');
+            break;
+        case 'host':
+            await setBody(this.page, bodyHtmlOfLines(op.lines, op));
+            break;
+        case 'altgr':
+            await this.altGr(op);
+            break;
         }
         await this.settle();
     }
@@ -145,21 +185,27 @@ after(async () => {
 
 const replay = replayOps();
 if (replay) {
-    test('the operations of WYSIWYG_RANDOM_REPLAY keep the text, the caret and the reports right', async () => {
-        const failure = await runOps(driver, replay);
-        assert.equal(failure && formatFailure({driverName : 'page', seed : 'replay', original : failure,
-                                               shrunk : {ops : replay.slice(0, failure.index + 1), failure, replays : 0}}),
-                     null);
-    });
+    test('the operations of WYSIWYG_RANDOM_REPLAY keep the text, the caret and the reports right',
+         async () => {
+             const failure = await runOps(driver, replay);
+             assert.equal(failure && formatFailure({
+                              driverName : 'page',
+                              seed : 'replay',
+                              original : failure,
+                              shrunk : {ops : replay.slice(0, failure.index + 1), failure, replays : 0}
+                          }),
+                          null);
+         });
 } else {
     for (const {seed, count} of plan) {
-        test(`seed ${seed}: ${count} random edits keep the text, the caret and the reports right`, async () => {
-            const ops = generateOps(seed, count, excluded);
-            const failure = await runOps(driver, ops);
-            if (!failure)
-                return;
-            const shrunk = await shrink(driver, ops, failure);
-            assert.fail(formatFailure({driverName : 'page', seed, original : failure, shrunk}));
-        });
+        test(`seed ${seed}: ${count} random edits keep the text, the caret and the reports right`,
+             async () => {
+                 const ops = generateOps(seed, count, excluded);
+                 const failure = await runOps(driver, ops);
+                 if (!failure)
+                     return;
+                 const shrunk = await shrink(driver, ops, failure);
+                 assert.fail(formatFailure({driverName : 'page', seed, original : failure, shrunk}));
+             });
     }
 }

@@ -624,7 +624,7 @@ export async function shrink(driver, ops, failure, {budget = 150} = {}) {
                 at += size;
         }
     }
-    return {ops : best, failure : bestFailure, replays};
+    return {ops : best, failure : bestFailure, replays, exhausted : replays >= budget};
 }
 
 // The report of a failing run: the seed, the shrunk reproduction as a numbered list, what failed, and
@@ -634,7 +634,9 @@ export function formatFailure({driverName, seed, original, shrunk}) {
     return [
         `${driverName}: seed ${seed} failed at operation ${original.index + 1}: ${original.kind}: ${
             original.detail}`,
-        `minimal reproduction (${shrunk.ops.length} operations, ${
+        `${
+            shrunk.exhausted ? 'shortest reproduction found before the replay budget ran out'
+                             : 'minimal reproduction'} (${shrunk.ops.length} operations, ${
             shrunk.replays} replays), from an empty editor:`,
         steps,
         `  -> ${shrunk.failure.kind}: ${shrunk.failure.detail}`,

@@ -204,7 +204,7 @@ if (replay) {
                  const failure = await runOps(driver, ops);
                  if (!failure)
                      return;
-                 const shrunk = await shrink(driver, ops, failure);
+                 const shrunk = await shrink(driver, ops, failure, {budget : 60});
                  assert.fail(formatFailure({driverName : 'page', seed, original : failure, shrunk}));
              });
     }

@@ -164,29 +164,22 @@ async function withDriver(fn) {
     }
 }
 
+// Runs the operations; a failure is shrunk (within the replay budget) and reported.
+async function check(driver, seed, ops, budget) {
+    const failure = await runOps(driver, ops);
+    if (!failure)
+        return;
+    const shrunk = await shrink(driver, ops, failure, {budget});
+    assert.fail(formatFailure({driverName : 'shell', seed, original : failure, shrunk}));
+}
+
 const replay = replayOps();
 if (replay) {
-    test('the operations of WYSIWYG_RANDOM_REPLAY keep the text through the shell',
-         () => withDriver(async (driver) => {
-             const failure = await runOps(driver, replay);
-             assert.equal(failure && formatFailure({
-                              driverName : 'shell',
-                              seed : 'replay',
-                              original : failure,
-                              shrunk : {ops : replay.slice(0, failure.index + 1), failure, replays : 0}
-                          }),
-                          null);
-         }));
+    test('the operations of WYSIWYG_RANDOM_REPLAY through the shell keep the text',
+         () => withDriver(async (driver) => check(driver, 'replay', replay, 150)));
 } else {
     for (const {seed, count} of plan) {
         test(`seed ${seed}: ${count} random edits through the shell keep the text`,
-             () => withDriver(async (driver) => {
-                 const ops = generateOps(seed, count, excluded);
-                 const failure = await runOps(driver, ops);
-                 if (!failure)
-                     return;
-                 const shrunk = await shrink(driver, ops, failure, {budget : 25});
-                 assert.fail(formatFailure({driverName : 'shell', seed, original : failure, shrunk}));
-             }));
+             () => withDriver(async (driver) => check(driver, seed, generateOps(seed, count, excluded), 25)));
     }
 }

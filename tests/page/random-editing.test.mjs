@@ -3,7 +3,7 @@
 //
 // Bounded by default; WYSIWYG_RANDOM_EDITS (operations in all), WYSIWYG_RANDOM_SEEDS (comma list),
 // WYSIWYG_RANDOM_EXCLUDE (operation classes to leave out) and WYSIWYG_RANDOM_REPLAY (a printed
-// reproduction) change the run.
+// operation list, run and shrunk again) change the run.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
@@ -183,29 +183,22 @@ after(async () => {
         await browser.close();
 });
 
+// Runs the operations; a failure is shrunk (within the replay budget) and reported.
+async function check(driver, seed, ops, budget) {
+    const failure = await runOps(driver, ops);
+    if (!failure)
+        return;
+    const shrunk = await shrink(driver, ops, failure, {budget});
+    assert.fail(formatFailure({driverName : 'page', seed, original : failure, shrunk}));
+}
+
 const replay = replayOps();
 if (replay) {
     test('the operations of WYSIWYG_RANDOM_REPLAY keep the text, the caret and the reports right',
-         async () => {
-             const failure = await runOps(driver, replay);
-             assert.equal(failure && formatFailure({
-                              driverName : 'page',
-                              seed : 'replay',
-                              original : failure,
-                              shrunk : {ops : replay.slice(0, failure.index + 1), failure, replays : 0}
-                          }),
-                          null);
-         });
+         () => check(driver, 'replay', replay, 150));
 } else {
     for (const {seed, count} of plan) {
         test(`seed ${seed}: ${count} random edits keep the text, the caret and the reports right`,
-             async () => {
-                 const ops = generateOps(seed, count, excluded);
-                 const failure = await runOps(driver, ops);
-                 if (!failure)
-                     return;
-                 const shrunk = await shrink(driver, ops, failure, {budget : 60});
-                 assert.fail(formatFailure({driverName : 'page', seed, original : failure, shrunk}));
-             });
+             () => check(driver, seed, generateOps(seed, count, excluded), 60));
     }
 }

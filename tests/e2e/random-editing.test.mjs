@@ -1,0 +1,185 @@
+// Random editing through the host shell in Qt WebEngine: the operations of the page's random-editing
+// test (tests/page/editing-model.mjs) as shell commands, with the block's uncommitted text compared
+// with the model after every step and the application text after the final focus loss.
+//
+// Bounded by default; WYSIWYG_RANDOM_SHELL_EDITS (operations in all), WYSIWYG_RANDOM_SEEDS,
+// WYSIWYG_RANDOM_EXCLUDE and WYSIWYG_RANDOM_REPLAY change the run as in the page's test.
+import assert from 'node:assert/strict';
+import {spawn} from 'node:child_process';
+import readline from 'node:readline';
+import {test} from 'node:test';
+
+import {
+    escapeMbd,
+    excludedClasses,
+    formatFailure,
+    generateOps,
+    PAGE_PROBE_SOURCE,
+    replayOps,
+    runOps,
+    runPlan,
+    shrink
+} from '../page/editing-model.mjs';
+
+import {shellPath} from './shell.mjs';
+
+// One shell process driven a line at a time: commands go in on standard input, and the answer of a
+// print or js command is the next output line.
+class ShellDriver {
+    async reset() {
+        await this.close();
+        const child = spawn(shellPath(), [ '--offscreen', '--style', 'Multiline', '--script', '-' ], {
+            env : {...process.env, QT_QPA_PLATFORM : 'offscreen'},
+            stdio : [ 'pipe', 'pipe', 'pipe' ],
+        });
+        this.child = child;
+        this.stderr = '';
+        child.stderr.on('data', (d) => (this.stderr += d));
+        this.pending = [];
+        this.failed = null;
+        const fail = (why) => {
+            if (!this.failed)
+                this.failed = why;
+            for (const p of this.pending.splice(0))
+                p.reject(new Error(why));
+        };
+        readline.createInterface({input : child.stdout}).on('line', (line) => {
+            if (!line.trim())
+                return;
+            let value;
+            try {
+                value = JSON.parse(line);
+            } catch {
+                return fail(`unreadable shell output: ${line}`);
+            }
+            if (value.error)
+                return fail(`shell error: ${value.error}`);
+            const waiter = this.pending.shift();
+            if (waiter)
+                waiter.resolve(value);
+        });
+        child.on('close',
+                 (status) => fail(`the shell ended (status ${status}): ${this.stderr.slice(-2000)}`));
+        child.stdin.on('error', () => {});
+        await this.ask({js : PAGE_PROBE_SOURCE.replace(/;\s*$/, '')});
+        return this.probe();
+    }
+    send(command) {
+        if (!this.failed)
+            this.child.stdin.write(JSON.stringify(command) + '\n');
+    }
+    // Sends a command that answers one output line and waits for that line.
+    ask(command) {
+        if (this.failed)
+            return Promise.reject(new Error(this.failed));
+        const answer = new Promise((resolve, reject) => this.pending.push({resolve, reject}));
+        this.send(command);
+        return answer;
+    }
+    async perform(op) {
+        switch (op.k) {
+        case 'type':
+            this.send({type : op.ch});
+            break;
+        case 'key':
+            this.send(op.shift ? {key : op.key, shift : true} : {key : op.key});
+            break;
+        case 'selectAll':
+            this.send({key : 'a', ctrl : true});
+            break;
+        case 'host':
+            this.send({call : 'SetApplicationText', lines : op.lines.map(escapeMbd)});
+            break;
+        default:
+            throw new Error(`the shell has no way to send ${JSON.stringify(op)}`);
+        }
+    }
+    async probe() {
+        try {
+            const page = await this.ask({js : 'window.__instrProbe()'});
+            const text = await this.ask({print : 'uncommittedText'});
+            // The block's uncommitted text is what the page last reported to its host.
+            return {...page.js, errors : [], reported : text.value};
+        } catch (error) {
+            return {
+                errors : [ error.message ],
+                mbd : null,
+                reported : null,
+                br : false,
+                sel : null,
+                html : ''
+            };
+        }
+    }
+    // Focus loss commits the text: the application text is the model's; no "OnError" reached the host.
+    async finish(model) {
+        try {
+            this.send({focus : false});
+            const application = await this.ask({print : 'applicationText'});
+            const events = await this.ask({print : 'events'});
+            const errors = events.value.filter((e) => e.type === 'OnError');
+            if (errors.length > 0)
+                return {
+                    kind : 'error',
+                    detail : `"OnError" reached the host: ${JSON.stringify(errors)}`,
+                    html : ''
+                };
+            if (JSON.stringify(application.value) !== JSON.stringify(model.mbd))
+                return {
+                    kind : 'commit',
+                    detail : `after the focus loss the application text is ${
+                        JSON.stringify(application.value)}, expected ${JSON.stringify(model.mbd)}`,
+                    html : ''
+                };
+            return null;
+        } catch (error) {
+            return {kind : 'error', detail : error.message, html : ''};
+        } finally {
+            await this.close();
+        }
+    }
+    async close() {
+        if (!this.child)
+            return;
+        const child = this.child;
+        this.child = null;
+        if (child.exitCode === null && child.signalCode === null) {
+            const ended = new Promise((resolve) => child.once('close', resolve));
+            child.stdin.end();
+            await ended;
+        }
+    }
+}
+
+// AltGr arrives from the system as a character, which the shell's typing already covers.
+const excluded = new Set([...excludedClasses('shell'), 'altgr' ]);
+const plan = runPlan([ 7, 19 ], 160, 'WYSIWYG_RANDOM_SHELL_EDITS');
+
+async function withDriver(fn) {
+    const driver = new ShellDriver();
+    try {
+        await fn(driver);
+    } finally {
+        await driver.close();
+    }
+}
+
+// Runs the operations; a failure is shrunk (within the replay budget) and reported.
+async function check(driver, seed, ops, budget) {
+    const failure = await runOps(driver, ops);
+    if (!failure)
+        return;
+    const shrunk = await shrink(driver, ops, failure, {budget});
+    assert.fail(formatFailure({driverName : 'shell', seed, original : failure, shrunk}));
+}
+
+const replay = replayOps();
+if (replay) {
+    test('the operations of WYSIWYG_RANDOM_REPLAY through the shell keep the text',
+         () => withDriver(async (driver) => check(driver, 'replay', replay, 150)));
+} else {
+    for (const {seed, count} of plan) {
+        test(`seed ${seed}: ${count} random edits through the shell keep the text`,
+             () => withDriver(async (driver) => check(driver, seed, generateOps(seed, count, excluded), 25)));
+    }
+}

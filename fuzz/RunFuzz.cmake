@@ -11,7 +11,8 @@ execute_process(
           "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
           "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
           -DWYSIWYG_FUZZ_SUB_BUILD=ON -DWYSIWYG_SANITIZERS=OFF -DWYSIWYG_QT=OFF -DWYSIWYG_PAGE_TESTS=OFF
-          -DWYSIWYG_FUZZ=OFF -DBUILD_TESTING=OFF
+          -DWYSIWYG_FUZZ=OFF -DWYSIWYG_TESTS=OFF -DWYSIWYG_BENCHMARKS=OFF
+          -DWYSIWYG_INSTALL=OFF -DBUILD_TESTING=OFF
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "configuring the fuzz sub-build failed")

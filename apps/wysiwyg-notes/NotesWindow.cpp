@@ -567,7 +567,29 @@ std::vector<std::string> NotesWindow::ApplicationText() const
 
 void NotesWindow::closeEvent(QCloseEvent* event)
 {
-    m_impl->closed = true;
+    Impl& s = *m_impl;
+    if (s.modified)
+    {
+        const auto answer =
+            QMessageBox::question(this, "wysiwyg-notes", "The note has changes that are not saved.",
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        std::string why;
+        bool saved = false;
+        if (answer == QMessageBox::Save)
+        {
+            const QString to = s.path.empty() ? QFileDialog::getSaveFileName(this, "Save note")
+                                              : QString::fromStdString(s.path);
+            saved = !to.isEmpty() && SaveAs(to.toStdString(), why);
+        }
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saved))
+        {
+            if (!why.empty())
+                QMessageBox::warning(this, "wysiwyg-notes", QString::fromStdString(why));
+            event->ignore();
+            return;
+        }
+    }
+    s.closed = true;
     QMainWindow::closeEvent(event);
 }
 

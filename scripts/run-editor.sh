@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Builds wysiwygui and runs the editor on a sample note in the host shell: in a window when there is
-# a display; otherwise headless with a short sample session that prints the resulting application
-# text and writes a screenshot. Extra arguments go to the shell (see apps/wysiwyg-host/main.cpp).
+# Builds wysiwygui and runs the notes application wysiwyg-notes on the sample note: in a window when
+# there is a display; otherwise headless with a short sample edit that prints the resulting
+# application text and writes a screenshot. The note is a copy in the build directory, so that
+# saving never changes the sample. Extra arguments go to wysiwyg-notes (see wysiwyg-notes --help).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 build="${WYSIWYG_BUILD_DIR:-$top/build}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel "$(nproc)" --target wysiwyg-host
-shell="$build/apps/wysiwyg-host/wysiwyg-host"
-samples="$top/apps/wysiwyg-host/samples"
+cmake --build "$build" --parallel "$(nproc)" --target wysiwyg-notes
+notes="$build/apps/wysiwyg-notes/wysiwyg-notes"
+sample="$top/apps/wysiwyg-host/samples/note.txt"
+note="$build/sample-note.txt"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$shell" --style Multiline --text "$samples/note.txt" "$@"
+  # The copy keeps what was saved in it last time.
+  [ -e "$note" ] || cp "$sample" "$note"
+  exec "$notes" "$note" "$@"
 fi
 
-screenshot="$build/wysiwyg-host-sample.png"
-"$shell" --offscreen --style Multiline --text "$samples/note.txt" --script "$samples/edit.script" \
-  --screenshot "$screenshot" "$@"
+cp "$sample" "$note"
+screenshot="$build/wysiwyg-notes-sample.png"
+"$notes" --offscreen --sample-session --screenshot "$screenshot" "$note" "$@"
 echo "run-editor: screenshot written to $screenshot" >&2

@@ -1,0 +1,302 @@
+#include "FormattingControls.hxx"
+
+#include "vosk/Color.hxx"
+#include "wysiwyg_reference/Markup.hxx"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+#include <optional>
+
+namespace wysiwyg_notes
+{
+
+namespace
+{
+
+using wysiwyg_reference::Format;
+using wysiwyg_reference::FormatKind;
+
+QString Q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Palette entries the colour menu offers (indexes of the host's 216-colour palette).
+struct NamedColor
+{
+    int index;
+    const char* name;
+};
+constexpr NamedColor kColors[] = {{216, "Black"}, {36, "Red"},   {18, "Orange"}, {6, "Yellow"},
+                                  {186, "Green"}, {181, "Cyan"}, {211, "Blue"},  {31, "Magenta"},
+                                  {130, "Grey"},  {1, "White"}};
+
+// Size scales the size box offers, as the markup writes them.
+constexpr const char* kScales[] = {"0.5", "0.7", "0.85", "1", "1.25", "1.5", "2", "3"};
+
+// A font that draws every character of text: the application's own when it does, else the first
+// family of the machine that does; none when no font has them all.
+std::optional<QFont> FontDrawing(const QString& text, const QFont& base)
+{
+    const auto all = [&](const QFont& font)
+    {
+        const QFontMetrics metrics(font);
+        for (const char32_t c : text.toUcs4())
+            if (!metrics.inFontUcs4(c))
+                return false;
+        return true;
+    };
+    if (all(base))
+        return base;
+    static const QStringList families = QFontDatabase::families();
+    for (const QString& family : families)
+    {
+        QFont font(base);
+        font.setFamily(family);
+        if (all(font))
+            return font;
+    }
+    return std::nullopt;
+}
+
+QIcon Swatch(int index)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(QColor(Q(COLOR_ask_hex_color_code(index).str())));
+    return QIcon(pixmap);
+}
+
+QToolButton* MenuButton(QToolBar* bar, QAction* first, const QList<QAction*>& actions)
+{
+    auto* button = new QToolButton(bar);
+    auto* menu = new QMenu(button);
+    for (QAction* a : actions)
+        menu->addAction(a);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setDefaultAction(first);
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+std::vector<Vosk::UString> FormatLines(const Format& format)
+{
+    return {Vosk::UString(wysiwyg_reference::OpenCode(format) + wysiwyg_reference::CloseCode(format.kind))};
+}
+
+FormattingControls::FormattingControls(BlockOperations& operations,
+                                       const std::vector<std::string>& fontFamilies, QWidget* parent)
+    : QObject(parent), m_operations(operations), m_parent(parent)
+{
+    BuildFormatBar(fontFamilies);
+    BuildSymbols();
+    BuildFractions();
+}
+
+QAction* FormattingControls::AddFormat(QToolBar* bar, const QString& name, const QString& label,
+                                       const QString& tip, const Format& format)
+{
+    auto* action = new QAction(label, bar);
+    action->setObjectName(name);
+    action->setToolTip(tip);
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this,
+            [this, action, format](bool checked)
+            {
+                // The button shows the caret's format, which the page reports after the change;
+                // the click itself never toggles it.
+                action->setChecked(!checked);
+                m_operations.InsertAroundCursorPosition(FormatLines(format));
+            });
+    m_actions.push_back(action);
+    if (bar)
+        bar->addAction(action);
+    return action;
+}
+
+void FormattingControls::BuildFormatBar(const std::vector<std::string>& fontFamilies)
+{
+    m_formatBar = new QToolBar("Format", m_parent);
+    m_formatBar->setObjectName("format-bar");
+    m_formatBar->setIconSize(QSize(16, 16));
+    QToolBar* bar = m_formatBar;
+
+    auto styled = [](QAction* a, auto change)
+    {
+        QFont f = a->font();
+        change(f);
+        a->setFont(f);
+        return a;
+    };
+    styled(AddFormat(bar, "format-b", "B", "Bold", {FormatKind::Bold, ""}),
+           [](QFont& f) { f.setBold(true); });
+    styled(AddFormat(bar, "format-i", "I", "Italic", {FormatKind::Italic, ""}),
+           [](QFont& f) { f.setItalic(true); });
+    QAction* underline = styled(AddFormat(nullptr, "format-u", "U", "Underline", {FormatKind::Underline, ""}),
+                                [](QFont& f) { f.setUnderline(true); });
+    QAction* underlineDouble = AddFormat(nullptr, "format-u-double", "Double underline", "Double underline",
+                                         {FormatKind::Underline, "double"});
+    underline->setIconText("U");
+    QAction* single = new QAction("Single underline", bar);
+    connect(single, &QAction::triggered, underline, &QAction::trigger);
+    MenuButton(bar, underline, {single, underlineDouble});
+    styled(AddFormat(bar, "format-o", "O", "Overline", {FormatKind::Overline, ""}),
+           [](QFont& f) { f.setOverline(true); });
+    QAction* strike =
+        styled(AddFormat(nullptr, "format-s", "S", "Strike-through", {FormatKind::Strikethrough, ""}),
+               [](QFont& f) { f.setStrikeOut(true); });
+    QAction* strikeDouble = AddFormat(nullptr, "format-s-double", "Double strike-through",
+                                      "Double strike-through", {FormatKind::Strikethrough, "double"});
+    QAction* singleStrike = new QAction("Single strike-through", bar);
+    connect(singleStrike, &QAction::triggered, strike, &QAction::trigger);
+    MenuButton(bar, strike, {singleStrike, strikeDouble});
+    AddFormat(bar, "format-sup", QString::fromUtf8("x²"), "Superscript", {FormatKind::Superscript, ""});
+    AddFormat(bar, "format-sub", QString::fromUtf8("x₂"), "Subscript", {FormatKind::Subscript, ""});
+    bar->addSeparator();
+
+    m_font = new QComboBox(bar);
+    m_font->setObjectName("font-box");
+    m_font->setToolTip("Font family of the selection");
+    m_font->setPlaceholderText("Font");
+    m_font->setMinimumContentsLength(14);
+    m_font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The block keeps the keyboard focus (and with it the selection) while the box is used.
+    m_font->setFocusPolicy(Qt::NoFocus);
+    for (const std::string& family : fontFamilies)
+        m_font->addItem(Q(family));
+    m_font->setCurrentIndex(-1);
+    connect(
+        m_font, &QComboBox::textActivated, this,
+        [this](const QString& family) {
+            m_operations.InsertAroundCursorPosition(FormatLines({FormatKind::Font, family.toStdString()}));
+        });
+    bar->addWidget(m_font);
+
+    m_size = new QComboBox(bar);
+    m_size->setObjectName("size-box");
+    m_size->setToolTip("Size of the selection, relative to the text height");
+    m_size->setPlaceholderText("Size");
+    m_size->setFocusPolicy(Qt::NoFocus);
+    for (const char* scale : kScales)
+        m_size->addItem(QString::fromUtf8(scale) + QString::fromUtf8("×"), QString::fromUtf8(scale));
+    m_size->setCurrentIndex(-1);
+    connect(m_size, &QComboBox::activated, this,
+            [this](int i)
+            {
+                const std::string scale = m_size->itemData(i).toString().toStdString();
+                m_operations.InsertAroundCursorPosition(FormatLines({FormatKind::Size, scale}));
+            });
+    bar->addWidget(m_size);
+
+    QList<QAction*> colors;
+    for (const NamedColor& c : kColors)
+    {
+        auto* action = new QAction(Swatch(c.index), c.name, bar);
+        action->setObjectName(QString("color-%1").arg(c.index));
+        const int index = c.index;
+        connect(action, &QAction::triggered, this,
+                [this, index] {
+                    m_operations.InsertAroundCursorPosition(
+                        FormatLines({FormatKind::Color, std::to_string(index)}));
+                });
+        m_actions.push_back(action);
+        colors.push_back(action);
+    }
+    QToolButton* color = MenuButton(bar, colors.at(1), colors);
+    color->setToolTip("Colour of the selection");
+}
+
+void FormattingControls::BuildSymbols()
+{
+    m_symbols = new QWidget(m_parent);
+    m_symbols->setObjectName("symbols-palette");
+    auto* grid = new QGridLayout(m_symbols);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    const auto& symbols = wysiwyg_reference::Symbols();
+    const int columns = 15;
+    int i = 0;
+    for (const auto& symbol : symbols)
+    {
+        auto* action = new QAction(Q(symbol.glyph), m_symbols);
+        action->setObjectName("symbol-" + Q(symbol.code));
+        action->setToolTip(Q(symbol.name) + " (" + Q(symbol.glyph) + ")");
+        // The page draws symbols itself; the button needs a font with the glyph, else it is labelled
+        // with the symbol's code.
+        if (const auto font = FontDrawing(action->text(), m_symbols->font()))
+            action->setFont(*font);
+        else
+            action->setIconText(Q(symbol.code));
+        const std::string code = wysiwyg_reference::SymbolCode(symbol.code);
+        connect(action, &QAction::triggered, this,
+                [this, code] { m_operations.InsertAtCursorPosition({Vosk::UString(code)}); });
+        m_actions.push_back(action);
+        auto* button = new QToolButton(m_symbols);
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        button->setMinimumSize(30, 28);
+        grid->addWidget(button, i / columns, i % columns);
+        ++i;
+    }
+}
+
+void FormattingControls::BuildFractions()
+{
+    m_fractions = new QToolBar("Fractions", m_parent);
+    m_fractions->setObjectName("fraction-bar");
+    m_fractions->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const auto& style : wysiwyg_reference::FractionStyles())
+    {
+        auto* action = new QAction(Q(style.code), m_fractions);
+        action->setObjectName("fraction-" + Q(style.code));
+        action->setToolTip("Make the selected \"numerator/denominator\" a fraction: " + Q(style.name));
+        const Vosk::Annot::FractionType type = style.type;
+        connect(action, &QAction::triggered, this, [this, type] { m_operations.ApplyFraction(type); });
+        m_actions.push_back(action);
+        m_fractions->addAction(action);
+    }
+}
+
+QAction* FormattingControls::Action(const QString& name) const
+{
+    for (QAction* a : m_actions)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void FormattingControls::ShowState(const wysiwyg_reference::ReferenceHost::State& state)
+{
+    const auto& f = state.format;
+    const bool known = state.formatKnown;
+    auto set = [&](const char* name, bool on)
+    {
+        if (QAction* a = Action(name))
+            a->setChecked(known && on);
+    };
+    set("format-b", f.fontStyle == 1 || f.fontStyle == 3);
+    set("format-i", f.fontStyle == 2 || f.fontStyle == 3);
+    set("format-u", f.underline == 1);
+    set("format-u-double", f.underline == 2);
+    set("format-o", f.overline);
+    set("format-s", f.strikethrough == 1);
+    set("format-s-double", f.strikethrough == 2);
+    set("format-sup", f.superscript);
+    set("format-sub", f.subscript);
+    const int font = known ? m_font->findText(Q(f.fontName.str())) : -1;
+    m_font->setCurrentIndex(font);
+}
+
+} // namespace wysiwyg_notes

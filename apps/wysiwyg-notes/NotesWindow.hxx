@@ -1,0 +1,67 @@
+#pragma once
+// The notes application's window: the editor block in a dialog (a builder property "Text" holding
+// the note), the formatting controls, a live pane of the application text and OK/Cancel. OK commits
+// the block's text into the note; Cancel returns the block to the text it had when the dialog opened
+// (or was last confirmed) through the object model's undo mark.
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace wysiwyg_notes
+{
+
+class FormattingControls;
+
+class NotesWindow : public QMainWindow
+{
+public:
+    // lines: the note's text; path: its file ("" for none yet).
+    NotesWindow(std::vector<std::string> lines, std::string path);
+    ~NotesWindow() override;
+    NotesWindow(const NotesWindow&) = delete;
+    NotesWindow& operator=(const NotesWindow&) = delete;
+
+    // Shows the window and waits until the page is up and settled; false (with why) when it is not.
+    bool Start(std::string& why);
+
+    // OK: the block commits (its focus goes), and the note becomes the committed text.
+    bool Ok(std::string& why);
+    // Cancel: the block's text returns to what it was when the dialog opened, through the undo mark.
+    bool Cancel(std::string& why);
+    // The note as last confirmed with OK (or as opened).
+    const std::vector<std::string>& Note() const;
+    // The block's application text as the dialog's host reads it (GetApplicationText).
+    std::vector<std::string> ApplicationText() const;
+    // The block's committed text, read from its object-model attribute.
+    std::vector<std::string> BlockText() const;
+    // What the live pane shows.
+    std::string PaneText() const;
+
+    // Writes the note to its file or to path (which becomes its file).
+    bool Save(std::string& why);
+    bool SaveAs(const std::string& path, std::string& why);
+
+    // The sample session's steps: real key presses into the block, and the focus moving from the
+    // block to the live pane (which commits the block's text, as any focus loss does).
+    bool Type(const std::string& text, std::string& why);
+    bool Key(const std::string& name, bool ctrl, std::string& why);
+    bool LeaveBlock(std::string& why);
+    bool Settle(std::string& why);
+
+    bool Screenshot(const std::string& path, std::string& why);
+
+    FormattingControls* Controls() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace wysiwyg_notes

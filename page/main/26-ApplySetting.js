@@ -113,13 +113,11 @@ function ApplySetting(jsonSettings) {
     if (underlinePosFactor.length > 0) {
         style.setProperty("--underlinePosFactor", underlinePosFactor);
     }
-    // Guarded while the SVG and decoration-line modules do not define these yet.
+    // Guarded while the SVG module does not define RecreateAll yet.
     if (WYSIWYG.SvgUtils.RecreateAll) {
         WYSIWYG.SvgUtils.RecreateAll();
     }
-    if (WYSIWYG.UnderlineOverline.UpdateAll) {
-        WYSIWYG.UnderlineOverline.UpdateAll();
-    }
+    WYSIWYG.UnderlineOverline.UpdateAll();
     var clientData = GetClientData();
     innerBodyHTML = "";
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnApplySetting", clientData);

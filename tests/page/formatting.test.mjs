@@ -1,0 +1,203 @@
+// Applying and removing formats in the page through the native wrap command, with selections made by
+// real key presses and clicks: which elements the body holds afterwards, where the selection is, and
+// the host's markup the page gives back.
+import { describe } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { editingTest, useEditingPage } from './editing-fixtures.mjs';
+
+const ctx = useEditingPage();
+const t = (name, fn) => editingTest(ctx, name, fn);
+
+// Format specifications as the host's generator writes them.
+const SPEC = {
+    b: { tag: 'span', class: 'BoldFormattedText', style: 'font-weight:bold', 'data-text': '<b>', 'data-closure': '</b>' },
+    i: { tag: 'span', class: 'ItalicFormattedText', style: 'font-style:italic', 'data-text': '<i>', 'data-closure': '</i>' },
+    u: { tag: 'span', is: 'tq-decorationline', class: 'UnderLineFormattedText', style: '--lineType:underline;--lineStyle:solid',
+        'data-text': '<u>', 'data-closure': '</u>' },
+    u2: { tag: 'span', is: 'tq-decorationline', class: 'UnderLineFormattedText', style: '--lineType:underline;--lineStyle:double',
+        'data-text': '<u:double>', 'data-closure': '</u>' },
+    s: { tag: 'span', is: 'tq-decorationline', class: 'StrikethroughFormattedText', style: '--lineType:strikethrough;--lineStyle:solid',
+        'data-text': '<s>', 'data-closure': '</s>' },
+    o: { tag: 'span', is: 'tq-decorationline', class: 'OverlineFormattedText', style: '--lineType:overline',
+        'data-text': '<o>', 'data-closure': '</o>' },
+};
+// Fixture elements written the same way.
+const attrs = (spec) => Object.entries(spec).filter(([k]) => k !== 'tag')
+    .map(([k, v]) => `${k}="${v.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;')}"`).join(' ');
+const el = (name) => (inner) => `<span ${attrs(SPEC[name])}>${inner}</span>`;
+
+// The body in short: format elements by their markup name (u2 a double underline), class-less spans
+// as "span", strikethrough pieces as "sc", U+200B as "·", the selection as in the marked rendering.
+function installShape() {
+    window.formatShape = () => {
+        const selection = document.getSelection();
+        const range = selection.rangeCount ? selection.getRangeAt(0) : null;
+        const mark = (node, offset) => {
+            if (!range) return '';
+            if (range.collapsed) return range.startContainer === node && range.startOffset === offset ? '|' : '';
+            return (range.startContainer === node && range.startOffset === offset ? '[' : '') +
+                (range.endContainer === node && range.endOffset === offset ? ']' : '');
+        };
+        const names = { BoldFormattedText: 'b', ItalicFormattedText: 'i', UnderLineFormattedText: 'u',
+            StrikethroughFormattedText: 's', OverlineFormattedText: 'o', StrikethroughChild: 'sc' };
+        const nameOf = (e) => {
+            let n = names[e.getAttribute('class')] || e.localName;
+            if (/--lineStyle:\s*double/.test(e.getAttribute('style') || '')) n += '2';
+            return n;
+        };
+        const render = (node) => {
+            if (node.nodeType === Node.TEXT_NODE) {
+                let out = '';
+                for (let i = 0; i <= node.length; i++) {
+                    out += mark(node, i);
+                    if (i < node.length) out += node.data[i] === '\u200B' ? '·' : node.data[i];
+                }
+                return out;
+            }
+            if (node.nodeName === 'BR') return '<br>';
+            return `<${nameOf(node)}>${children(node)}</${nameOf(node)}>`;
+        };
+        const children = (parent) => {
+            let out = '';
+            for (let i = 0; i <= parent.childNodes.length; i++) {
+                out += mark(parent, i);
+                if (i < parent.childNodes.length) out += render(parent.childNodes[i]);
+            }
+            return out;
+        };
+        return children(document.body);
+    };
+}
+
+let installed = false;
+async function shape() {
+    if (!installed) { await ctx.page.evaluate(installShape); installed = true; }
+    return ctx.page.evaluate(() => window.formatShape());
+}
+const mbd = () => ctx.page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false));
+// The native wrap command with these specifications.
+async function wrap(...names) {
+    await ctx.page.evaluate(`InsertElementAroundText(${JSON.stringify(names.map((n) => SPEC[n]))});`);
+    await ctx.settle();
+}
+
+// Presses the keys; "triple-click" clicks three times on the body's first text.
+async function select(keys) {
+    for (const key of keys) {
+        if (key === 'triple-click') {
+            const at = await ctx.page.evaluate(() => {
+                const range = document.createRange();
+                range.selectNodeContents(document.body.firstChild);
+                const box = range.getBoundingClientRect();
+                return { x: box.x + 2, y: box.y + box.height / 2 };
+            });
+            await ctx.page.mouse.click(at.x, at.y, { clickCount: 3 });
+            await ctx.settle();
+        } else {
+            await ctx.press(key);
+        }
+    }
+}
+
+const TEXT = 'a$<é😀';
+const TEXT_MBD = 'a$$$<é😀';
+
+describe('applying and removing a format', () => {
+    // fixture (caret marked "|"), keys making the selection, formats applied in one command; the body
+    // afterwards and the MBD text.
+    const cases = [
+        { name: 'bold over the last character of a typed text', fixture: `${TEXT}c|<br>`, keys: ['Shift+ArrowLeft'],
+            formats: ['b'], body: `${TEXT}<b>[c]</b><br>`, mbd: [`${TEXT_MBD}<b>c</b>`] },
+        { name: 'bold over an emoji, selected from the right', fixture: `x😀|y<br>`, keys: ['Shift+ArrowLeft'],
+            formats: ['b'], body: `x<b>[😀]</b>y<br>`, mbd: ['x<b>😀</b>y'] },
+        { name: 'bold at a caret inside bold nests a new bold placeholder', fixture: `${el('b')('a$|é')}<br>`, keys: [],
+            formats: ['b'], body: '<b>a$<b>·|</b>é</b><br>', mbd: ['<b>a$$<b></b>é</b>'] },
+        { name: 'underline at a caret holding only the placeholder is unwrapped in place',
+            fixture: `a<${'span'} ${attrs(SPEC.b)}>$${el('u')('\u200B|')}</span><br>`, keys: [],
+            formats: ['u'], body: 'a<b>$·|</b><br>', mbd: ['a<b>$$</b>'] },
+        { name: 'underline at a caret in the middle of underlined text splits it around the placeholder',
+            fixture: `${el('b')(el('u')('a<|é'))}<br>`, keys: [], formats: ['u'],
+            body: '<b><u>a<</u></b><b>·|</b><b><u>é</u></b><br>', mbd: ['<b><u>a$<</u></b><b></b><b><u>é</u></b>'] },
+        { name: 'underline over a range whose start is not underlined while its end is',
+            fixture: `x|a${el('u')('bc')}<br>`, keys: ['Shift+ArrowRight', 'Shift+ArrowRight'], formats: ['u'],
+            body: 'x<u>[ab]</u><u>c</u><br>', mbd: ['x<u>ab</u><u>c</u>'] },
+        { name: 'a line selected by triple click is formatted without its line break',
+            fixture: `ab$ é|<br>cd<br>`, keys: ['triple-click'], formats: ['b'],
+            body: '<b>[ab$ é]</b><br>cd<br>', mbd: ['<b>ab$$ é</b>', 'cd'] },
+        { name: 'removing a format from a range ending with two line breaks keeps the breaks after it',
+            fixture: `${el('s')('|ab<br><br>cd')}<br>`,
+            keys: ['Shift+ArrowRight', 'Shift+ArrowRight', 'Shift+ArrowRight', 'Shift+ArrowRight'], formats: ['s'],
+            body: '[ab]<br><br><s><sc>cd</sc></s><br>', mbd: ['ab', '', '<s>cd</s>'] },
+        { name: 'a right-to-left range whose anchor is underlined loses the underline in two passes',
+            fixture: `xa${el('u')('b|c')}<br>`, keys: ['Shift+ArrowLeft', 'Shift+ArrowLeft'], formats: ['u'],
+            body: 'x[ab]<u>c</u><br>', mbd: ['xab<u>c</u>'] },
+        { name: 'a double underline requested over a single one replaces it',
+            fixture: `${el('u')('a|b😀c')}<br>`, keys: ['Shift+ArrowRight', 'Shift+ArrowRight'], formats: ['u2'],
+            body: '<u>a</u><u2>[b😀]</u2><u>c</u><br>', mbd: ['<u>a</u><u:double>b😀</u><u>c</u>'] },
+        { name: 'a single underline requested over a single one toggles it off',
+            fixture: `${el('u')('|ab')}<br>`, keys: ['Shift+ArrowRight', 'Shift+ArrowRight'], formats: ['u'],
+            body: '[ab]<br>', mbd: ['ab'] },
+        { name: 'bold applied twice to the same range leaves one bold element',
+            fixture: `|ab$<br>`, keys: ['Shift+End'], formats: ['b', 'b'], body: '<b>[ab$]</b><br>', mbd: ['<b>ab$$</b>'] },
+        { name: 'bold then italic over a range nest in order',
+            fixture: `|é<br>`, keys: ['Shift+ArrowRight'], formats: ['b', 'i'], body: '<b><i>[é]</i></b><br>',
+            mbd: ['<b><i>é</i></b>'] },
+    ];
+    for (const c of cases) {
+        t(c.name, async () => {
+            await ctx.load(c.fixture);
+            await select(c.keys);
+            await wrap(...c.formats);
+            assert.equal(await shape(), c.body);
+            assert.deepEqual(await mbd(), c.mbd);
+            const reports = await ctx.events('OnInsertElementAroundText');
+            assert.equal(reports.length, 1);
+            assert.deepEqual(reports[0].eventData.MbdJsonText, c.mbd);
+        });
+    }
+
+    t('what is typed at a new placeholder lands in the new format, and the placeholder goes', async () => {
+        await ctx.load(`${el('b')('a|é')}<br>`);
+        await wrap('u');
+        await ctx.type('$<😀');
+        assert.deepEqual(await mbd(), ['<b>a<u>$$$<😀</u>é</b>']);
+        assert.equal(await ctx.page.evaluate(() => document.body.textContent.includes('\u200B')), false);
+    });
+
+    t('on an empty body the format element is made with a placeholder holding the caret', async () => {
+        await ctx.page.evaluate(() => { document.body.replaceChildren(); document.body.focus(); });
+        await wrap('i');
+        // The line's own placeholder stays after the element; neither reaches the text.
+        assert.equal(await shape(), '<i>·|</i>·<br>');
+        await ctx.type('é$');
+        assert.deepEqual(await mbd(), ['<i>é$$</i>']);
+    });
+});
+
+describe('inserting HTML at the caret', () => {
+    // fixture, keys, inserted HTML; the body and MBD text afterwards.
+    const cases = [
+        { name: 'bold inside bold text stays nested: the outer bold also holds other text',
+            fixture: `${el('b')('a|é')}<br>`, keys: [], html: el('b')('$<😀'),
+            body: '<b>a<b>$<😀|</b>é</b><br>', mbd: ['<b>a<b>$$$<😀</b>é</b>'] },
+        { name: 'bold replacing the whole content of a bold element makes the outer one redundant',
+            fixture: `${el('b')('|ab')}<br>`, keys: ['Shift+End'], html: el('b')('$<😀'),
+            body: '<b>$<😀|</b><br>', mbd: ['<b>$$$<😀</b>'] },
+        { name: 'plain text with markup characters stays text', fixture: 'a|<br>', keys: [], html: '&lt;b&gt; $',
+            body: 'a<b> $|<br>', mbd: ['a$<b$> $$'] },
+    ];
+    for (const c of cases) {
+        t(c.name, async () => {
+            await ctx.load(c.fixture);
+            await select(c.keys);
+            await ctx.page.evaluate((html) => InsertHtml(html), c.html);
+            await ctx.settle();
+            assert.equal(await shape(), c.body);
+            assert.deepEqual(await mbd(), c.mbd);
+            const reports = await ctx.events('OnInsertElementAtCursorPosition');
+            assert.equal(reports.length, 1);
+            assert.deepEqual(reports[0].eventData.MbdJsonText, c.mbd);
+        });
+    }
+});

@@ -1,5 +1,3 @@
 // Re-reads the font format of the content after the body changed.
 
-function UpdateFontFormatFromMBD() {
-    WYSIWYG.TextFormattingUtils.UpdateFontFormat(true);
-}
+function UpdateFontFormatFromMBD() { WYSIWYG.TextFormattingUtils.UpdateFontFormat(true); }

@@ -38,7 +38,8 @@ function InsertElementAroundText(itemCollection) {
     var decorationLine = WYSIWYG.UnderlineOverline.DecorationLine;
     decorationLine.skipUpdate = true;
     try {
-        FormatSpecificationTexts(itemCollection).forEach(function(spec) { InsertSingleElementAroundText(spec); });
+        FormatSpecificationTexts(itemCollection)
+            .forEach(function(spec) { InsertSingleElementAroundText(spec); });
     } finally {
         decorationLine.skipUpdate = false;
     }

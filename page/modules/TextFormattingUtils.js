@@ -116,7 +116,10 @@ WYSIWYG.TextFormattingUtils = WYSIWYG.TextFormattingUtils || {
             if (!weight)
                 return {key : null};
             // A browser normalising a style, and pasted HTML, write bold as the number 700.
-            return {key : 'bold', value : weight === 'bold' || weight === 'bolder' || parseInt(weight, 10) >= 700};
+            return {
+                key : 'bold',
+                value : weight === 'bold' || weight === 'bolder' || parseInt(weight, 10) >= 700
+            };
         }
         case 'ItalicFormattedText': {
             var fontStyle = element.style.fontStyle;
@@ -362,7 +365,8 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         }
         tfu.DropPlaceholdersAtCaret();
         var fragment = nm.ExtractBodyFragmentTillAnchor(selection.anchorNode, selection.anchorOffset);
-        var chain = tfu.CreateFormattedInheritedElement(parentFormatSpecification, [ requestedFormatSpecification ]);
+        var chain =
+            tfu.CreateFormattedInheritedElement(parentFormatSpecification, [ requestedFormatSpecification ]);
         var focusText = document.createTextNode(nm.INVISIBLE_CHAR);
         var innermost = null;
         if (chain) {
@@ -391,7 +395,8 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         tfu.GetNodeFormat(at, null, inForce);
         if (tfu.CanAddFormat(requestedFormatSpecification, inForce))
             return tfu.AddFormatInRangeSelection(requestedFormatSpecification);
-        return tfu.RemoveFormatInRangeSelection(anchorNode, anchorOffset, requestedFormatSpecification, inForce);
+        return tfu.RemoveFormatInRangeSelection(anchorNode, anchorOffset, requestedFormatSpecification,
+                                                inForce);
     },
 
     // Selects from the start of the first text to the end of the last text of the nodes.
@@ -461,8 +466,8 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         return false;
     },
 
-    CanReApplyFormat : function(isRangeSelectedRightToLeftDirection, formatAdded, requestedFormatSpecification,
-                                parentFormatSpecificationArray) {
+    CanReApplyFormat : function(isRangeSelectedRightToLeftDirection, formatAdded,
+                                requestedFormatSpecification, parentFormatSpecificationArray) {
         var tfu = WYSIWYG.TextFormattingUtils;
         var parse = WYSIWYG.NodeManagement.ParseSpecification;
         if (formatAdded === null || formatAdded === undefined || !requestedFormatSpecification ||
@@ -475,8 +480,8 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         if (!data)
             return false;
         var variantOf = function(spec) {
-            return data.displayType ? GetPropertyValueFromStyleString(spec && spec.style ? String(spec.style) : '',
-                                                                      data.displayType)
+            return data.displayType ? GetPropertyValueFromStyleString(
+                                          spec && spec.style ? String(spec.style) : '', data.displayType)
                                     : '';
         };
         var requestedVariant = variantOf(requested);
@@ -673,8 +678,9 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         ];
     },
 
-    IsOptimizableClass : function(
-        node) { return WYSIWYG.TextFormattingUtils.GetOptimizableClassList().indexOf(node.getAttribute('class')) >= 0; },
+    IsOptimizableClass : function(node) {
+        return WYSIWYG.TextFormattingUtils.GetOptimizableClassList().indexOf(node.getAttribute('class')) >= 0;
+    },
 
     IsValidNodeToOptimize : function(node) {
         var tfu = WYSIWYG.TextFormattingUtils;
@@ -737,8 +743,9 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
             return;
         tfu.GetOptimizableClassList().forEach(function(className) {
             var selector = '.' + className;
-            var leaves = Array.prototype.filter.call(nodeToOptimize.querySelectorAll(selector),
-                                                     function(element) { return !element.querySelector(selector); });
+            var leaves =
+                Array.prototype.filter.call(nodeToOptimize.querySelectorAll(selector),
+                                            function(element) { return !element.querySelector(selector); });
             leaves.forEach(function(leaf) {
                 if (leaf.isConnected || nodeToOptimize.contains(leaf))
                     tfu.OptimizeSingleFormat(leaf, true, nodeDeletionInfo);

@@ -68,7 +68,8 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             var parentContinuation = tr.ContinuesInto(elem.parentNode);
             candidate = parentContinuation ? parentContinuation.firstElementChild : null;
         }
-        if (!candidate || candidate.nodeType !== Node.ELEMENT_NODE || !candidate.hasAttribute('data-continued') ||
+        if (!candidate || candidate.nodeType !== Node.ELEMENT_NODE ||
+            !candidate.hasAttribute('data-continued') ||
             candidate.getAttribute('data-text') !== elem.getAttribute('data-text'))
             return null;
         // Only line breaks may lie between the two pieces.
@@ -89,8 +90,8 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         if (!elem || elem.nodeType !== Node.ELEMENT_NODE || !elem.hasAttribute('data-continued'))
             return null;
         var previous = elem.previousSibling;
-        while (previous &&
-               (previous.nodeName === 'BR' || (previous.nodeType === Node.TEXT_NODE && previous.length === 0)))
+        while (previous && (previous.nodeName === 'BR' ||
+                            (previous.nodeType === Node.TEXT_NODE && previous.length === 0)))
             previous = previous.previousSibling;
         var candidate = null;
         if (previous) {

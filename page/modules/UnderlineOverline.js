@@ -6,14 +6,15 @@
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.UnderlineOverline = WYSIWYG.UnderlineOverline || {};
 
-WYSIWYG.UnderlineOverline.ChildClassName =
-    Object.freeze({STRIKETHROUGH : 'StrikethroughChild', UNDERLINE : 'UnderlineChild', OVERLINE : 'OverlineChild'});
+WYSIWYG.UnderlineOverline.ChildClassName = Object.freeze(
+    {STRIKETHROUGH : 'StrikethroughChild', UNDERLINE : 'UnderlineChild', OVERLINE : 'OverlineChild'});
 
 // Writes custom properties into the element's style attribute text without blanks ("name:value"). The
 // style block finds the line kind and style by substrings such as "--lineType:underline"; writing
 // through the style object would make the browser serialise the attribute anew with blanks.
 WYSIWYG.UnderlineOverline.SetStyleProperties = function(element, properties) {
-    var declarations = (element.getAttribute('style') || '').split(';').filter(function(d) { return d.trim() !== ''; });
+    var declarations =
+        (element.getAttribute('style') || '').split(';').filter(function(d) { return d.trim() !== ''; });
     Object.keys(properties).forEach(function(name) {
         var text = name + ':' + properties[name];
         var at = declarations.findIndex(function(d) { return d.split(':')[0].trim() === name; });
@@ -233,7 +234,8 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
         Array.prototype.forEach.call(removedNodesList || [], function(node) {
             self.m_childSet.delete(node);
             if (className && node.nodeType === Node.ELEMENT_NODE)
-                node.querySelectorAll('.' + className).forEach(function(child) { self.m_childSet.delete(child); });
+                node.querySelectorAll('.' + className)
+                    .forEach(function(child) { self.m_childSet.delete(child); });
         });
     }
 
@@ -258,7 +260,8 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
             charHeight = 0;
         uo.SetStyleProperties(node, {
             '--baselinePosition' : baseline,
-            '--lineThickness' : uo.GetFloatPropertyValue(style, '--underlineThicknessFactor') * charHeight + 'px',
+            '--lineThickness' :
+                uo.GetFloatPropertyValue(style, '--underlineThicknessFactor') * charHeight + 'px',
             '--strikethroughPosition' : charHeight / 3 + 'px'
         });
     }
@@ -403,7 +406,8 @@ WYSIWYG.UnderlineOverline.FindMaxHeightNode = function(node) {
     var bestHeight = uo.GetHeightInPx(node);
     for (var i = 0; i < node.childNodes.length; i++) {
         var child = node.childNodes[i];
-        if (child.nodeType !== Node.ELEMENT_NODE || child.nodeName === 'BR' || child.namespaceURI !== node.namespaceURI)
+        if (child.nodeType !== Node.ELEMENT_NODE || child.nodeName === 'BR' ||
+            child.namespaceURI !== node.namespaceURI)
             continue;
         var candidate = uo.FindMaxHeightNode(child);
         var height = uo.GetHeightInPx(candidate);
@@ -457,8 +461,10 @@ WYSIWYG.UnderlineOverline.GetCurrentSelectionData = function(selData) {
     selData.anchorOffset = selection ? selection.anchorOffset : 0;
     selData.focusNode = selection ? selection.focusNode : null;
     selData.focusOffset = selection ? selection.focusOffset : 0;
-    selData.offsetAnchorNode = WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.anchorNode, selData.anchorOffset);
-    selData.offsetFocusNode = WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.focusNode, selData.focusOffset);
+    selData.offsetAnchorNode =
+        WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.anchorNode, selData.anchorOffset);
+    selData.offsetFocusNode =
+        WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.focusNode, selData.focusOffset);
 };
 
 WYSIWYG.UnderlineOverline.GetIndexInParent = function(node) {
@@ -466,8 +472,9 @@ WYSIWYG.UnderlineOverline.GetIndexInParent = function(node) {
 };
 
 WYSIWYG.UnderlineOverline.IsSelectionChanged = function(oldSelData, newSelData) {
-    return [ 'anchorNode', 'anchorOffset', 'focusNode', 'focusOffset', 'offsetAnchorNode', 'offsetFocusNode' ].some(
-        function(key) { return oldSelData[key] !== newSelData[key]; });
+    return [
+        'anchorNode', 'anchorOffset', 'focusNode', 'focusOffset', 'offsetAnchorNode', 'offsetFocusNode'
+    ].some(function(key) { return oldSelData[key] !== newSelData[key]; });
 };
 
 WYSIWYG.UnderlineOverline.IsValidSelectionData = function(node, nodeoffset) {
@@ -492,7 +499,8 @@ WYSIWYG.UnderlineOverline.SetSelection = function(selData) {
     };
     var anchor = end(selData.anchorNode, selData.anchorOffset, selData.offsetAnchorNode);
     var focus = end(selData.focusNode, selData.focusOffset, selData.offsetFocusNode);
-    if (uo.IsValidSelectionData(anchor.node, anchor.offset) && uo.IsValidSelectionData(focus.node, focus.offset))
+    if (uo.IsValidSelectionData(anchor.node, anchor.offset) &&
+        uo.IsValidSelectionData(focus.node, focus.offset))
         document.getSelection().setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);
 };
 

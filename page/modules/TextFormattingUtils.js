@@ -285,11 +285,39 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
             tfu.ApplyFormat(requestedFormatSpecification);
     },
 
+    // A request to turn bold or italic off (boldparameter or italicparameter "false") where that
+    // format comes from elements, not from the annotation's font: the format is cut out like a
+    // toggled one, rather than an un-bold element being nested into the bold one, so that the text
+    // does not keep both.
+    IsTurnOffWhereFormatted : function(requestedFormatSpecification, inForce) {
+        var nm = WYSIWYG.NodeManagement;
+        var requested = nm.ParseSpecification(requestedFormatSpecification);
+        if (!requested)
+            return false;
+        var parameter = {BoldFormattedText : 'boldparameter',
+                         ItalicFormattedText : 'italicparameter'}[requested.class];
+        if (!parameter || String(requested[parameter]) !== 'false')
+            return false;
+        if (requested.class === 'BoldFormattedText' ? bodyBoldFormat : bodyItalicFormat)
+            return false;
+        return (inForce || []).some(function(text) {
+            var entry = nm.ParseSpecification(text);
+            return !!entry && entry.class === requested.class && String(entry[parameter]) !== 'false';
+        });
+    },
+
+    // Whether the request adds its format here (otherwise it removes it).
+    AddsFormatAt : function(requestedFormatSpecification, inForce) {
+        var tfu = WYSIWYG.TextFormattingUtils;
+        return tfu.CanAddFormat(requestedFormatSpecification, inForce) &&
+               !tfu.IsTurnOffWhereFormatted(requestedFormatSpecification, inForce);
+    },
+
     AddRemoveFormatInCaretSelection : function(requestedFormatSpecification) {
         var tfu = WYSIWYG.TextFormattingUtils;
         var inForce = [];
         tfu.GetNodeFormat(document.getSelection().anchorNode, null, inForce);
-        if (tfu.CanAddFormat(requestedFormatSpecification, inForce))
+        if (tfu.AddsFormatAt(requestedFormatSpecification, inForce))
             return tfu.AddFormatInCaretSelection(requestedFormatSpecification);
         return tfu.RemoveFormatInCaretSelection(requestedFormatSpecification, inForce);
     },
@@ -393,7 +421,7 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         if (at && at.nodeType !== Node.TEXT_NODE && at.childNodes.length > 0)
             at = at.childNodes[Math.min(anchorOffset, at.childNodes.length - 1)];
         tfu.GetNodeFormat(at, null, inForce);
-        if (tfu.CanAddFormat(requestedFormatSpecification, inForce))
+        if (tfu.AddsFormatAt(requestedFormatSpecification, inForce))
             return tfu.AddFormatInRangeSelection(requestedFormatSpecification);
         return tfu.RemoveFormatInRangeSelection(anchorNode, anchorOffset, requestedFormatSpecification,
                                                 inForce);

@@ -1,0 +1,74 @@
+// Formats through the shell with the reference host: the host's generator turns a markup code into a
+// format specification, the block sends the wrap command, and the page's text comes back in the host's
+// markup.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {jsResults, printed, runShell} from './shell.mjs';
+
+const boldTexts = `JSON.stringify([...document.querySelectorAll('span.BoldFormattedText')].map((s) => s.textContent))`;
+const selectLast = [ {focus : true}, {key : 'End'}, {key : 'ArrowLeft', shift : true} ];
+const commit = [ {focus : false}, {print : 'applicationText'} ];
+
+test('bold around the selected last character through the host; again it stays one bold; off removes it', async () => {
+    const {status, output, stderr} = await runShell([
+        {focus : true},
+        {type : 'abc'},
+        {key : 'ArrowLeft', shift : true},
+        {call : 'InsertAroundCursorPosition', lines : [ '<b>' ]},
+        {js : boldTexts},
+        ...commit,
+        // Bold nests: applied again over bold text it merges with the bold around it.
+        ...selectLast,
+        {call : 'InsertAroundCursorPosition', lines : [ '<b>' ]},
+        {js : boldTexts},
+        ...commit,
+        // What a bold button sends while the caret's format is bold.
+        ...selectLast,
+        {call : 'InsertAroundCursorPosition', lines : [ '<b:off>' ]},
+        {js : boldTexts},
+        ...commit,
+    ]);
+    assert.equal(status, 0, stderr);
+    assert.deepEqual(jsResults(output), [ '["c"]', '["c"]', '[]' ]);
+    assert.deepEqual(printed(output, 'applicationText'), [ [ 'ab<b>c</b>' ], [ 'ab<b>c</b>' ], [ 'abc' ] ]);
+});
+
+test('each format applied over a line with markup characters and taken off again', async () => {
+    const escaped = 'x $$$<é😀';
+    // code applied, code taking it off (a toggled format takes itself off), closing code.
+    const formats = [
+        [ '<i>', '<i:off>', '</i>' ],
+        [ '<u>', '<u>', '</u>' ],
+        [ '<u:double>', '<u:double>', '</u>' ],
+        [ '<s>', '<s>', '</s>' ],
+        [ '<s:double>', '<s:double>', '</s>' ],
+        [ '<o>', '<o>', '</o>' ],
+        [ '<sup>', '<sup>', '</sup>' ],
+        [ '<sub>', '<sub>', '</sub>' ],
+    ];
+    const script = [ {call : 'SetApplicationText', lines : [ escaped ]} ];
+    const selectLine = [ {focus : true}, {key : 'Home'}, {key : 'End', shift : true} ];
+    for (const [on, off] of formats) {
+        script.push(...selectLine, {call : 'InsertAroundCursorPosition', lines : [ on ]}, ...commit);
+        script.push(...selectLine, {call : 'InsertAroundCursorPosition', lines : [ off ]}, ...commit);
+    }
+    const {status, output, stderr} = await runShell(script);
+    assert.equal(status, 0, stderr);
+    const expected = formats.flatMap(([ on, , closing ]) => [ [ on + escaped + closing ], [ escaped ] ]);
+    assert.deepEqual(printed(output, 'applicationText'), expected);
+});
+
+test('a single underline switched to a double one over part of the line', async () => {
+    const {status, output, stderr} = await runShell([
+        {call : 'SetApplicationText', lines : [ '<u>a😀$<b</u>' ]},
+        {focus : true},
+        {key : 'End'},
+        {key : 'ArrowLeft', shift : true},
+        {key : 'ArrowLeft', shift : true},
+        {call : 'InsertAroundCursorPosition', lines : [ '<u:double>' ]},
+        ...commit,
+    ]);
+    assert.equal(status, 0, stderr);
+    assert.deepEqual(printed(output, 'applicationText'), [ [ '<u>a😀</u><u:double>$<b</u>' ] ]);
+});

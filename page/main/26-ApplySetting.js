@@ -48,10 +48,7 @@ function ApplySetting(jsonSettings) {
 
     var fontName = GetSettingText(settings, "fontName");
     if (fontName.length > 0) {
-        // Guarded while the text formatting module does not define FixFontFamilyName yet.
-        if (WYSIWYG.TextFormattingUtils.FixFontFamilyName) {
-            WYSIWYG.TextFormattingUtils.FixFontFamilyName(body, fontName);
-        }
+        WYSIWYG.TextFormattingUtils.FixFontFamilyName(body, fontName);
         bodyFontName = fontName;
     }
     var fontStyle = GetSettingText(settings, "fontStyle");

@@ -201,3 +201,65 @@ describe('inserting HTML at the caret', () => {
         });
     }
 });
+
+describe('font style fix-ups', () => {
+    const font = (bits, name = 'Face 😀') => (inner) =>
+        `<span class="FontFormattedText" identifier="${name}" supportedfontformat="${bits}" style="font-family:'${name}'">${inner}</span>`;
+    const unbold = (inner) => `<span class="BoldFormattedText" boldparameter="false" style="font-weight:normal">${inner}</span>`;
+    const unitalic = (inner) => `<span class="ItalicFormattedText" italicparameter="false" style="font-style:normal">${inner}</span>`;
+    // the body's face bits, the fixture; the inline weight and style of its bold (b), italic (i) and
+    // font (f) element afterwards.
+    const cases = [
+        ['bold in a font of all faces', 15, el('b')('é'), { b: ['bold', ''] }],
+        ['bold in a font without a bold face is shown regular', 1, el('b')('é'), { b: ['normal', ''] }],
+        ['italic in a font without an italic face is shown upright', 1, el('i')('é'), { i: ['', 'normal'] }],
+        ['un-bold in a font whose only face is bold is shown bold', 2, unbold('é'), { b: ['bold', ''] }],
+        ['un-bold elsewhere gives the initial weight', 15, unbold('é'), { b: ['initial', ''] }],
+        ['un-italic gives the initial style', 15, unitalic('é'), { i: ['', 'initial'] }],
+        ['bold inside italic without a bold-italic face: the bold wins', 7, el('i')(el('b')('é')),
+            { i: ['', 'italic'], b: ['bold', 'normal'] }],
+        ['italic inside bold without a bold-italic face is shown upright', 7, el('b')(el('i')('é')),
+            { b: ['bold', ''], i: ['', 'normal'] }],
+        ['a font element of regular, bold and italic faces under bold italic shows bold upright', 15,
+            el('b')(el('i')(font(7)('é'))), { f: ['bold', 'normal'] }],
+        ['a font element with only a regular face under bold shows regular', 15, el('b')(font(1)('é')),
+            { f: ['normal', ''] }],
+        ['a font element with a bold-italic face keeps what the parents ask for', 1, el('b')(font(15)('é')),
+            { f: ['bold', ''] }],
+    ];
+    for (const [name, bits, fixture, expected] of cases) {
+        t(name, async () => {
+            await ctx.page.evaluate((b) => ApplySetting(JSON.stringify({ supportedfontformatValue: b })), bits);
+            await ctx.load(`${fixture}|<br>`);
+            await ctx.page.evaluate(() => WYSIWYG.TextFormattingUtils.UpdateFontFormat(true));
+            const got = await ctx.page.evaluate(() => {
+                const of = (selector) => {
+                    const e = document.body.querySelector(selector);
+                    return e ? [e.style.fontWeight, e.style.fontStyle] : null;
+                };
+                return { b: of('.BoldFormattedText'), i: of('.ItalicFormattedText'), f: of('.FontFormattedText') };
+            });
+            for (const key of Object.keys(expected)) assert.deepEqual(got[key], expected[key], key);
+            // The fix-up is not a change of the user's text: nothing is reported.
+            assert.equal(await ctx.page.evaluate(() => innerBodyHTML === document.body.innerHTML), true);
+        });
+    }
+
+    t('bold applied in a font without a bold face is shown regular and still written bold', async () => {
+        await ctx.page.evaluate(() => ApplySetting(JSON.stringify({ supportedfontformatValue: 5 })));
+        await ctx.load('x|é$<br>');
+        await select(['Shift+ArrowRight', 'Shift+ArrowRight']);
+        await wrap('b');
+        assert.equal(await shape(), 'x<b>[é$]</b><br>');
+        assert.equal(await ctx.page.evaluate(() => document.querySelector('.BoldFormattedText').style.fontWeight), 'normal');
+        assert.deepEqual(await mbd(), ['x<b>é$$</b>']);
+        await ctx.page.evaluate(() => ApplySetting(JSON.stringify({ supportedfontformatValue: 15 })));
+    });
+
+    t('a weight of 700, as browsers and pasted HTML write bold, reads as bold at the caret', async () => {
+        await ctx.load('<span class="BoldFormattedText" style="font-weight:700" data-text="<b>" data-closure="</b>">a|é😀</span><br>');
+        await ctx.press('ArrowRight');
+        const [navigation] = await ctx.events('OnKeyNavigation');
+        assert.equal(navigation.eventData.TextFormat.bold, true);
+    });
+});

@@ -19,6 +19,8 @@ const SPEC = {
         'data-text': '<u:double>', 'data-closure': '</u>' },
     s: { tag: 'span', is: 'tq-decorationline', class: 'StrikethroughFormattedText', style: '--lineType:strikethrough;--lineStyle:solid',
         'data-text': '<s>', 'data-closure': '</s>' },
+    boff: { tag: 'span', class: 'BoldFormattedText', boldparameter: 'false', style: 'font-weight:normal',
+        'data-text': '<b:off>', 'data-closure': '</b>' },
     o: { tag: 'span', is: 'tq-decorationline', class: 'OverlineFormattedText', style: '--lineType:overline',
         'data-text': '<o>', 'data-closure': '</o>' },
 };
@@ -140,6 +142,12 @@ describe('applying and removing a format', () => {
             body: '[ab]<br>', mbd: ['ab'] },
         { name: 'bold applied twice to the same range leaves one bold element',
             fixture: `|ab$<br>`, keys: ['Shift+End'], formats: ['b', 'b'], body: '<b>[ab$]</b><br>', mbd: ['<b>ab$$</b>'] },
+        { name: 'bold turned off over a range inside bold cuts the range out of the bold',
+            fixture: `${el('b')('a|é😀')}<br>`, keys: ['Shift+ArrowRight'], formats: ['boff'],
+            body: '<b>a</b>[é]<b>😀</b><br>', mbd: ['<b>a</b>é<b>😀</b>'] },
+        { name: 'bold turned off at a caret inside bold splits the bold around the placeholder',
+            fixture: `${el('i')(el('b')('a$|é'))}<br>`, keys: [], formats: ['boff'],
+            body: '<i><b>a$</b></i><i>·|</i><i><b>é</b></i><br>', mbd: ['<i><b>a$$</b></i><i></i><i><b>é</b></i>'] },
         { name: 'bold then italic over a range nest in order',
             fixture: `|é<br>`, keys: ['Shift+ArrowRight'], formats: ['b', 'i'], body: '<b><i>[é]</i></b><br>',
             mbd: ['<b><i>é</i></b>'] },
@@ -156,6 +164,19 @@ describe('applying and removing a format', () => {
             assert.deepEqual(reports[0].eventData.MbdJsonText, c.mbd);
         });
     }
+
+    t('bold turned off where the annotation\'s font is bold nests a not-bold element', async () => {
+        await ctx.page.evaluate(() => ApplySetting(JSON.stringify({ fontWeight: 'bold' })));
+        try {
+            await ctx.load('a|é😀<br>');
+            await select(['Shift+ArrowRight']);
+            await wrap('boff');
+            assert.equal(await shape(), 'a<b>[é]</b>😀<br>');
+            assert.deepEqual(await mbd(), ['a<b:off>é</b>😀']);
+        } finally {
+            await ctx.page.evaluate(() => ApplySetting(JSON.stringify({ fontWeight: 'normal' })));
+        }
+    });
 
     t('what is typed at a new placeholder lands in the new format, and the placeholder goes', async () => {
         await ctx.load(`${el('b')('a|é')}<br>`);
@@ -261,5 +282,128 @@ describe('font style fix-ups', () => {
         await ctx.press('ArrowRight');
         const [navigation] = await ctx.events('OnKeyNavigation');
         assert.equal(navigation.eventData.TextFormat.bold, true);
+    });
+});
+
+describe('decoration lines', () => {
+    // Settings as the native side sends them; a charHeight here is the display height, which the
+    // page style gives and a zoom changes: it is set on the body before the settings are applied.
+    const settings = ({ charHeight, ...rest }) => ctx.page.evaluate(([height, json]) => {
+        if (height) document.body.style.setProperty('--charHeight', height);
+        ApplySetting(json);
+    }, [charHeight, JSON.stringify(rest)]);
+    // Geometry of the first element of the selector: its custom properties as numbers, and where the
+    // text's baseline lies below the element's top, measured by an empty inline block (which sits on
+    // the baseline) put after the element's text.
+    const geometry = (selector) => ctx.page.evaluate((sel) => {
+        const e = document.querySelector(sel);
+        const number = (name) => parseFloat(e.style.getPropertyValue(name));
+        const marker = document.createElement('span');
+        marker.style.cssText = 'display:inline-block;width:0;height:0';
+        e.appendChild(marker);
+        const baseline = marker.getBoundingClientRect().bottom - e.getBoundingClientRect().top;
+        marker.remove();
+        return { thickness: number('--lineThickness'), baseline: number('--baselinePosition'), measured: baseline,
+            underlineOffset: number('--underlineOffset'), overlineOffset: number('--overlineOffset'),
+            style: e.getAttribute('style') };
+    }, selector);
+
+    t('an underline gets its thickness from the character height, and its baseline follows a zoom', async () => {
+        await settings({ charHeight: '20px', underlineThicknessFactor: '0.05', underlinePosFactor: '-0.15' });
+        await ctx.load(`x${el('u')('a$<é😀')}|<br>`);
+        await ctx.settle();
+        let g = await geometry('.UnderLineFormattedText');
+        assert.ok(Math.abs(g.thickness - 1) < 1e-6, `thickness ${g.thickness}`);
+        assert.ok(Math.abs(g.underlineOffset - 3) < 1e-6, `offset ${g.underlineOffset}`);
+        assert.ok(Math.abs(g.overlineOffset - 20) < 1e-6);
+        assert.ok(Math.abs(g.baseline - g.measured) < 1, `baseline ${g.baseline} measured ${g.measured}`);
+        // The style block still finds the line kind and style after the writes.
+        assert.match(g.style, /--lineType:underline/);
+        assert.match(g.style, /--lineStyle:solid/);
+        await settings({ charHeight: '40px' });
+        g = await geometry('.UnderLineFormattedText');
+        assert.ok(Math.abs(g.thickness - 2) < 1e-6, `thickness after zoom ${g.thickness}`);
+        assert.ok(Math.abs(g.baseline - g.measured) < 1, `baseline after zoom ${g.baseline} measured ${g.measured}`);
+        await settings({ charHeight: '12px' });
+    });
+
+    t('text of twice the size typed into an underline re-measures it; skipUpdate holds that back', async () => {
+        await settings({ charHeight: '20px', underlineThicknessFactor: '0.05', underlinePosFactor: '-0.15' });
+        const big = (inner) => `<span class="FontSizeFormattedText" style="--textScaleFactor:2;font-size:2em" data-text="<h:2>" data-closure="</h>">${inner}</span>`;
+        await ctx.load(`${el('u')(`a${big('é|')}`)}<br>`);
+        await ctx.settle();
+        let g = await geometry('.UnderLineFormattedText');
+        assert.ok(Math.abs(g.thickness - 2) < 1e-6, `the tallest text sets the thickness: ${g.thickness}`);
+        // Marked stale, then typed into with updates suspended: the mark stays.
+        const stale = () => ctx.page.evaluate(() => {
+            WYSIWYG.UnderlineOverline.SetStyleProperties(document.querySelector('.UnderLineFormattedText'), { '--lineThickness': '9px' });
+        });
+        await stale();
+        await ctx.page.evaluate(() => { WYSIWYG.UnderlineOverline.DecorationLine.skipUpdate = true; });
+        await ctx.type('$😀');
+        g = await geometry('.UnderLineFormattedText');
+        assert.equal(g.thickness, 9);
+        await ctx.page.evaluate(() => {
+            WYSIWYG.UnderlineOverline.DecorationLine.skipUpdate = false;
+            WYSIWYG.UnderlineOverline.UpdateAll();
+        });
+        g = await geometry('.UnderLineFormattedText');
+        assert.ok(Math.abs(g.thickness - 2) < 1e-6);
+        // Typing with updates on: the observer re-measures.
+        await stale();
+        await ctx.type('<');
+        g = await geometry('.UnderLineFormattedText');
+        assert.ok(Math.abs(g.thickness - 2) < 1e-6, `after typing ${g.thickness}`);
+        assert.ok(Math.abs(g.baseline - g.measured) < 1);
+        assert.deepEqual(await mbd(), ['<u>a<h:2>é$$😀$<</h></u>']);
+        await settings({ charHeight: '12px' });
+    });
+
+    t('a thickness factor of 0 gives a tenth of the character height', async () => {
+        await settings({ charHeight: '20px', underlineThicknessFactor: '0', underlinePosFactor: '-0.15' });
+        await ctx.load(`${el('o')('ō$')}|<br>`);
+        await ctx.settle();
+        const g = await geometry('.OverlineFormattedText');
+        assert.ok(Math.abs(g.thickness - 2) < 1e-6, `thickness ${g.thickness}`);
+        await settings({ charHeight: '12px', underlineThicknessFactor: '0.05' });
+    });
+
+    t('an underline holding a line break becomes one element per line, read back as one format', async () => {
+        await ctx.load(`${el('u')('eins<br>zw|ei 😀')}<br>`);
+        await ctx.settle();
+        assert.equal(await shape(), '<u>eins</u><br><u>zw|ei 😀</u><br>');
+        assert.deepEqual(await mbd(), ['<u>eins', 'zwei 😀</u>']);
+        // Removing the first line's text leaves the second piece opening the format itself.
+        await ctx.press('Home', 'Backspace');
+        assert.deepEqual(await mbd(), ['<u>einszwei 😀</u>']);
+    });
+
+    t('strikethrough pieces wrap text and symbols but not fractions, and go with their element', async () => {
+        const symbol = '<non-editable reftexttype="Symbol" data-text="<#dia>">\u200B<svg></svg>\u200B</non-editable>';
+        const fraction = '<non-editable reftexttype="Fraction" data-text="<%stacked:1|2>">\u200B<svg></svg>\u200B</non-editable>';
+        await ctx.load(`${el('s')(`a$${symbol}${fraction}é`)}|<br>`);
+        await ctx.settle();
+        const pieces = () => ctx.page.evaluate(() => [...document.querySelectorAll('.StrikethroughChild')].map(
+            (p) => (p.firstChild.nodeType === Node.TEXT_NODE ? p.firstChild.data : p.firstChild.getAttribute('reftexttype'))));
+        assert.deepEqual(await pieces(), ['a$', 'Symbol', 'é']);
+        assert.deepEqual(await mbd(), ['<s>a$$<#dia><%stacked:1|2>é</s>']);
+        // A piece left outside any strikethrough is unwrapped by UpdateAll.
+        await ctx.page.evaluate(() => {
+            const s = document.querySelector('.StrikethroughFormattedText');
+            const lost = s.querySelector('.StrikethroughChild');
+            WYSIWYG.UnderlineOverline.DecorationLine.skipUpdate = true;
+            s.parentNode.insertBefore(lost, s);
+            WYSIWYG.UnderlineOverline.DecorationLine.skipUpdate = false;
+            WYSIWYG.UnderlineOverline.UpdateAll();
+        });
+        assert.deepEqual(await pieces(), ['Symbol', 'é']);
+        // Removing the element unwraps its pieces.
+        await ctx.page.evaluate(() => {
+            const s = document.querySelector('.StrikethroughFormattedText');
+            document.body.appendChild(s);
+            document.body.insertBefore(s, document.body.firstChild);
+            s.remove();
+        });
+        assert.deepEqual(await ctx.page.evaluate(() => document.querySelectorAll('.StrikethroughChild').length), 0);
     });
 });

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
+import {fontFaceProbe, fontFacesExpected} from '../page/font-face-probe.mjs';
 import {jsResults, printed, runShell} from './shell.mjs';
 
 const boldTexts = `JSON.stringify([...document.querySelectorAll('span.BoldFormattedText')].map((s) => s.textContent))`;
@@ -71,4 +72,10 @@ test('a single underline switched to a double one over part of the line', async 
     ]);
     assert.equal(status, 0, stderr);
     assert.deepEqual(printed(output, 'applicationText'), [ [ '<u>a😀</u><u:double>$<b</u>' ] ]);
+});
+
+test('the shell\'s browser loads a face unless the font set holds its family, style and weight', async () => {
+    const {status, output, stderr} = await runShell([ {js : fontFaceProbe} ]);
+    assert.equal(status, 0, stderr);
+    assert.deepEqual(JSON.parse(jsResults(output)[0]), fontFacesExpected);
 });

@@ -5,6 +5,7 @@ import { describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { editingTest, useEditingPage } from './editing-fixtures.mjs';
+import { fontFaceProbe, fontFacesExpected } from './font-face-probe.mjs';
 
 const ctx = useEditingPage();
 const t = (name, fn) => editingTest(ctx, name, fn);
@@ -405,5 +406,11 @@ describe('decoration lines', () => {
             s.remove();
         });
         assert.deepEqual(await ctx.page.evaluate(() => document.querySelectorAll('.StrikethroughChild').length), 0);
+    });
+});
+
+describe('font faces of the host', () => {
+    t('a face loads unless the font set holds its family, style and weight', async () => {
+        assert.deepEqual(JSON.parse(await ctx.page.evaluate(fontFaceProbe)), fontFacesExpected);
     });
 });

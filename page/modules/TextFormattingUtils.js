@@ -259,7 +259,8 @@ WYSIWYG.TextFormattingUtils = WYSIWYG.TextFormattingUtils || {
 // in force where the selection starts; a second pass follows where one pass cannot do the whole job
 // (a line style switch, a range selected right to left).
 Object.assign(WYSIWYG.TextFormattingUtils, {
-    ApplyFormat : function(requestedFormatSpecification) {
+    // isSecondPass is for the function's own second pass; callers give the specification only.
+    ApplyFormat : function(requestedFormatSpecification, isSecondPass) {
         var tfu = WYSIWYG.TextFormattingUtils;
         var su = WYSIWYG.SelectionUtils;
         if (!su.IsValidSelection())
@@ -281,8 +282,11 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
                                                               requestedFormatSpecification);
         }
         WYSIWYG.NodeManagement.CleanUpNode(document.body);
-        if (tfu.CanReApplyFormat(rightToLeft, formatAdded, requestedFormatSpecification, formatsAtAnchor))
-            tfu.ApplyFormat(requestedFormatSpecification);
+        // One second pass at most: it starts from a left-to-right selection, and a second answer of
+        // "again" would only toggle back what the first pass did.
+        if (!isSecondPass &&
+            tfu.CanReApplyFormat(rightToLeft, formatAdded, requestedFormatSpecification, formatsAtAnchor))
+            tfu.ApplyFormat(requestedFormatSpecification, true);
     },
 
     // A request to turn bold or italic off (boldparameter or italicparameter "false") where that

@@ -79,3 +79,36 @@ test('the shell\'s browser loads a face unless the font set holds its family, st
     assert.equal(status, 0, stderr);
     assert.deepEqual(JSON.parse(jsResults(output)[0]), fontFacesExpected);
 });
+
+test('decoration lines in the shell\'s browser: thickness from the settings, baseline where the text sits', async () => {
+    const geometry = `(() => {
+        const out = [];
+        for (const e of document.querySelectorAll('[is="tq-decorationline"]')) {
+            const body = getComputedStyle(document.body);
+            const height = parseFloat(body.getPropertyValue('--charHeight'));
+            const factor = parseFloat(body.getPropertyValue('--underlineThicknessFactor'));
+            const marker = document.createElement('span');
+            marker.style.cssText = 'display:inline-block;width:0;height:0';
+            e.appendChild(marker);
+            const measured = marker.getBoundingClientRect().bottom - e.getBoundingClientRect().top;
+            marker.remove();
+            const own = (name) => parseFloat(e.style.getPropertyValue(name));
+            out.push({ kind: e.getAttribute('class'), upgraded: typeof e.IsDecorationLine === 'function',
+                thicknessOk: Math.abs(own('--lineThickness') - (factor > 1e-5 ? factor * height : 0.1 * height)) < 1e-6,
+                baselineOk: Math.abs(own('--baselinePosition') - measured) < 1,
+                styleKept: /--lineType:(underline|overline)/.test(e.getAttribute('style')) });
+        }
+        return JSON.stringify(out);
+    })()`;
+    const {status, output, stderr} = await runShell([
+        {call : 'SetApplicationText', lines : [ '<u>a$$$<é😀</u> <o>ō</o>', '<u:double>x</u>' ]},
+        {js : geometry},
+    ], [ '--style', 'Multiline' ]);
+    assert.equal(status, 0, stderr);
+    const ok = {upgraded : true, thicknessOk : true, baselineOk : true, styleKept : true};
+    assert.deepEqual(JSON.parse(jsResults(output)[0]), [
+        {kind : 'UnderLineFormattedText', ...ok},
+        {kind : 'OverlineFormattedText', ...ok},
+        {kind : 'UnderLineFormattedText', ...ok},
+    ]);
+});

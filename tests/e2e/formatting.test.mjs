@@ -112,3 +112,32 @@ test('decoration lines in the shell\'s browser: thickness from the settings, bas
         {kind : 'UnderLineFormattedText', ...ok},
     ]);
 });
+
+test('caret and right-to-left cases in the shell\'s browser', async () => {
+    // text set, keys (strings, or [key, shift]), code applied, text typed afterwards (or none); the
+    // committed text.
+    const cases = [
+        {text : 'xa<u>bc</u>', keys : [ 'End', 'ArrowLeft', [ 'ArrowLeft', true ], [ 'ArrowLeft', true ] ], code : '<u>',
+         expected : 'xab<u>c</u>'},
+        {text : '<b><u>aé</u></b>', keys : [ 'End', 'ArrowLeft' ], code : '<u>', typed : 'z$',
+         expected : '<b><u>a</u></b><b>z$$</b><b><u>é</u></b>'},
+        {text : '<b>aé</b>', keys : [ 'End', 'ArrowLeft' ], code : '<i>', typed : 'q',
+         expected : '<b>a<i>q</i>é</b>'},
+        {text : 'xa<u>b😀c</u>',
+         keys : [ 'Home', 'ArrowRight', [ 'ArrowRight', true ], [ 'ArrowRight', true ], [ 'ArrowRight', true ] ],
+         code : '<u>', expected : 'x<u>ab😀</u><u>c</u>'},
+    ];
+    const script = [];
+    for (const c of cases) {
+        script.push({focus : true}, {call : 'SetApplicationText', lines : [ c.text ]});
+        for (const key of c.keys)
+            script.push(typeof key === 'string' ? {key} : {key : key[0], shift : key[1]});
+        script.push({call : 'InsertAroundCursorPosition', lines : [ c.code ]});
+        if (c.typed)
+            script.push({type : c.typed});
+        script.push({focus : false}, {print : 'applicationText'});
+    }
+    const {status, output, stderr} = await runShell(script);
+    assert.equal(status, 0, stderr);
+    assert.deepEqual(printed(output, 'applicationText'), cases.map((c) => [ c.expected ]));
+});

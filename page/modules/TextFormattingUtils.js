@@ -555,8 +555,11 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
             value = tfu.ALL_SUPPORTED_BIT;
         var weight = bodyBoldFormat ? 'bold' : '';
         var style = bodyItalicFormat ? 'italic' : '';
+        // Only a body the native side already has absorbs the fix-up: an edit not reported yet (text
+        // typed over a range goes through HTML insertion) must still be seen by the next check.
+        var reported = body.innerHTML === innerBodyHTML;
         tfu.FixFormat(body, value, weight, style, weight, style);
-        if (updateInnerHtml)
+        if (updateInnerHtml && reported)
             innerBodyHTML = body.innerHTML;
     },
 

@@ -267,6 +267,17 @@ describe('font style fix-ups', () => {
         });
     }
 
+    t('a fix-up does not hide an edit that was not reported yet', async () => {
+        await ctx.load(`${el('b')('a|é')}<br>`);
+        await ctx.page.evaluate(() => {
+            document.querySelector('.BoldFormattedText').firstChild.appendData('$😀');
+            WYSIWYG.TextFormattingUtils.UpdateFontFormat(true);
+            NotifyDataChanged();
+        });
+        const [keystroke] = await ctx.events('OnKeystroke');
+        assert.deepEqual(keystroke.eventData.MbdJsonText, ['<b>aé$$😀</b>']);
+    });
+
     t('bold applied in a font without a bold face is shown regular and still written bold', async () => {
         await ctx.page.evaluate(() => ApplySetting(JSON.stringify({ supportedfontformatValue: 5 })));
         await ctx.load('x|é$<br>');

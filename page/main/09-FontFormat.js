@@ -1,8 +1,41 @@
 // Re-reads the font format of the content after the body changed.
 
-function UpdateFontFormatFromMBD() {
-    // Guarded while the text formatting module does not define UpdateFontFormat yet.
-    if (WYSIWYG.TextFormattingUtils.UpdateFontFormat) {
-        WYSIWYG.TextFormattingUtils.UpdateFontFormat(true);
-    }
+function UpdateFontFormatFromMBD() { WYSIWYG.TextFormattingUtils.UpdateFontFormat(true); }
+
+// The faces of the host's fonts that are being loaded, by family, style and weight.
+var fontFacesLoading = new Set();
+
+// Loads a face of one of the host's fonts, unless the document's font set already holds that family,
+// style and weight. document.fonts.check cannot decide this: it answers whether text would render
+// without a load, and current Chromium answers true for a family the set does not hold at all (a
+// system font, or none), so faces that are not installed on the system would never reach the page.
+function LoadFontFace(fontFamily, url, style, weight) {
+    var weightNumber = function(value) {
+        var text = String(value);
+        return text === "bold" ? "700" : text === "normal" ? "400" : text;
+    };
+    var unquoted = function(text) { return String(text).replace(/^(["'])(.*)\1$/, "$2"); };
+    var key = JSON.stringify([ fontFamily, style, weightNumber(weight) ]);
+    if (fontFacesLoading.has(key))
+        return;
+    var held = false;
+    document.fonts.forEach(function(face) {
+        if (unquoted(face.family) === fontFamily && face.style === style &&
+            weightNumber(face.weight) === weightNumber(weight))
+            held = true;
+    });
+    if (held)
+        return;
+    fontFacesLoading.add(key);
+    var fontFace = new FontFace(fontFamily, "url(\"" + url + "\")", {style : style, weight : weight});
+    fontFace.load().then(
+        function(loaded) {
+            fontFacesLoading.delete(key);
+            document.fonts.add(loaded);
+        },
+        function(error) {
+            fontFacesLoading.delete(key);
+            WYSIWYG.WYSIWYGConsole.Print("LoadFontFace: " + fontFamily + " " + style + " " + weight +
+                                         " did not load: " + error);
+        });
 }

@@ -112,8 +112,7 @@ function ProcessEnter() {
         CreateEnterNodeFromTextNode(focus, offset);
     else if (IsBodyOrContainer(focus))
         CreateEnterNodeInsideBody(focus, offset);
-    // Font style fix-ups belong to the format module; they run once that part of it is present.
-    if (typeof WYSIWYG.TextFormattingUtils.UpdateFontFormat === "function")
-        WYSIWYG.TextFormattingUtils.UpdateFontFormat(false);
+    // The body's inner HTML is reported by the key-up after this, with the fix-ups in it.
+    WYSIWYG.TextFormattingUtils.UpdateFontFormat(false);
     return true;
 }

@@ -1,3 +1,15 @@
-// Inserting HTML at the caret (InsertHtml). Not built yet: it belongs to the clipboard and insertion
-// work. The native insertion command calls it; until then it does nothing.
-function InsertHtml(html) {}
+// Inserting HTML at the caret (the native insertion command): the host's HTML replaces the selection,
+// then the page fixes font styles, keeps its line break at the end and reports the change.
+function InsertHtml(html) {
+    var su = WYSIWYG.SelectionUtils;
+    if (!su.IsValidSelection())
+        return;
+    su.ValidateAndRemapSelection(false);
+    if (!su.IsRangeSelected() && !su.FindFocusTextNodeOnSelection())
+        return;
+    su.InsertHtml(typeof html === "string" ? html : "");
+    WYSIWYG.NodeManagement.CleanUpNode(document.body);
+    WYSIWYG.TextFormattingUtils.UpdateFontFormat(true);
+    ValidateBRAtEnd();
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnInsertElementAtCursorPosition", GetClientData());
+}

@@ -1,4 +1,50 @@
-// Wrapping the selected text in elements (InsertSingleElementAroundText, InsertElementAroundText).
-// Not built yet: they belong to the clipboard and insertion work. The native command calls
-// InsertElementAroundText; until then it does nothing.
-function InsertElementAroundText(itemCollection) {}
+// Wrapping the selection in formats (the native wrap command): each format specification of the
+// collection is applied in turn, with decoration lines measured once at the end.
+
+// The collection as specification texts: the command writes an array of specifications as a script
+// expression; a single specification object counts as a collection of one, and items that are
+// already texts are taken as they are.
+function FormatSpecificationTexts(itemCollection) {
+    var items = Array.isArray(itemCollection) ? itemCollection : [ itemCollection ];
+    var texts = [];
+    items.forEach(function(item) {
+        if (typeof item === "string")
+            texts.push(item);
+        else if (item !== null && typeof item === "object" && !Array.isArray(item))
+            texts.push(JSON.stringify(item));
+    });
+    return texts;
+}
+
+function InsertSingleElementAroundText(spec) {
+    var selection = document.getSelection();
+    if (!selection)
+        return;
+    var nm = WYSIWYG.NodeManagement;
+    if (!document.body.hasChildNodes()) {
+        var focusText = CreateAutoFocusElementOnEmptyBody();
+        var element = nm.CreateElemementFromJson(spec);
+        var text = document.createTextNode("");
+        element.appendChild(text);
+        document.body.insertBefore(element, focusText);
+        nm.AddInvisibleCharacter(text);
+        WYSIWYG.SelectionUtils.SetCursor(text, text.length);
+        return;
+    }
+    WYSIWYG.TextFormattingUtils.ApplyFormat(spec);
+}
+
+function InsertElementAroundText(itemCollection) {
+    var decorationLine = WYSIWYG.UnderlineOverline.DecorationLine;
+    decorationLine.skipUpdate = true;
+    try {
+        FormatSpecificationTexts(itemCollection)
+            .forEach(function(spec) { InsertSingleElementAroundText(spec); });
+    } finally {
+        decorationLine.skipUpdate = false;
+    }
+    WYSIWYG.TextFormattingUtils.UpdateFontFormat(true);
+    ValidateBRAtEnd();
+    WYSIWYG.UnderlineOverline.UpdateAll();
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnInsertElementAroundText", GetClientData());
+}

@@ -48,10 +48,7 @@ function ApplySetting(jsonSettings) {
 
     var fontName = GetSettingText(settings, "fontName");
     if (fontName.length > 0) {
-        // Guarded while the text formatting module does not define FixFontFamilyName yet.
-        if (WYSIWYG.TextFormattingUtils.FixFontFamilyName) {
-            WYSIWYG.TextFormattingUtils.FixFontFamilyName(body, fontName);
-        }
+        WYSIWYG.TextFormattingUtils.FixFontFamilyName(body, fontName);
         bodyFontName = fontName;
     }
     var fontStyle = GetSettingText(settings, "fontStyle");
@@ -113,13 +110,11 @@ function ApplySetting(jsonSettings) {
     if (underlinePosFactor.length > 0) {
         style.setProperty("--underlinePosFactor", underlinePosFactor);
     }
-    // Guarded while the SVG and decoration-line modules do not define these yet.
+    // Guarded while the SVG module does not define RecreateAll yet.
     if (WYSIWYG.SvgUtils.RecreateAll) {
         WYSIWYG.SvgUtils.RecreateAll();
     }
-    if (WYSIWYG.UnderlineOverline.UpdateAll) {
-        WYSIWYG.UnderlineOverline.UpdateAll();
-    }
+    WYSIWYG.UnderlineOverline.UpdateAll();
     var clientData = GetClientData();
     innerBodyHTML = "";
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnApplySetting", clientData);

@@ -554,18 +554,14 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         range.cloneRange().extractContents();
         range = selection.getRangeAt(0);
         range.insertNode(holder);
-        // Merging of nested formats belongs to the format fix-ups; it runs once that part of the
-        // format module is present.
-        if (typeof tfu.IsValidNodeToOptimize === 'function' && typeof tfu.OptimizeAllFormat === 'function' &&
-            tfu.IsValidNodeToOptimize(holder))
+        // Inserted format elements may make outer elements of the same formats redundant.
+        if (tfu.IsValidNodeToOptimize(holder))
             tfu.OptimizeAllFormat(document.body, null);
         var first = holder.firstChild;
         var last = holder.lastChild;
         var inserted = Array.prototype.slice.call(holder.childNodes);
         nm.MoveChildsToImmediateParent(holder, null);
-        // Font style fix-ups: same seam as above.
-        if (typeof tfu.UpdateFontFormat === 'function')
-            tfu.UpdateFontFormat(true);
+        tfu.UpdateFontFormat(true);
         if (!rangeSelected && first) {
             // The placeholder that held the caret has been superseded.
             var previous = first.previousSibling;

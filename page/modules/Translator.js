@@ -34,7 +34,7 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             return false;
         }
         var text = tr.TranslateNodeAttributeToMBDCompatibleString(elem, 'data-text');
-        if (text)
+        if (text && !tr.ContinuedFrom(elem))
             textVal.data += text;
         // A non-editable element is exactly its data-text.
         if (WYSIWYG.NodeManagement.IsNonEditableText(elem))
@@ -45,9 +45,62 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
                 return true;
         }
         var closure = tr.ExtractAttributeValue(elem, 'data-closure');
-        if (closure)
+        if (closure && !tr.ContinuesInto(elem))
             textVal.data += closure;
         return false;
+    },
+
+    // A format element split at line breaks (an underline or overline is drawn as one element per
+    // line) is one format: the piece before a break writes no closing code and the piece after it,
+    // marked data-continued, no opening code, so that the text reads as the host wrote it.
+    // ContinuesInto answers the piece that continues the element, or null.
+    ContinuesInto : function(elem) {
+        var tr = WYSIWYG.Translator;
+        if (!elem || elem.nodeType !== Node.ELEMENT_NODE || !elem.getAttribute('data-text'))
+            return null;
+        var next = elem.nextSibling;
+        while (next && (next.nodeName === 'BR' || (next.nodeType === Node.TEXT_NODE && next.length === 0)))
+            next = next.nextSibling;
+        var candidate = null;
+        if (next) {
+            candidate = next;
+        } else if (elem.parentNode && elem.parentNode.nodeName !== 'BODY') {
+            var parentContinuation = tr.ContinuesInto(elem.parentNode);
+            candidate = parentContinuation ? parentContinuation.firstElementChild : null;
+        }
+        if (!candidate || candidate.nodeType !== Node.ELEMENT_NODE ||
+            !candidate.hasAttribute('data-continued') ||
+            candidate.getAttribute('data-text') !== elem.getAttribute('data-text'))
+            return null;
+        // Only line breaks may lie between the two pieces.
+        return elem.nextSibling === null || tr.OnlyBreaksBetween(elem, candidate) ? candidate : null;
+    },
+
+    OnlyBreaksBetween : function(first, second) {
+        for (var node = first.nextSibling; node && node !== second; node = node.nextSibling) {
+            if (!(node.nodeName === 'BR' || (node.nodeType === Node.TEXT_NODE && node.length === 0)))
+                return false;
+        }
+        return true;
+    },
+
+    // The element that the piece continues, or null.
+    ContinuedFrom : function(elem) {
+        var tr = WYSIWYG.Translator;
+        if (!elem || elem.nodeType !== Node.ELEMENT_NODE || !elem.hasAttribute('data-continued'))
+            return null;
+        var previous = elem.previousSibling;
+        while (previous && (previous.nodeName === 'BR' ||
+                            (previous.nodeType === Node.TEXT_NODE && previous.length === 0)))
+            previous = previous.previousSibling;
+        var candidate = null;
+        if (previous) {
+            candidate = previous;
+        } else if (elem.parentNode && elem.parentNode.nodeName !== 'BODY') {
+            var parentOrigin = tr.ContinuedFrom(elem.parentNode);
+            candidate = parentOrigin ? parentOrigin.lastElementChild : null;
+        }
+        return candidate && tr.ContinuesInto(candidate) === elem ? candidate : null;
     },
 
     // Appends a text node's contribution (up to endIndex characters when it is focusNode) to the

@@ -1,3 +1,546 @@
-// WYSIWYG.UnderlineOverline: not built yet; this file holds only the namespace so that the page assembles.
+// WYSIWYG.UnderlineOverline: underline, overline and strikethrough drawn by the page. Each decoration
+// span is a customised span ("tq-decorationline") that measures its content and writes the line's
+// geometry into custom properties on itself; the style block draws the line from them. Strikethrough is
+// drawn piece by piece on child spans, since each piece of text has its own baseline and size. The
+// elements keep themselves up to date through mutation observers, unless skipUpdate suspends that.
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.UnderlineOverline = WYSIWYG.UnderlineOverline || {};
+
+WYSIWYG.UnderlineOverline.ChildClassName = Object.freeze(
+    {STRIKETHROUGH : 'StrikethroughChild', UNDERLINE : 'UnderlineChild', OVERLINE : 'OverlineChild'});
+
+// Writes custom properties into the element's style attribute text without blanks ("name:value"). The
+// style block finds the line kind and style by substrings such as "--lineType:underline"; writing
+// through the style object would make the browser serialise the attribute anew with blanks.
+WYSIWYG.UnderlineOverline.SetStyleProperties = function(element, properties) {
+    var declarations =
+        (element.getAttribute('style') || '').split(';').filter(function(d) { return d.trim() !== ''; });
+    Object.keys(properties).forEach(function(name) {
+        var text = name + ':' + properties[name];
+        var at = declarations.findIndex(function(d) { return d.split(':')[0].trim() === name; });
+        if (at >= 0)
+            declarations[at] = text;
+        else
+            declarations.push(text);
+    });
+    var joined = declarations.join(';');
+    if (joined !== element.getAttribute('style'))
+        element.setAttribute('style', joined);
+};
+
+WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
+    static #skipUpdate = false;
+    static get skipUpdate() { return WYSIWYG.UnderlineOverline.DecorationLine.#skipUpdate; }
+    static set skipUpdate(value) { WYSIWYG.UnderlineOverline.DecorationLine.#skipUpdate = !!value; }
+
+    constructor() {
+        super();
+        this.m_isInUpdate = false;
+        this.m_childSet = new Set();
+        this.m_updateList = new Set();
+        this.m_mutationObserver = null;
+    }
+
+    connectedCallback() {
+        this.m_childSet = new Set();
+        this.m_updateList = new Set();
+        this.Update();
+        this.InitMutationObserver();
+        this.ConnectObserver();
+    }
+
+    disconnectedCallback() {
+        this.DisconnectObserver();
+        this.m_mutationObserver = null;
+        var children = Array.from(this.m_childSet);
+        this.m_childSet.clear();
+        children.forEach(function(child) { WYSIWYG.UnderlineOverline.RemoveNode(child); });
+    }
+
+    InitMutationObserver() {
+        if (!this.m_mutationObserver)
+            this.m_mutationObserver = new MutationObserver(WYSIWYG.UnderlineOverline.MutationObserverCb);
+    }
+
+    CanConnectObserver() {
+        if (this.m_isInUpdate)
+            return false;
+        var related = new Set();
+        WYSIWYG.UnderlineOverline.GetAllParentAndChildDecorNodes(this, related);
+        for (var node of related) {
+            if (node.m_isInUpdate)
+                return false;
+        }
+        return true;
+    }
+
+    ConnectObserver() {
+        if (this.m_mutationObserver && this.CanConnectObserver())
+            this.m_mutationObserver.observe(this, {childList : true, characterData : true, subtree : true});
+    }
+
+    DisconnectObserver() {
+        if (this.m_mutationObserver)
+            this.m_mutationObserver.disconnect();
+    }
+
+    get MutationObserver() { return this.m_mutationObserver; }
+
+    IsDecorationLine() { return true; }
+
+    getLineType() { return GetPropertyValueFromStyleString(this.getAttribute('style'), '--lineType'); }
+    IsStrikethrough() { return this.getLineType() === 'strikethrough'; }
+    IsUnderline() { return this.getLineType() === 'underline'; }
+    IsOverline() { return this.getLineType() === 'overline'; }
+
+    GetChildDecorClassName() {
+        var names = WYSIWYG.UnderlineOverline.ChildClassName;
+        if (this.IsStrikethrough())
+            return names.STRIKETHROUGH;
+        if (this.IsUnderline())
+            return names.UNDERLINE;
+        if (this.IsOverline())
+            return names.OVERLINE;
+        return '';
+    }
+
+    UpdateData() {
+        if (this.IsUnderline() || this.IsOverline()) {
+            this.MakeValidUnderline();
+            this.UpdateUnderlineData();
+        } else if (this.IsStrikethrough()) {
+            this.MakeStrikethrough();
+            this.UpdateStrikethroughData();
+        }
+    }
+
+    Update() {
+        var uo = WYSIWYG.UnderlineOverline;
+        if (uo.DecorationLine.skipUpdate || !this.isConnected)
+            return;
+        this.m_isInUpdate = true;
+        var related = new Set();
+        uo.GetAllParentAndChildDecorNodes(this, related);
+        this.DisconnectObserver();
+        related.forEach(function(node) { node.DisconnectObserver(); });
+        try {
+            this.UpdateData();
+        } finally {
+            this.m_isInUpdate = false;
+        }
+        this.ConnectObserver();
+        related.forEach(function(node) { node.ConnectObserver(); });
+        var queued = Array.from(this.m_updateList);
+        this.m_updateList.clear();
+        var self = this;
+        queued.forEach(function(node) {
+            if (node !== self)
+                node.Update();
+        });
+    }
+
+    UpdateUnderlineData() {
+        var uo = WYSIWYG.UnderlineOverline;
+        var tallest = uo.FindMaxHeightNode(this);
+        var height = uo.GetHeightInPx(tallest);
+        var style = window.getComputedStyle(tallest.nodeType === Node.ELEMENT_NODE ? tallest : this);
+        var thickness = uo.GetFloatPropertyValue(style, '--underlineThicknessFactor') * height;
+        if (thickness < 1e-5)
+            thickness = 0.1 * height;
+        var position = -uo.GetFloatPropertyValue(style, '--underlinePosFactor') * height;
+        var drop = this.getMaxBaselineDrop();
+        var offset = drop > position ? drop : position;
+        if (offset < 1e-5)
+            offset = 0.1 * height;
+        uo.SetStyleProperties(this, {
+            '--overlineOffset' : height + 'px',
+            '--lineThickness' : thickness + 'px',
+            '--underlineOffset' : offset + 'px',
+            '--baselinePosition' : uo.GetBaselinePositionFromTop(this)
+        });
+    }
+
+    getMaxBaselineDrop() {
+        var uo = WYSIWYG.UnderlineOverline;
+        var drop = 0;
+        this.querySelectorAll("[reftexttype='Fraction']").forEach(function(fraction) {
+            var svg = fraction.querySelector('svg');
+            if (!svg)
+                return;
+            var style = window.getComputedStyle(svg);
+            var value = (uo.GetFloatPropertyValue(style, '--distBelowBaseline') *
+                             uo.GetFloatPropertyValue(style, '--zoomScaleFactor') -
+                         uo.GetFloatPropertyValue(style, '--underlinePosFactor') *
+                             uo.GetFloatPropertyValue(style, '--charHeight') *
+                             uo.GetFloatPropertyValue(style, '--fractionScale')) *
+                        WYSIWYG.CommonUtils.GetScaleAtElement(fraction);
+            if (value > drop)
+                drop = value;
+        });
+        return drop;
+    }
+
+    ValidateUnderline() { return this.querySelector('br') === null; }
+
+    // One decoration element per text line: the element is split at each line break inside it.
+    MakeValidUnderline() {
+        var uo = WYSIWYG.UnderlineOverline;
+        if (this.ValidateUnderline())
+            return;
+        // Only line breaks directly inside the element split it, and only when text lies before the
+        // first and after the last: the pieces that carry the opening and the closing code must
+        // keep content, or clean-up would drop them and the format would be lost from the text.
+        var breaks = Array.from(this.childNodes).filter(function(node) { return node.nodeName === 'BR'; });
+        var holdsContent = function(node) {
+            return node.nodeType === Node.ELEMENT_NODE ? node.nodeName !== 'BR'
+                                                       : node.nodeType === Node.TEXT_NODE && node.length > 0;
+        };
+        if (breaks.length === 0)
+            return;
+        var hasBefore = false, hasAfter = false;
+        for (var n = breaks[0].previousSibling; n; n = n.previousSibling)
+            hasBefore = hasBefore || holdsContent(n);
+        for (var m = breaks[breaks.length - 1].nextSibling; m; m = m.nextSibling)
+            hasAfter = hasAfter || holdsContent(m);
+        if (!hasBefore || !hasAfter)
+            return;
+        var selData = {};
+        uo.GetCurrentSelectionData(selData);
+        var piece = this;
+        for (var i = 0; i < breaks.length; i++) {
+            var br = breaks[i];
+            var range = document.createRange();
+            range.setStartAfter(br);
+            if (i + 1 < breaks.length)
+                range.setEndBefore(breaks[i + 1]);
+            else
+                range.setEndAfter(this.lastChild || br);
+            var copy = piece.cloneNode(false);
+            piece.parentNode.insertBefore(br, piece.nextSibling);
+            piece.parentNode.insertBefore(copy, br.nextSibling);
+            if (!range.collapsed)
+                copy.appendChild(range.extractContents());
+            // The copy continues the element before the break: the translation writes them as one.
+            copy.setAttribute('data-continued', '');
+            piece = copy;
+            this.m_updateList.add(copy);
+        }
+        uo.SetSelection(selData);
+    }
+
+    NotifyRemovedNodes(removedNodesList) {
+        var self = this;
+        var className = this.GetChildDecorClassName();
+        Array.prototype.forEach.call(removedNodesList || [], function(node) {
+            self.m_childSet.delete(node);
+            if (className && node.nodeType === Node.ELEMENT_NODE)
+                node.querySelectorAll('.' + className)
+                    .forEach(function(child) { self.m_childSet.delete(child); });
+        });
+    }
+
+    MakeStrikethrough() {
+        // Pieces moved out while updates were suspended were never reported.
+        var self = this;
+        Array.from(this.m_childSet).forEach(function(node) {
+            if (!self.contains(node))
+                self.m_childSet.delete(node);
+        });
+        this.RemoveInValidDecorNodes();
+        this.ApplyDecorations();
+    }
+
+    UpdateStrikethroughDataOfNode(node) {
+        var uo = WYSIWYG.UnderlineOverline;
+        var baseline = uo.GetBaselinePositionFromTop(node);
+        var style = window.getComputedStyle(node);
+        var fontScale = uo.GetFloatPropertyValue(style, '--fontScale');
+        var charHeight = fontScale > 0 ? parseFloat(style.fontSize) / fontScale : parseFloat(style.fontSize);
+        if (isNaN(charHeight))
+            charHeight = 0;
+        uo.SetStyleProperties(node, {
+            '--baselinePosition' : baseline,
+            '--lineThickness' :
+                uo.GetFloatPropertyValue(style, '--underlineThicknessFactor') * charHeight + 'px',
+            '--strikethroughPosition' : charHeight / 3 + 'px'
+        });
+    }
+
+    UpdateStrikethroughData() {
+        var self = this;
+        this.m_childSet.forEach(function(node) { self.UpdateStrikethroughDataOfNode(node); });
+    }
+
+    RemoveInValidDecorNodes() {
+        var self = this;
+        var className = this.GetChildDecorClassName();
+        var children = Array.from(this.querySelectorAll('.' + className));
+        children.forEach(function(child) {
+            WYSIWYG.UnderlineOverline.RemoveNode(child);
+            self.NotifyRemovedNodes([ child ]);
+        });
+    }
+
+    ApplyDecorations() {
+        var uo = WYSIWYG.UnderlineOverline;
+        var selData = {};
+        uo.GetCurrentSelectionData(selData);
+        var className = this.GetChildDecorClassName();
+        var self = this;
+        this.QueryNodesForDecoration().forEach(function(node) {
+            var span = document.createElement('span');
+            span.className = className;
+            node.parentNode.insertBefore(span, node.nextSibling);
+            span.appendChild(node);
+            self.m_childSet.add(span);
+        });
+        uo.SetSelection(selData);
+    }
+
+    QueryNodesForDecoration() {
+        var nodes = [];
+        this.CollectNodesForDecoration(this, nodes);
+        return nodes;
+    }
+
+    CollectNodesForDecoration(node, nodesToDecor) {
+        for (var i = 0; i < node.childNodes.length; i++) {
+            var child = node.childNodes[i];
+            if (this.CanDecorateNode(child, true))
+                nodesToDecor.push(child);
+            else if (child.nodeName !== 'NON-EDITABLE')
+                this.CollectNodesForDecoration(child, nodesToDecor);
+        }
+    }
+
+    CanDecorateNode(node, traverseChilds) {
+        var parent = node.parentNode;
+        if (!parent || parent.nodeName === 'NON-EDITABLE')
+            return false;
+        if (node.nodeType === Node.TEXT_NODE)
+            return node.length > 0 && (parent.getAttribute('class') || '') !== this.GetChildDecorClassName();
+        if (node.nodeName === 'NON-EDITABLE')
+            return node.getAttribute('reftexttype') !== 'Fraction';
+        return false;
+    }
+};
+
+WYSIWYG.UnderlineOverline.MutationObserverCb = function(mutations, observer) {
+    var uo = WYSIWYG.UnderlineOverline;
+    if (uo.DecorationLine.skipUpdate)
+        return;
+    var owners = new Set();
+    mutations.forEach(function(mutation) {
+        var owner = uo.GetDecorationLineNode(mutation.target);
+        if (!owner)
+            return;
+        owner.NotifyRemovedNodes(mutation.removedNodes);
+        owners.add(owner);
+    });
+    owners.forEach(function(owner) {
+        var parents = new Set();
+        uo.GetAllDecorationlineParent(owner, parents);
+        parents.forEach(function(parent) {
+            if (parent.MutationObserver === observer)
+                parent.Update();
+        });
+        if (owner.MutationObserver === observer)
+            owner.Update();
+    });
+};
+
+WYSIWYG.UnderlineOverline.IsDecorationLineElement = function(node) {
+    return !!node && node.nodeType === Node.ELEMENT_NODE && typeof node.IsDecorationLine === 'function';
+};
+
+WYSIWYG.UnderlineOverline.GetAllDecorationlineParent = function(decorationline, decorationLinesSet) {
+    for (var node = decorationline.parentNode; node && node.nodeName !== 'BODY'; node = node.parentNode) {
+        if (WYSIWYG.UnderlineOverline.IsDecorationLineElement(node))
+            decorationLinesSet.add(node);
+    }
+};
+
+WYSIWYG.UnderlineOverline.GetDecorationLineNode = function(node) {
+    for (; node && node.nodeName !== 'BODY'; node = node.parentNode) {
+        if (WYSIWYG.UnderlineOverline.IsDecorationLineElement(node))
+            return node;
+    }
+    return null;
+};
+
+WYSIWYG.UnderlineOverline.GetAllParentAndChildDecorNodes = function(node, decorLineSet) {
+    var uo = WYSIWYG.UnderlineOverline;
+    uo.GetAllDecorationlineParent(node, decorLineSet);
+    node.querySelectorAll("[is='tq-decorationline']").forEach(function(child) {
+        if (uo.IsDecorationLineElement(child))
+            decorLineSet.add(child);
+    });
+};
+
+WYSIWYG.UnderlineOverline.GetFloatPropertyValue = function(cssStyle, propertyName) {
+    var value = parseFloat(cssStyle.getPropertyValue(propertyName));
+    return isNaN(value) ? 0.0 : value;
+};
+
+WYSIWYG.UnderlineOverline.GetHeightInPx = function(node) {
+    var uo = WYSIWYG.UnderlineOverline;
+    var element = node && node.nodeType === Node.TEXT_NODE ? node.parentNode : node;
+    if (!element || element.nodeType !== Node.ELEMENT_NODE)
+        return 0;
+    var scale = WYSIWYG.CommonUtils.GetScaleAtElement(element);
+    var svg = element.getAttribute('reftexttype') === 'Fraction' ? element.querySelector('svg') : null;
+    var height;
+    if (svg) {
+        var svgStyle = window.getComputedStyle(svg);
+        height = uo.GetFloatPropertyValue(svgStyle, '--distAboveBaseline') *
+                 uo.GetFloatPropertyValue(svgStyle, '--zoomScaleFactor');
+    } else {
+        height = uo.GetFloatPropertyValue(window.getComputedStyle(element), '--charHeight');
+    }
+    return height * scale;
+};
+
+WYSIWYG.UnderlineOverline.FindMaxHeightNode = function(node) {
+    var uo = WYSIWYG.UnderlineOverline;
+    var best = node;
+    var bestHeight = uo.GetHeightInPx(node);
+    for (var i = 0; i < node.childNodes.length; i++) {
+        var child = node.childNodes[i];
+        if (child.nodeType !== Node.ELEMENT_NODE || child.nodeName === 'BR' ||
+            child.namespaceURI !== node.namespaceURI)
+            continue;
+        var candidate = uo.FindMaxHeightNode(child);
+        var height = uo.GetHeightInPx(candidate);
+        if (height > bestHeight) {
+            best = candidate;
+            bestHeight = height;
+        }
+    }
+    return best;
+};
+
+// The distance from the top of a line box in the node's style to its baseline: a zero-size probe
+// sits on the baseline next to a normal one.
+WYSIWYG.UnderlineOverline.GetBaselinePositionFromTop = function(node) {
+    var uo = WYSIWYG.UnderlineOverline;
+    if (!node || !node.parentNode)
+        return '0px';
+    var selData = {};
+    uo.GetCurrentSelectionData(selData);
+    var probe = document.createElement('span');
+    var style = node.getAttribute ? node.getAttribute('style') : null;
+    if (style)
+        probe.setAttribute('style', style);
+    var normal = document.createElement('span');
+    normal.textContent = 'X';
+    var zero = document.createElement('span');
+    zero.textContent = 'X';
+    zero.style.fontSize = '0';
+    zero.style.visibility = 'hidden';
+    probe.appendChild(normal);
+    probe.appendChild(zero);
+    node.parentNode.insertBefore(probe, node.nextSibling);
+    var result = zero.getBoundingClientRect().top - normal.getBoundingClientRect().top;
+    probe.parentNode.removeChild(probe);
+    uo.SetSelection(selData);
+    return result + 'px';
+};
+
+WYSIWYG.UnderlineOverline.GetSelOffsetNode = function(node, offset) {
+    if (node && node.nodeType === Node.ELEMENT_NODE && node.hasChildNodes()) {
+        if (offset < node.childNodes.length)
+            return node.childNodes[offset];
+        return node.nextSibling || node.lastChild;
+    }
+    return node;
+};
+
+WYSIWYG.UnderlineOverline.GetCurrentSelectionData = function(selData) {
+    var selection = document.getSelection();
+    selData.anchorNode = selection ? selection.anchorNode : null;
+    selData.anchorOffset = selection ? selection.anchorOffset : 0;
+    selData.focusNode = selection ? selection.focusNode : null;
+    selData.focusOffset = selection ? selection.focusOffset : 0;
+    selData.offsetAnchorNode =
+        WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.anchorNode, selData.anchorOffset);
+    selData.offsetFocusNode =
+        WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.focusNode, selData.focusOffset);
+};
+
+WYSIWYG.UnderlineOverline.GetIndexInParent = function(node) {
+    return node && node.parentNode ? Array.prototype.indexOf.call(node.parentNode.childNodes, node) : -1;
+};
+
+WYSIWYG.UnderlineOverline.IsSelectionChanged = function(oldSelData, newSelData) {
+    return [
+        'anchorNode', 'anchorOffset', 'focusNode', 'focusOffset', 'offsetAnchorNode', 'offsetFocusNode'
+    ].some(function(key) { return oldSelData[key] !== newSelData[key]; });
+};
+
+WYSIWYG.UnderlineOverline.IsValidSelectionData = function(node, nodeoffset) {
+    if (!node || !node.isConnected || nodeoffset < 0)
+        return false;
+    var length = node.nodeType === Node.TEXT_NODE ? node.length : node.childNodes.length;
+    return nodeoffset <= length;
+};
+
+WYSIWYG.UnderlineOverline.SetSelection = function(selData) {
+    var uo = WYSIWYG.UnderlineOverline;
+    if (!selData.anchorNode || !selData.focusNode)
+        return;
+    var current = {};
+    uo.GetCurrentSelectionData(current);
+    if (!uo.IsSelectionChanged(selData, current))
+        return;
+    var end = function(node, offset, offsetNode) {
+        if (offsetNode && offsetNode !== node && offsetNode.parentNode)
+            return {node : offsetNode.parentNode, offset : uo.GetIndexInParent(offsetNode)};
+        return {node : node, offset : offset};
+    };
+    var anchor = end(selData.anchorNode, selData.anchorOffset, selData.offsetAnchorNode);
+    var focus = end(selData.focusNode, selData.focusOffset, selData.offsetFocusNode);
+    if (uo.IsValidSelectionData(anchor.node, anchor.offset) &&
+        uo.IsValidSelectionData(focus.node, focus.offset))
+        document.getSelection().setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);
+};
+
+WYSIWYG.UnderlineOverline.RemoveNode = function(node) {
+    var uo = WYSIWYG.UnderlineOverline;
+    if (!node || !node.parentNode)
+        return;
+    var selData = {};
+    uo.GetCurrentSelectionData(selData);
+    var parent = node.parentNode;
+    while (node.firstChild)
+        parent.insertBefore(node.firstChild, node);
+    parent.removeChild(node);
+    uo.SetSelection(selData);
+};
+
+WYSIWYG.UnderlineOverline.CleanUpDanglingChilds = function(decorClassName, parentSelector) {
+    document.querySelectorAll('.' + decorClassName).forEach(function(child) {
+        if (!child.parentNode || !child.parentNode.closest(parentSelector))
+            WYSIWYG.UnderlineOverline.RemoveNode(child);
+    });
+};
+
+WYSIWYG.UnderlineOverline.CleanUp = function() {
+    var uo = WYSIWYG.UnderlineOverline;
+    var names = uo.ChildClassName;
+    var base = "[is='tq-decorationline']";
+    uo.CleanUpDanglingChilds(names.STRIKETHROUGH, base + "[style*='--lineType:strikethrough']");
+    uo.CleanUpDanglingChilds(names.UNDERLINE, base + "[style*='--lineType:underline']");
+    uo.CleanUpDanglingChilds(names.OVERLINE, base + "[style*='--lineType:overline']");
+};
+
+WYSIWYG.UnderlineOverline.UpdateAll = function() {
+    var uo = WYSIWYG.UnderlineOverline;
+    uo.CleanUp();
+    document.querySelectorAll("[is='tq-decorationline']").forEach(function(element) {
+        if (uo.IsDecorationLineElement(element))
+            element.Update();
+    });
+};
+
+if (!customElements.get('tq-decorationline'))
+    customElements.define('tq-decorationline', WYSIWYG.UnderlineOverline.DecorationLine, {extends : 'span'});

@@ -285,7 +285,7 @@ TEST(FontFacesScript, EmptyFamilyListGivesOnlyTheFrame)
               UString("document.fonts.ready.then(function () {});"));
 }
 
-TEST(FontFacesScript, OneFaceGivesTheCheckAndLoadFragment)
+TEST(FontFacesScript, OneFaceGivesTheLoadCall)
 {
     FontList::FamilyMap families;
     families["Caslon"] = FontList::Family("", "", "", "/fonts/caslon-bi.ttf");
@@ -293,13 +293,7 @@ TEST(FontFacesScript, OneFaceGivesTheCheckAndLoadFragment)
     FamilyListOverride override(families);
     EXPECT_EQ(WYSIWYGHtmlService::GetFontFacesScript(),
               UString("document.fonts.ready.then(function () {"
-                      "var fontSpec = \"italic bold 1em 'Caslon'\";"
-                      "if(!document.fonts.check(fontSpec)){"
-                      "var fontFamily = 'Caslon';"
-                      "var fontFace = new FontFace(fontFamily, 'url(\"file:///fonts/caslon-bi.ttf\")', "
-                      "{ style: 'italic', weight: 'bold' });"
-                      "fontFace.load().then(function(fontFace){document.fonts.add(fontFace);});"
-                      "}"
+                      "LoadFontFace('Caslon', 'file:///fonts/caslon-bi.ttf', 'italic', 'bold');"
                       "});"));
 }
 
@@ -311,20 +305,20 @@ TEST(FontFacesScript, FacesFollowFamilyOrderThenRegularBoldItalicBoldItalic)
     FamilyListOverride override(families);
     const std::string script = WYSIWYGHtmlService::GetFontFacesScript().str();
     const std::vector<std::string> expected = {
-        "'normal normal 1em 'Alpha'\";", "/a/r.ttf", "'normal bold 1em 'Alpha'\";",  "/a/b.ttf",
-        "'italic normal 1em 'Alpha'\";", "/a/i.ttf", "'italic bold 1em 'Alpha'\";",  "/a/bi.ttf",
-        "'normal normal 1em 'beta'\";",  "/b/r.ttf", "'italic normal 1em 'beta'\";", "/b/i.ttf"};
+        "LoadFontFace('Alpha', 'file:///a/r.ttf', 'normal', 'normal');",
+        "LoadFontFace('Alpha', 'file:///a/b.ttf', 'normal', 'bold');",
+        "LoadFontFace('Alpha', 'file:///a/i.ttf', 'italic', 'normal');",
+        "LoadFontFace('Alpha', 'file:///a/bi.ttf', 'italic', 'bold');",
+        "LoadFontFace('beta', 'file:///b/r.ttf', 'normal', 'normal');",
+        "LoadFontFace('beta', 'file:///b/i.ttf', 'italic', 'normal');"};
     std::size_t at = 0;
-    for (std::string part : expected)
+    for (const std::string& part : expected)
     {
-        if (part.front() == '\'')
-            part = "\"" + part.substr(1);
         const std::size_t found = script.find(part, at);
-        ASSERT_NE(found, std::string::npos) << part;
+        ASSERT_NE(found, std::string::npos) << part << " in " << script;
         at = found;
     }
-    EXPECT_EQ(CountOf(script, "new FontFace("), 6u);
-    EXPECT_NE(script.find("{ style: 'italic', weight: 'normal' }"), std::string::npos);
+    EXPECT_EQ(CountOf(script, "LoadFontFace("), 6u);
 }
 
 TEST(FontFacesScript, PathsBecomeFileUrlsWithForwardSlashesAndNamesAreEscaped)
@@ -333,14 +327,9 @@ TEST(FontFacesScript, PathsBecomeFileUrlsWithForwardSlashesAndNamesAreEscaped)
     families["O'Neil \"Sans\""] = FontList::Family("C:\\Windows\\Fonts\\my font (1).ttf", "", "", "");
     FamilyListOverride override(families);
     const std::string script = WYSIWYGHtmlService::GetFontFacesScript().str();
-    EXPECT_NE(script.find("'url(\"file:///C:/Windows/Fonts/my%20font%20%281%29.ttf\")'"), std::string::npos)
-        << script;
+    EXPECT_NE(script.find("'file:///C:/Windows/Fonts/my%20font%20%281%29.ttf'"), std::string::npos) << script;
     EXPECT_EQ(script.find('\\' + std::string("Windows")), std::string::npos);
-    // In the CSS font text the apostrophe is escaped for CSS, then everything for the script literal.
-    EXPECT_NE(script.find("var fontSpec = \"normal normal 1em 'O\\\\\\'Neil \\\"Sans\\\"'\";"),
-              std::string::npos)
-        << script;
-    EXPECT_NE(script.find("var fontFamily = 'O\\'Neil \\\"Sans\\\"';"), std::string::npos) << script;
+    EXPECT_NE(script.find("LoadFontFace('O\\'Neil \\\"Sans\\\"', "), std::string::npos) << script;
 }
 
 // --- context-menu action -------------------------------------------------------------------------

@@ -52,12 +52,12 @@ describe('font faces', () => {
 <fontconfig><dir>${fontDir}</dir><cachedir>${path.join(root, 'cache')}</cachedir></fontconfig>
 `);
             const {stdout} = await runPageTool([ '--font-faces' ], {FONTCONFIG_FILE : config});
-            assert.equal((stdout.match(/new FontFace\(/g) || []).length, 1, stdout);
+            assert.equal((stdout.match(/LoadFontFace\(/g) || []).length, 1, stdout);
 
             await withEditor({}, async (editor) => {
                 const faces = await editor.page.evaluate(async (script) => {
-                    // Pretend the document lacks the face, so that the script loads it.
-                    document.fonts.check = () => false;
+                    // The document's font set does not hold the face (whatever the system has), so the
+                    // script loads it.
                     const added = new Promise((resolve) => {
                         const add = document.fonts.add.bind(document.fonts);
                         document.fonts.add = (face) => {

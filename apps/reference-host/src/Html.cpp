@@ -43,8 +43,12 @@ FormatElement ElementOf(const Format& format)
     switch (format.kind)
     {
     case FormatKind::Bold:
+        if (format.parameter == "off")
+            return {"BoldFormattedText", "", "font-weight:normal", {{"boldparameter", "false"}}};
         return {"BoldFormattedText", "", "font-weight:bold", {}};
     case FormatKind::Italic:
+        if (format.parameter == "off")
+            return {"ItalicFormattedText", "", "font-style:normal", {{"italicparameter", "false"}}};
         return {"ItalicFormattedText", "", "font-style:italic", {}};
     case FormatKind::Underline:
         return {"UnderLineFormattedText",

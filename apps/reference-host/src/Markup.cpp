@@ -341,6 +341,14 @@ private:
                 return false;
             }
             break;
+        case FormatKind::Bold:
+        case FormatKind::Italic:
+            if (hasParameter && parameter != "off")
+            {
+                Fail(at, "<" + std::string(name) + "> takes \"off\" or nothing");
+                return false;
+            }
+            break;
         case FormatKind::Font:
             if (parameter.empty())
             {

@@ -107,6 +107,14 @@ TEST(HtmlGenerator, EachFormOfTheMarkupBecomesThePagesContentModel)
          {"<u>a", "b</u>"},
          R"(<span is="tq-decorationline" class="UnderLineFormattedText" style="--lineType:underline;--lineStyle:solid" )"
          R"(data-text="&lt;u&gt;" data-closure="&lt;/u&gt;">a<br>b</span><br>)"},
+        {"bold turned off",
+         {"<b:off>x</b>"},
+         R"(<span class="BoldFormattedText" boldparameter="false" style="font-weight:normal" data-text="&lt;b:off&gt;" )"
+         R"(data-closure="&lt;/b&gt;">x</span><br>)"},
+        {"italic turned off",
+         {"<i:off>x</i>"},
+         R"(<span class="ItalicFormattedText" italicparameter="false" style="font-style:normal" )"
+         R"(data-text="&lt;i:off&gt;" data-closure="&lt;/i&gt;">x</span><br>)"},
         {"double strikethrough",
          {"<s:double>x</s>"},
          R"(<span is="tq-decorationline" class="StrikethroughFormattedText" style="--lineType:strikethrough;--lineStyle:double" )"

@@ -25,6 +25,7 @@ const std::vector<std::pair<const char*, Lines>> kValidTexts = {
     {"size scale and colour", {"<h:1.5>big</h><h:0.5>small</h><c:24>red</c><c:216>black</c>"}},
     {"nested formats", {"<b><i><u:double>all</u></i></b>"}},
     {"the same format nested in itself", {"<b>a<b>b</b>c</b>"}},
+    {"bold and italic turned off inside", {"<b>a<b:off>é</b></b><i>😀<i:off>$$</i></i>"}},
     {"an empty format", {"<b></b>"}},
     {"every symbol code",
      {"<#dia><#rad><#sdia><#srad><#deg><#pm><#sq><#depth><#cbore><#csink><#cl><#slope>"
@@ -63,7 +64,8 @@ const std::vector<std::tuple<const char*, Lines, std::size_t, std::size_t, const
     {"a raw quote in a parameter", {"<f:a\"b>x</f>"}, 1, 1, "must be escaped"},
     {"an unknown parameter escape", {"<f:a$xb>x</f>"}, 1, 1, "unknown escape"},
     {"a line style other than double", {"<u:solid>x</u>"}, 1, 1, "line style"},
-    {"bold with a parameter", {"<b:1>x</b>"}, 1, 1, "takes no parameter"},
+    {"bold with a parameter other than off", {"<b:1>x</b>"}, 1, 1, "takes \"off\" or nothing"},
+    {"italic with a parameter other than off", {"<i:on>x</i>"}, 1, 1, "takes \"off\" or nothing"},
     {"a font without name", {"<f>x</f>"}, 1, 1, "needs a font name"},
     {"a size scale that is not a number", {"<h:big>x</h>"}, 1, 1, "size scale"},
     {"a size scale out of range", {"<h:11>x</h>"}, 1, 1, "size scale"},

@@ -121,17 +121,6 @@ const char* FontFaceWeight(int faceIndex)
     return faceIndex % 2 == 1 ? "bold" : "normal";
 }
 
-// The family name as the text of a CSS string between apostrophes.
-std::string CssStringText(std::string_view family)
-{
-    std::string text{family};
-    ReplaceAll(text, "\\", "\\\\");
-    ReplaceAll(text, "'", "\\'");
-    ReplaceAll(text, "\n", "\\A ");
-    ReplaceAll(text, "\r", "\\D ");
-    return text;
-}
-
 std::string FontFaceFragment(const UString& family, const UString& path, int faceIndex)
 {
     std::string slashed = path.str();
@@ -139,24 +128,10 @@ std::string FontFaceFragment(const UString& family, const UString& path, int fac
     // The face is addressed by its file URL, quoted: a bare path in url() breaks at blanks, quotes and
     // parentheses, and would resolve against the page's base URL.
     const std::string url = Gateway::GenerateUrlPath(UString(slashed)).str();
-    const char* style = FontFaceStyle(faceIndex);
-    const char* weight = FontFaceWeight(faceIndex);
-    std::string fragment;
-    fragment += UString::Format("var fontSpec = \"%s %s 1em '%s'\";", style, weight,
-                                Escaped(CssStringText(family.view())).c_str())
-                    .str();
-    fragment += "if(!document.fonts.check(fontSpec)){";
-    fragment += UString::Format("var fontFamily = '%s';", Escaped(family.view()).c_str()).str();
-    fragment += UString::Format(
-                    "var fontFace = new FontFace(fontFamily, 'url(\"%s\")', { style: '%s', weight: '%s' });",
-                    Escaped(url).c_str(), style, weight)
-                    .str();
-    fragment += "fontFace.load().then(function(fontFace)";
-    fragment += "{";
-    fragment += "document.fonts.add(fontFace);";
-    fragment += "});";
-    fragment += "}";
-    return fragment;
+    // The page loads the face unless its font set already holds the family, style and weight.
+    return UString::Format("LoadFontFace('%s', '%s', '%s', '%s');", Escaped(family.view()).c_str(),
+                           Escaped(url).c_str(), FontFaceStyle(faceIndex), FontFaceWeight(faceIndex))
+        .str();
 }
 
 std::string DebugScriptFileName()

@@ -117,8 +117,14 @@ QAction* FormattingControls::AddFormat(QToolBar* bar, const QString& name, const
             {
                 // The button shows the caret's format, which the page reports after the change;
                 // the click itself never toggles it.
-                action->setChecked(!checked);
-                m_operations.InsertAroundCursorPosition(FormatLines(format));
+                const bool wasOn = !checked;
+                action->setChecked(wasOn);
+                // Bold and italic nest (bold text in a bold font stays bold), so applying them again
+                // adds them; where the caret is bold or italic already, the button takes it off.
+                Format sent = format;
+                if (wasOn && (format.kind == FormatKind::Bold || format.kind == FormatKind::Italic))
+                    sent.parameter = "off";
+                m_operations.InsertAroundCursorPosition(FormatLines(sent));
             });
     m_actions.push_back(action);
     if (bar)

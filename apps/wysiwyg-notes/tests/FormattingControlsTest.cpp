@@ -199,3 +199,29 @@ TEST_F(FormattingControlsTest, ButtonsShowTheFormatAtTheCaret)
 }
 
 } // namespace
+
+TEST_F(FormattingControlsTest, BoldAndItalicButtonsTakeTheirFormatOffWhereTheCaretHasIt)
+{
+    wysiwyg_reference::ReferenceHost::State state;
+    state.formatKnown = true;
+    state.format.fontStyle = 3; // bold italic
+    state.format.underline = 1;
+    controls->ShowState(state);
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {"format-b", "<b:off></b>"},
+        {"format-i", "<i:off></i>"},
+        // Toggled formats come off by being applied again.
+        {"format-u", "<u></u>"},
+    };
+    for (const auto& [name, markup] : cases)
+    {
+        SCOPED_TRACE(name.toStdString());
+        recorder.calls.clear();
+        QAction* action = controls->Action(name);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        ASSERT_EQ(recorder.calls, (std::vector<Call>{{"InsertAroundCursorPosition", {markup}}}));
+        EXPECT_FALSE(host.GetJsonFromApplicationText({Vosk::UString(markup)}).str().empty());
+        EXPECT_TRUE(action->isChecked());
+    }
+}

@@ -90,10 +90,14 @@ function GetCaretEditableTextNode() {
 
 // After a typed character: a space turns every blank of the caret's text into a no-break space, and
 // the first placeholder character of that text goes, its job being done.
+// A key of another layout, or one an input method passes on, may type its character with a key code
+// outside the typeable keys: its one-character key tells. Shift only changes the character.
 function ProcessTextTransfer(keys) {
-    if (!IsTypeableKeyCharCode(keys.keyCode) || IsAcceleratorsKey(keys))
+    if (keys.ctrlKey || keys.altKey || keys.keyCode === 27)
         return;
-    KeepTypedTextInModel(keys.keyCode === 32);
+    if (!IsTypeableKeyCharCode(keys.keyCode) && GetTypedCharacter(keys) === null)
+        return;
+    KeepTypedTextInModel(keys.keyCode === 32 || keys.key === " ");
 }
 
 // The caret's text after text was typed or committed into it: with a space among the new text, every
@@ -113,8 +117,10 @@ function KeepTypedTextInModel(spaceTyped) {
     }
     var invisible = WYSIWYG.NodeManagement.GetInvisibleTextCharacter(node);
     if (invisible !== null) {
+        // The caret keeps its place among the visible characters.
+        var caret = document.getSelection().focusOffset;
         node.deleteData(invisible, 1);
-        su.SetCursor(node, node.length);
+        su.SetCursor(node, caret > invisible ? caret - 1 : caret);
     }
 }
 

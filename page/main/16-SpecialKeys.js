@@ -191,8 +191,33 @@ function ProcessKeyDown(keys) {
     return false;
 }
 
+// A selected range that holds nothing visible (placeholders or empty texts only, as Shift with a key
+// that ends at a placeholder leaves it) is a caret for the user: it becomes the caret at its anchor,
+// so that the next key acts from there and not from the range's far end.
+function CollapseInvisibleRange() {
+    var selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0 || selection.isCollapsed)
+        return;
+    var content = selection.getRangeAt(0).cloneContents();
+    var walker = document.createTreeWalker(content, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.nodeType === Node.TEXT_NODE) {
+            if (WYSIWYG.Translator.ReplaceInvisibleCharFromString(node.data).length > 0)
+                return;
+        } else if (!WYSIWYG.NodeManagement.IsContainerNode(node) || node.nodeName === "NON-EDITABLE") {
+            return;
+        }
+    }
+    selection.collapse(selection.anchorNode, selection.anchorOffset);
+}
+
 // Whether the released key is a navigation key, which is reported as such.
-function ProcessKeyUp(keys) { return IsNavigationKey(keys.keyCode); }
+function ProcessKeyUp(keys) {
+    if (!IsNavigationKey(keys.keyCode))
+        return false;
+    CollapseInvisibleRange();
+    return true;
+}
 
 // Reports the body in any case, changed or not.
 function NotifyDataChangedAlways() {

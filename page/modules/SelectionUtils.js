@@ -502,14 +502,27 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             }
             rangeData.startNode = firstText;
         }
+        // The range ends at the end of the last text, or before the body's final line break when
+        // empty lines follow that text (or there is no text): select all takes every line, so that
+        // typing over it leaves no empty line behind.
         var lastText = nm.FindTextNode(body, false, true, true);
-        if (!lastText) {
-            lastText = document.createTextNode('');
-            body.appendChild(lastText);
+        var finalBR = body.lastChild && body.lastChild.nodeName === 'BR' ? body.lastChild : null;
+        var emptyLinesAfter = function(text) {
+            return Array.prototype.some.call(body.getElementsByTagName('BR'), function(br) {
+                return br !== finalBR && !!(text.compareDocumentPosition(br) & Node.DOCUMENT_POSITION_FOLLOWING);
+            });
+        };
+        if (finalBR && (!lastText || emptyLinesAfter(lastText))) {
+            rangeData.selectTill = finalBR;
+        } else {
+            if (!lastText) {
+                lastText = document.createTextNode('');
+                body.appendChild(lastText);
+            }
+            rangeData.selectTill = lastText;
         }
-        rangeData.selectTill = lastText;
         WYSIWYG.WYSIWYGConsole.Print('SelectAll from ' + rangeData.startNode.nodeName + ' ' +
-                                     rangeData.startIndex + ' to "' + lastText.data + '"');
+                                     rangeData.startIndex + ' to ' + rangeData.selectTill.nodeName);
         su.SelectRangeFromSelectionData(rangeData);
         WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnKeyNavigation', GetClientData());
     },

@@ -182,6 +182,9 @@ function ProcessTextNode(keys) {
     ProcessTextTransfer(keys);
     ProcessUnsupportedFormatNode(keys.keyCode, keys.key);
     ValidateBRAtEnd();
+    // The browser's own Backspace or Delete may have emptied the line.
+    if (keys.keyCode === 8 || keys.keyCode === 46)
+        KeepCaretOnEmptyLine();
 }
 
 // The model's clean-up after text that no key typed: an input method's or a compose key's commit, or

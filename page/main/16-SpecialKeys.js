@@ -170,6 +170,7 @@ function ReplaceSelectionByText(text) {
     holder.textContent = text;
     su.InsertHtml(holder.innerHTML);
     WYSIWYG.NodeManagement.CleanUpNode(document.body);
+    WYSIWYG.NodeManagement.KeepSpacesBelow(document.body);
 }
 
 // Types a character with AltGr. The page types it itself in every case: Chromium on Linux inserts no

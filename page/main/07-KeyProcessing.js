@@ -114,6 +114,10 @@ function KeepTypedTextInModel(spaceTyped) {
             node.data = kept;
             su.SetCursor(node, offset);
         }
+    } else {
+        // The browser may have turned a no-break space beside the typed character into a space that
+        // collapses at the text's edge, and would then drop it on the next deletion.
+        WYSIWYG.NodeManagement.KeepSpacesOfTextNode(node);
     }
     var invisible = WYSIWYG.NodeManagement.GetInvisibleTextCharacter(node);
     if (invisible !== null) {
@@ -182,9 +186,11 @@ function ProcessTextNode(keys) {
     ProcessTextTransfer(keys);
     ProcessUnsupportedFormatNode(keys.keyCode, keys.key);
     ValidateBRAtEnd();
-    // The browser's own Backspace or Delete may have emptied the line.
-    if (keys.keyCode === 8 || keys.keyCode === 46)
+    // The browser's own Backspace or Delete may have emptied the line, or left a space at an edge.
+    if (keys.keyCode === 8 || keys.keyCode === 46) {
+        WYSIWYG.NodeManagement.KeepSpacesOfTextNode(GetCaretEditableTextNode());
         KeepCaretOnEmptyLine();
+    }
 }
 
 // The model's clean-up after text that no key typed: an input method's or a compose key's commit, or

@@ -514,6 +514,17 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         };
         if (finalBR && (!lastText || emptyLinesAfter(lastText))) {
             rangeData.selectTill = finalBR;
+            // The last line is empty: it gets the placeholder Enter gives such a line, which holds
+            // the range's end on it (in an empty text there Qt WebEngine 6.4, Chromium 102, takes the
+            // end for one on the line above, and Shift with Home or End drops the range).
+            var before = finalBR.previousSibling;
+            while (before && before.nodeType === Node.TEXT_NODE && before.length === 0)
+                before = before.previousSibling;
+            if (before && before.nodeName === 'BR') {
+                var placeholder = document.createTextNode(nm.INVISIBLE_CHAR);
+                body.insertBefore(placeholder, finalBR);
+                rangeData.selectTill = placeholder;
+            }
         } else {
             if (!lastText) {
                 lastText = document.createTextNode('');

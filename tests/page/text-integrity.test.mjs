@@ -300,6 +300,8 @@ describe('placeholders, select-all and typing over a range, key by key', () => {
             expected: ['  😀/ 🙂P', ''], unchanged: true, selection: '1:0-2:0' },
         { name: 'Ctrl+A after a line typed above an empty one takes both',
             steps: ['Enter', 'ArrowLeft', { key: '😀' }, 'End', 'Control+a'], expected: ['😀', ''], selection: '1:0-2:0' },
+        { name: 'Shift+Home after Ctrl+A on empty lines keeps the whole range',
+            steps: ['Enter', 'ArrowUp', 'Home', 'Control+a', 'Shift+Home'], expected: ['', ''], selection: '1:0-2:0' },
         { name: 'typing over Ctrl+A replaces every line, the empty ones too', lines: ['a<b', '', ''],
             steps: ['Control+a', { type: 'z' }], expected: ['z'], selection: '1:1' },
         { name: 'Backspace after a deleted selection removes the character before it',

@@ -78,8 +78,9 @@ function SkipPlaceholdersBesideCaret(keys) {
 
 // A caret left on an empty line below another (between two line breaks, in an empty text or between
 // the body's children, as Backspace or Delete leave it when they remove the line's last character or
-// placeholder) gets the placeholder that Enter gives such a line: without it Qt WebEngine 6.4
-// (Chromium 102) takes the caret for one on the line above, and Home or typing act there.
+// placeholder, or an arrow key on a line whose placeholder was cleaned up) gets the placeholder that
+// Enter gives such a line: without it Qt WebEngine 6.4 (Chromium 102) takes the caret for one on the
+// line above, and Home or typing act there.
 function KeepCaretOnEmptyLine() {
     var nm = WYSIWYG.NodeManagement;
     var selection = document.getSelection();
@@ -277,6 +278,7 @@ function ProcessKeyUp(keys) {
     if (!IsNavigationKey(keys.keyCode))
         return false;
     CollapseInvisibleRange();
+    KeepCaretOnEmptyLine();
     return true;
 }
 

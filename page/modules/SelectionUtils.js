@@ -509,7 +509,8 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         var finalBR = body.lastChild && body.lastChild.nodeName === 'BR' ? body.lastChild : null;
         var emptyLinesAfter = function(text) {
             return Array.prototype.some.call(body.getElementsByTagName('BR'), function(br) {
-                return br !== finalBR && !!(text.compareDocumentPosition(br) & Node.DOCUMENT_POSITION_FOLLOWING);
+                return br !== finalBR &&
+                       !!(text.compareDocumentPosition(br) & Node.DOCUMENT_POSITION_FOLLOWING);
             });
         };
         if (finalBR && (!lastText || emptyLinesAfter(lastText))) {

@@ -89,11 +89,11 @@ function GetCaretEditableTextNode() {
 }
 
 // After a typed character: a space turns every blank of the caret's text into a no-break space, and
-// the first placeholder character of that text goes, its job being done.
-// A key of another layout, or one an input method passes on, may type its character with a key code
-// outside the typeable keys: its one-character key tells. Shift only changes the character.
+// the first placeholder character of that text goes, its job being done. A key of another layout, or
+// one an input method passes on, may type its character with a key code outside the typeable keys:
+// its one-character key tells. Shift only changes the character; Ctrl or Alt make a shortcut.
 function ProcessTextTransfer(keys) {
-    if (keys.ctrlKey || keys.altKey || keys.keyCode === 27)
+    if (keys.ctrlKey || keys.altKey)
         return;
     if (!IsTypeableKeyCharCode(keys.keyCode) && GetTypedCharacter(keys) === null)
         return;

@@ -89,11 +89,15 @@ function GetCaretEditableTextNode() {
 }
 
 // After a typed character: a space turns every blank of the caret's text into a no-break space, and
-// the first placeholder character of that text goes, its job being done.
+// the first placeholder character of that text goes, its job being done. A key of another layout, or
+// one an input method passes on, may type its character with a key code outside the typeable keys:
+// its one-character key tells. Shift only changes the character; Ctrl or Alt make a shortcut.
 function ProcessTextTransfer(keys) {
-    if (!IsTypeableKeyCharCode(keys.keyCode) || IsAcceleratorsKey(keys))
+    if (keys.ctrlKey || keys.altKey)
         return;
-    KeepTypedTextInModel(keys.keyCode === 32);
+    if (!IsTypeableKeyCharCode(keys.keyCode) && GetTypedCharacter(keys) === null)
+        return;
+    KeepTypedTextInModel(keys.keyCode === 32 || keys.key === " ");
 }
 
 // The caret's text after text was typed or committed into it: with a space among the new text, every
@@ -110,11 +114,17 @@ function KeepTypedTextInModel(spaceTyped) {
             node.data = kept;
             su.SetCursor(node, offset);
         }
+    } else {
+        // The browser may have turned a no-break space beside the typed character into a space that
+        // collapses at the text's edge, and would then drop it on the next deletion.
+        WYSIWYG.NodeManagement.KeepSpacesOfTextNode(node);
     }
     var invisible = WYSIWYG.NodeManagement.GetInvisibleTextCharacter(node);
     if (invisible !== null) {
+        // The caret keeps its place among the visible characters.
+        var caret = document.getSelection().focusOffset;
         node.deleteData(invisible, 1);
-        su.SetCursor(node, node.length);
+        su.SetCursor(node, caret > invisible ? caret - 1 : caret);
     }
 }
 
@@ -176,6 +186,11 @@ function ProcessTextNode(keys) {
     ProcessTextTransfer(keys);
     ProcessUnsupportedFormatNode(keys.keyCode, keys.key);
     ValidateBRAtEnd();
+    // The browser's own Backspace or Delete may have emptied the line, or left a space at an edge.
+    if (keys.keyCode === 8 || keys.keyCode === 46) {
+        WYSIWYG.NodeManagement.KeepSpacesOfTextNode(GetCaretEditableTextNode());
+        KeepCaretOnEmptyLine();
+    }
 }
 
 // The model's clean-up after text that no key typed: an input method's or a compose key's commit, or

@@ -1,8 +1,10 @@
 // What Backspace and Delete remove: the invisible leftovers on the way (empty texts, placeholders,
 // emptied spans) up to and including the first visible thing, where a non-editable element goes whole.
 
-// Delete on an empty or placeholder-only text right before the body's final line break would make the
-// caret jump to the line above; such a key is left to the browser.
+// Delete on an empty or placeholder-only text right before the body's final line break has nothing to
+// remove: removing that text would make the caret jump to the line above, and the browser would
+// remove the placeholder (Qt WebEngine 6.4 does) and leave the caret between the breaks, where the
+// next key finds the line above. The key is swallowed.
 function CanSkipLastInvisibleTextNode(node, direction) {
     var nm = WYSIWYG.NodeManagement;
     if (direction !== "NEXT" || !node || node.nodeType !== Node.TEXT_NODE)
@@ -33,8 +35,10 @@ function CollectNodesToDeleteForBackSpaceOrDelete(node, direction, list) {
         if (n.nodeType === Node.TEXT_NODE) {
             var parent = n.parentNode;
             if (n.length === 0) {
-                if (CanSkipLastInvisibleTextNode(n, direction))
+                if (CanSkipLastInvisibleTextNode(n, direction)) {
+                    handled = true;
                     break;
+                }
                 if (nm.IsContainerNode(parent) && parent.innerHTML === "") {
                     n = collectContainer(parent);
                 } else {
@@ -55,11 +59,20 @@ function CollectNodesToDeleteForBackSpaceOrDelete(node, direction, list) {
                 break;
             }
             var invisible = nm.GetInvisibleTextCharacter(n);
-            if (invisible === null)
+            if (invisible === null) {
+                // Visible text beyond the leftovers: the key removes its first character in the
+                // key's direction, so that the press is not spent on the leftovers alone.
+                if (n !== node && list.length > 0) {
+                    var near = direction === "NEXT" ? 0 : n.length;
+                    handled = DeleteCharacterOfTextNode(n, near, direction);
+                }
                 break;
+            }
             if (n.length === 1) {
-                if (CanSkipLastInvisibleTextNode(n, direction))
+                if (CanSkipLastInvisibleTextNode(n, direction)) {
+                    handled = true;
                     break;
+                }
                 if (nm.IsContainerNode(parent) && parent.innerHTML === nm.INVISIBLE_CHAR) {
                     n = collectContainer(parent);
                 } else {

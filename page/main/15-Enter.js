@@ -1,6 +1,14 @@
 // Enter done by the page: a line break is a BR, and the text after it keeps the format of the line
 // (a new text node inside the same format span, held alive by the placeholder character).
 
+// A text node outside non-editable elements with a character other than placeholders.
+function IsVisibleEditableText(node) {
+    var nm = WYSIWYG.NodeManagement;
+    return !!node && node.nodeType === Node.TEXT_NODE && !nm.IsNonEditableText(node) &&
+           WYSIWYG.Translator.ReplaceInvisibleCharFromString(node.data).length > 0 &&
+           !IsEndLineTextNode(node);
+}
+
 // Makes the line break at a caret in a text node and puts the caret at the start of the new line.
 function CreateEnterNodeFromTextNode(focus, offset) {
     var nm = WYSIWYG.NodeManagement;
@@ -43,6 +51,13 @@ function CreateEnterNodeFromTextNode(focus, offset) {
         insertAfter(brAfter, focus);
         newNode = invisibleText();
         insertAfter(newNode, brAfter);
+    } else if (offset >= focus.length && !nm.IsSingleLengthInvisibleTextNode(focus) &&
+               IsVisibleEditableText(focus.nextSibling)) {
+        // The caret ends a text that another text follows: that text starts the new line, which
+        // needs no placeholder.
+        print("CreateEnterNodeFromTextNode : Break before the next text;");
+        insertAfter(document.createElement("BR"), focus);
+        newNode = focus.nextSibling.nextSibling;
     } else if (nm.IsSingleLengthInvisibleTextNode(focus) || offset >= focus.length) {
         print("CreateEnterNodeFromTextNode : New nodes appended;");
         var br = document.createElement("BR");

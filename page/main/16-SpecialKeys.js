@@ -76,6 +76,66 @@ function SkipPlaceholdersBesideCaret(keys) {
         selection.collapse(skipped.node, skipped.offset);
 }
 
+// A caret left on an empty line below another (between two line breaks, in an empty text or between
+// the body's children, as Backspace or Delete leave it when they remove the line's last character or
+// placeholder, or an arrow key on a line whose placeholder was cleaned up) gets the placeholder that
+// Enter gives such a line: without it Qt WebEngine 6.4 (Chromium 102) takes the caret for one on the
+// line above, and Home or typing act there.
+function KeepCaretOnEmptyLine() {
+    var nm = WYSIWYG.NodeManagement;
+    var selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0 || !selection.isCollapsed)
+        return;
+    var focus = selection.focusNode;
+    var offset = selection.focusOffset;
+    var text = null;
+    var before, after;
+    if (focus && focus.nodeType === Node.TEXT_NODE) {
+        if (focus.length !== 0 || nm.IsNonEditableText(focus))
+            return;
+        text = focus;
+        before = nm.FindAdjacentElement(focus, "PREVIOUS");
+        after = nm.FindAdjacentElement(focus, "NEXT");
+    } else if (IsBodyOrContainer(focus) && focus.nodeName !== "NON-EDITABLE") {
+        var children = focus.childNodes;
+        after = offset < children.length ? nm.FindPreviousOrNextElement(children[offset], "NEXT")
+                                         : nm.FindAdjacentElement(focus, "NEXT");
+        before = offset > 0 ? nm.FindPreviousOrNextElement(children[offset - 1], "PREVIOUS")
+                            : nm.FindAdjacentElement(focus, "PREVIOUS");
+    } else {
+        return;
+    }
+    // Empty texts and placeholders beside the caret hold nothing; a placeholder found there is the
+    // line's own.
+    var placeholder = null;
+    var isInvisible = function(node) {
+        if (!node || node.nodeType !== Node.TEXT_NODE || nm.IsNonEditableText(node))
+            return false;
+        if (node.length === 0)
+            return true;
+        if (!nm.IsSingleLengthInvisibleTextNode(node))
+            return false;
+        placeholder = placeholder || node;
+        return true;
+    };
+    while (isInvisible(before))
+        before = nm.FindAdjacentElement(before, "PREVIOUS");
+    while (isInvisible(after))
+        after = nm.FindAdjacentElement(after, "NEXT");
+    if (!before || before.nodeName !== "BR" || !after || after.nodeName !== "BR")
+        return;
+    if (placeholder !== null) {
+        WYSIWYG.SelectionUtils.SetCursor(placeholder, 0);
+        return;
+    }
+    if (text === null) {
+        text = document.createTextNode("");
+        focus.insertBefore(text, offset < focus.childNodes.length ? focus.childNodes[offset] : null);
+    }
+    text.data = nm.INVISIBLE_CHAR;
+    WYSIWYG.SelectionUtils.SetCursor(text, 0);
+}
+
 // Inserts a typed character where the browser would recreate formats the page does not hold: over a
 // selected range (the character takes the format of the replaced text), and at the end of a text
 // right before a line break (the browser might bring back a format span deleted there). Returns
@@ -111,6 +171,7 @@ function ReplaceSelectionByText(text) {
     holder.textContent = text;
     su.InsertHtml(holder.innerHTML);
     WYSIWYG.NodeManagement.CleanUpNode(document.body);
+    WYSIWYG.NodeManagement.KeepSpacesBelow(document.body);
 }
 
 // Types a character with AltGr. The page types it itself in every case: Chromium on Linux inserts no
@@ -153,6 +214,7 @@ function ProcessKeyDown(keys) {
         if (!ProcessSpecialKeys(keyCode))
             return false;
         ValidateBRAtEnd();
+        KeepCaretOnEmptyLine();
         return true;
     }
     // The host's text has no tab, and the browser would move the focus away.
@@ -191,8 +253,34 @@ function ProcessKeyDown(keys) {
     return false;
 }
 
+// A selected range that holds nothing visible (placeholders or empty texts only, as Shift with a key
+// that ends at a placeholder leaves it) is a caret for the user: it becomes the caret at its anchor,
+// so that the next key acts from there and not from the range's far end.
+function CollapseInvisibleRange() {
+    var selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0 || selection.isCollapsed)
+        return;
+    var content = selection.getRangeAt(0).cloneContents();
+    var walker = document.createTreeWalker(content, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.nodeType === Node.TEXT_NODE) {
+            if (WYSIWYG.Translator.ReplaceInvisibleCharFromString(node.data).length > 0)
+                return;
+        } else if (!WYSIWYG.NodeManagement.IsContainerNode(node) || node.nodeName === "NON-EDITABLE") {
+            return;
+        }
+    }
+    selection.collapse(selection.anchorNode, selection.anchorOffset);
+}
+
 // Whether the released key is a navigation key, which is reported as such.
-function ProcessKeyUp(keys) { return IsNavigationKey(keys.keyCode); }
+function ProcessKeyUp(keys) {
+    if (!IsNavigationKey(keys.keyCode))
+        return false;
+    CollapseInvisibleRange();
+    KeepCaretOnEmptyLine();
+    return true;
+}
 
 // Reports the body in any case, changed or not.
 function NotifyDataChangedAlways() {

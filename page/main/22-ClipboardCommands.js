@@ -22,5 +22,7 @@ function DeleteSelected() {
         return null;
     selection.getRangeAt(0).extractContents();
     WYSIWYG.NodeManagement.CleanUpNode(document.body);
+    // The texts now beside the gap may start or end with a space the browser would collapse.
+    WYSIWYG.NodeManagement.KeepSpacesBelow(document.body);
     return selection.focusNode;
 }

@@ -228,14 +228,16 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
         var kept = nm.KeepSpacesOfString(textNode.data);
         if (kept === textNode.data)
             return false;
+        // Writing the data moves a selection's ends in the text to its start; the length stays, so
+        // they go back to their offsets.
         var selection = document.getSelection();
-        var caret =
-            selection && selection.rangeCount > 0 && selection.isCollapsed && selection.focusNode === textNode
-                ? selection.focusOffset
-                : -1;
+        var held = selection && selection.rangeCount > 0 &&
+                   (selection.anchorNode === textNode || selection.focusNode === textNode);
+        var anchor = held ? {node : selection.anchorNode, offset : selection.anchorOffset} : null;
+        var focus = held ? {node : selection.focusNode, offset : selection.focusOffset} : null;
         textNode.data = kept;
-        if (caret >= 0)
-            selection.collapse(textNode, caret);
+        if (held)
+            selection.setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);
         return true;
     },
 

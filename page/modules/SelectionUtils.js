@@ -502,14 +502,39 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             }
             rangeData.startNode = firstText;
         }
+        // The range ends at the end of the last text, or before the body's final line break when
+        // empty lines follow that text (or there is no text): select all takes every line, so that
+        // typing over it leaves no empty line behind.
         var lastText = nm.FindTextNode(body, false, true, true);
-        if (!lastText) {
-            lastText = document.createTextNode('');
-            body.appendChild(lastText);
+        var finalBR = body.lastChild && body.lastChild.nodeName === 'BR' ? body.lastChild : null;
+        var emptyLinesAfter = function(text) {
+            return Array.prototype.some.call(body.getElementsByTagName('BR'), function(br) {
+                return br !== finalBR &&
+                       !!(text.compareDocumentPosition(br) & Node.DOCUMENT_POSITION_FOLLOWING);
+            });
+        };
+        if (finalBR && (!lastText || emptyLinesAfter(lastText))) {
+            rangeData.selectTill = finalBR;
+            // The last line is empty: it gets the placeholder Enter gives such a line, which holds
+            // the range's end on it (in an empty text there Qt WebEngine 6.4, Chromium 102, takes the
+            // end for one on the line above, and Shift with Home or End drops the range).
+            var before = finalBR.previousSibling;
+            while (before && before.nodeType === Node.TEXT_NODE && before.length === 0)
+                before = before.previousSibling;
+            if (before && before.nodeName === 'BR') {
+                var placeholder = document.createTextNode(nm.INVISIBLE_CHAR);
+                body.insertBefore(placeholder, finalBR);
+                rangeData.selectTill = placeholder;
+            }
+        } else {
+            if (!lastText) {
+                lastText = document.createTextNode('');
+                body.appendChild(lastText);
+            }
+            rangeData.selectTill = lastText;
         }
-        rangeData.selectTill = lastText;
         WYSIWYG.WYSIWYGConsole.Print('SelectAll from ' + rangeData.startNode.nodeName + ' ' +
-                                     rangeData.startIndex + ' to "' + lastText.data + '"');
+                                     rangeData.startIndex + ' to ' + rangeData.selectTill.nodeName);
         su.SelectRangeFromSelectionData(rangeData);
         WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnKeyNavigation', GetClientData());
     },

@@ -77,8 +77,14 @@ export const browserKind = process.env.WYSIWYG_PAGE_BROWSER === 'qt' ? 'qt' : 'c
 // What the browser under test lacks, by name, for tests to skip by: { skip: lacks('name') || false }.
 // Qt WebEngine 6.4 (Chromium 102) has no Element.checkVisibility, so playwright's locator actions
 // (which check visibility first) fail there; tests act through evaluate, the keyboard and the mouse.
+// Its key events truncate a text outside the basic plane to one code unit ("𝐀" types U+D400, "𠀋"
+// nothing), which the host works around by committing such text through the input method.
 const missingCapabilities = {
-    qt : {'locator-actions' : 'Qt WebEngine 6.4 (Chromium 102) lacks Element.checkVisibility'},
+    qt : {
+        'locator-actions' : 'Qt WebEngine 6.4 (Chromium 102) lacks Element.checkVisibility',
+        'key-text-outside-bmp' :
+            'Qt WebEngine 6.4 (Chromium 102) truncates a key event\'s text outside the basic plane'
+    },
     chromium : {},
 };
 export function lacks(capability) {

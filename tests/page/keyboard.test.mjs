@@ -139,15 +139,16 @@ describe('Backspace and Delete', () => {
             key: 'Backspace', body: 'ab<br>|cd<br>', after: 'ab|cd<br>', prevented: false },
         { name: 'Backspace inside a text is left to the browser',
             key: 'Backspace', body: 'abc|d<br>', after: 'ab|d<br>', prevented: false },
-        { name: 'Delete on an empty text before the final line break is left to the browser',
-            key: 'Delete', body: 'ab<br>|<br>', after: 'ab<br>|<br>', prevented: false },
-        // The browser removes the invisible character; the caret stays on its line.
-        { name: 'Delete on a placeholder-only text before the final line break is left to the browser',
-            key: 'Delete', body: `ab<br>|${Z}<br>`, after: 'ab<br>|<br>', prevented: false },
+        // Nothing follows: the key removes nothing, and the caret stays on its line in the line's
+        // placeholder (an empty text there is taken for the line above by Qt WebEngine 6.4).
+        { name: 'Delete on an empty text before the final line break removes nothing and keeps the line',
+            key: 'Delete', body: 'ab<br>|<br>', after: `ab<br>|${Z}<br>`, prevented: true },
+        { name: 'Delete on a placeholder-only text before the final line break removes nothing and keeps the line',
+            key: 'Delete', body: `ab<br>|${Z}<br>`, after: `ab<br>|${Z}<br>`, prevented: true },
         { name: 'Backspace in a placeholder-only format span removes the span and lets the browser delete the character before',
             key: 'Backspace', body: `ab<span id="b" ${BOLD}>${Z}|</span><br>`, after: 'a|<br>', prevented: false },
-        { name: 'Backspace after the one character of a placeholder text empties that text',
-            key: 'Backspace', body: `x<br>${Z}y|<br>`, after: 'x<br>|<br>', prevented: true },
+        { name: 'Backspace after the one character of a placeholder text leaves the line its placeholder',
+            key: 'Backspace', body: `x<br>${Z}y|<br>`, after: `x<br>|${Z}<br>`, prevented: true },
         { name: 'Delete before a placeholder text removes the placeholder and the character after it',
             key: 'Delete', body: `x<br>|${Z}yz<br>`, after: 'x<br>|z<br>', prevented: true },
         { name: 'Delete on an empty text before an empty span removes both and the line break after them',

@@ -18,7 +18,7 @@ import {
     runPlan,
     shrink
 } from './editing-model.mjs';
-import {launchBrowser, openEditorPage, setBody} from './harness.mjs';
+import {lacks, launchBrowser, openEditorPage, setBody} from './harness.mjs';
 
 // In-page: the stand-in host's events since the last call, read for "OnError" and the lines last
 // reported (the "MbdJsonText" of any event that carries client data).
@@ -87,10 +87,19 @@ class PageDriver {
             () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
     }
     // One key that types the character: the US layout's key for printable ASCII, else a key event
-    // carrying the character as its text (as a key of another layout sends it).
+    // carrying the character as its text (as a key of another layout sends it). Where the browser's
+    // key events cannot carry a character outside the basic plane (Qt WebEngine 6.4, Chromium 102,
+    // cuts it to one code unit), it comes as the Qt host delivers it: a key press without text
+    // ("Unidentified"), then an input-method commit of the character, then the key's release.
     async typeKey(ch) {
         if (ch.length === 1 && ch >= ' ' && ch <= '~') {
             await this.page.keyboard.press(ch === ' ' ? 'Space' : ch);
+            return;
+        }
+        if (ch.codePointAt(0) > 0xFFFF && lacks('key-text-outside-bmp')) {
+            await this.cdp.send('Input.dispatchKeyEvent', {type : 'rawKeyDown', key : 'Unidentified'});
+            await this.cdp.send('Input.insertText', {text : ch});
+            await this.cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', key : ch});
             return;
         }
         await this.cdp.send('Input.dispatchKeyEvent',

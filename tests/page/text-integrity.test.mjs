@@ -7,7 +7,8 @@
 import { describe } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { setBody } from './harness.mjs';
+import { PAGE_PROBE_SOURCE } from './editing-model.mjs';
+import { lacks, setBody } from './harness.mjs';
 import { ZWSP as Z, editingTest, useEditingPage } from './editing-fixtures.mjs';
 
 const ctx = useEditingPage();
@@ -265,4 +266,121 @@ describe('which spaces the page holds as no-break spaces', () => {
             cases.map(([text]) => text));
         assert.deepEqual(got, cases.map(([, kept]) => kept));
     });
+});
+
+describe('placeholders, select-all and typing over a range, key by key', () => {
+    // Steps: a string is a key for keyboard.press, {type} types text with playwright, {key} presses a
+    // key of another layout that carries its character as its text (its key code is none of the
+    // typeable keys, as with a compose key or an input method passing a key on). lines: the host's
+    // lines first (else an empty editor); selectAll: the host loads them selected. expected: the MBD
+    // lines (unchanged: the keys edit nothing, so nothing is reported); selection: 'line:column' of the caret or 'anchor-focus' of a range (lines from 1,
+    // columns in characters, placeholders not counted).
+    const cases = [
+        { name: 'Shift+ArrowRight at the end of a new empty line selects nothing; ArrowLeft goes up',
+            steps: ['Enter', 'Shift+ArrowRight', 'ArrowLeft'], expected: ['', ''], selection: '1:0' },
+        { name: 'End on a new empty line, then ArrowLeft goes up', steps: ['Enter', 'End', 'ArrowLeft'],
+            expected: ['', ''], selection: '1:0' },
+        { name: 'Shift+End on a new empty line selects nothing; Backspace joins the lines',
+            steps: ['Enter', 'Shift+End', 'Backspace'], expected: [''], selection: '1:0' },
+        { name: 'Shift+ArrowDown on the last, empty line, then Shift+ArrowLeft selects the line break',
+            steps: ['Enter', 'Shift+ArrowDown', 'Shift+ArrowLeft', { type: '$é' }], expected: ['$$é'], selection: '1:2' },
+        { name: 'Delete on the last, empty line removes nothing and keeps the caret there',
+            steps: ['Enter', 'Delete', 'Home'], expected: ['', ''], selection: '2:0' },
+        { name: 'Backspace joining two new empty lines keeps the caret on its line',
+            steps: ['Enter', 'Enter', 'Backspace', 'Home', { type: '$' }], expected: ['', '$$'], selection: '2:1' },
+        { name: 'Delete of the only character of a new line keeps the caret on that line',
+            steps: [{ type: ' ' }, 'ArrowLeft', 'Enter', 'Delete', 'Home', { type: '$é' }], expected: ['', '$$é'],
+            selection: '2:2' },
+        { name: 'ArrowLeft onto an empty line from the line below, then Home stays on that line',
+            steps: ['Enter', 'Enter', { key: '🙂' }, 'ArrowLeft', 'ArrowLeft', 'Home', { type: '$' }],
+            expected: ['', '$$', '🙂'], selection: '2:1' },
+        { name: 'after a line joined by Backspace, Shift+Home and ArrowLeft go to the end of the line above',
+            lines: ['  Ж$ *I+8d ]EY    g', 'ßH([ s i'],
+            steps: ['Home', { type: ' ' }, 'ArrowRight', 'ArrowRight', 'Backspace', 'Backspace', 'Backspace', 'Enter',
+                'Backspace', 'Shift+Home', 'ArrowLeft'],
+            expected: ['  Ж$$ *I+8d ]EY    g', '([ s i'], selection: '1:19' },
+        { name: 'Ctrl+A takes a trailing empty line', lines: ['  😀/ 🙂P', ''], steps: ['Control+a'],
+            expected: ['  😀/ 🙂P', ''], unchanged: true, selection: '1:0-2:0' },
+        { name: 'Ctrl+A after a line typed above an empty one takes both',
+            steps: ['Enter', 'ArrowLeft', { key: '😀' }, 'End', 'Control+a'], expected: ['😀', ''], selection: '1:0-2:0' },
+        { name: 'Shift+Home after Ctrl+A on empty lines keeps the whole range',
+            steps: ['Enter', 'ArrowUp', 'Home', 'Control+a', 'Shift+Home'], expected: ['', ''], selection: '1:0-2:0' },
+        { name: 'typing over Ctrl+A replaces every line, the empty ones too', lines: ['a<b', '', ''],
+            steps: ['Control+a', { type: 'z' }], expected: ['z'], selection: '1:1' },
+        { name: 'Backspace after a deleted selection removes the character before it',
+            steps: [{ type: 'ab' }, 'ArrowLeft', 'Shift+End', { type: '0' }, 'Shift+ArrowLeft', 'Delete', 'Backspace'],
+            expected: [''], selection: '1:0' },
+        { name: 'a character typed on a new line by a key of another layout, then Home and "$"',
+            steps: ['Enter', { key: 'Å' }, 'Home', { type: '$' }], expected: ['', '$$Å'], selection: '2:1' },
+        { name: 'Enter after a character typed over a selection starts the next line with its text',
+            steps: [{ key: 'ア' }, { type: '$' }, 'Home', 'Shift+ArrowRight', { type: '"' }, 'Enter', 'ArrowRight'],
+            expected: ['"', '$$'], selection: '2:1' },
+        { name: 'Enter before a space left by Backspace keeps it at the start of the new line',
+            steps: [{ type: 'i' }, 'ArrowLeft', { key: '𝔸' }, { type: 'r ' }, 'ArrowLeft', 'Backspace', 'Enter', 'Delete'],
+            expected: ['𝔸', 'i'], selection: '2:0' },
+        { name: 'Home on a new line that starts with a space goes before the space',
+            steps: [{ key: '𠀋' }, 'ArrowLeft', { type: ' ' }, 'Home', { key: '😀' }, 'Enter', 'Home'],
+            expected: ['😀', ' 𠀋'], selection: '2:0' },
+        { name: 'deleting a selected first character keeps the space after it',
+            steps: [{ type: 't ' }, { key: '🙂' }, 'Home', 'Shift+ArrowRight', 'Delete', 'Shift+ArrowRight'],
+            expected: [' 🙂'], selection: '1:0-1:1' },
+        { name: 'Backspace over a selected character keeps the space after it; typing goes before the space',
+            steps: [{ type: ' |' }, 'Home', { key: '𝔸' }, 'Shift+ArrowLeft', 'Backspace', { key: '中' }],
+            expected: ['中 |'], selection: '1:1' },
+        { name: 'a space typed over a selected space, a character before it and Backspace keep the space',
+            lines: ['x', ' c? %   ', ' r'],
+            steps: ['ArrowUp', 'Home', 'Shift+ArrowRight', { type: ' ' }, 'Home', { key: '€' }, 'Backspace'],
+            expected: ['x', ' c? %   ', ' r'], selection: '2:0' },
+        { name: 'Backspace on an empty editor loaded selected keeps its line break', selectAll: true, steps: ['Backspace'],
+            expected: [''], selection: '1:0' },
+        { name: 'Delete on an empty editor loaded selected keeps its line break', selectAll: true, steps: ['Delete'],
+            expected: [''], selection: '1:0' },
+        { name: 'typing over a text with empty lines loaded selected replaces it all', lines: [' é ', '', ''], selectAll: true,
+            steps: [{ type: '&' }], expected: ['&'], selection: '1:1' },
+    ];
+
+    // A key carrying its character as text. Where the browser's key events cannot carry a character
+    // outside the basic plane, it comes as the Qt host delivers it: a key press without text, then an
+    // input-method commit.
+    async function pressCharacterKey(cdp, ch) {
+        if (ch.codePointAt(0) > 0xFFFF && lacks('key-text-outside-bmp')) {
+            await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified' });
+            await cdp.send('Input.insertText', { text: ch });
+        } else {
+            await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+        }
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+        await ctx.settle();
+    }
+
+    const selection = async () => {
+        const sel = await ctx.page.evaluate(() => window.__instrProbe().sel);
+        const at = (p) => `${p.l + 1}:${p.c}`;
+        return sel.anchor.l === sel.focus.l && sel.anchor.c === sel.focus.c ? at(sel.focus) : `${at(sel.anchor)}-${at(sel.focus)}`;
+    };
+
+    for (const c of cases) {
+        t(c.name, async () => {
+            await ctx.load('|<br>');
+            await setBody(ctx.page, bodyOf(c.lines || [''], true), !!c.selectAll);
+            await ctx.settle();
+            ctx.eventMark = (await ctx.editor.events()).length;
+            await ctx.page.evaluate(PAGE_PROBE_SOURCE);
+            const cdp = await ctx.page.context().newCDPSession(ctx.page);
+            for (const step of c.steps) {
+                if (typeof step === 'string') await ctx.press(step);
+                else if (step.key) await pressCharacterKey(cdp, step.key);
+                else await ctx.type(step.type);
+            }
+            await cdp.detach();
+            if (c.unchanged) {
+                // No edit: nothing is reported, and the text is as the host set it.
+                assert.equal((await ctx.events('OnKeystroke')).length, 0);
+                assert.deepEqual(await translation(), c.expected);
+            } else {
+                await assertLines(c.expected);
+            }
+            assert.equal(await selection(), c.selection, 'selection');
+        });
+    }
 });

@@ -436,6 +436,12 @@ std::vector<std::string> NotesWindow::BlockText() const
     return out;
 }
 
+std::vector<std::string> NotesWindow::UncommittedText() const
+{
+    return m_impl->editor ? Strings(m_impl->editor->GetUncommittedApplicationText())
+                          : std::vector<std::string>{};
+}
+
 std::string NotesWindow::PaneText() const
 {
     return m_impl->pane ? m_impl->pane->toPlainText().toStdString() : std::string();
@@ -531,13 +537,13 @@ bool NotesWindow::Type(const std::string& text, std::string& why)
 {
     for (const std::string& ch : wysiwyg_host::CharactersOf(text))
     {
-        if (!Key(ch, false, why))
+        if (!Key(ch, false, false, why))
             return false;
     }
     return true;
 }
 
-bool NotesWindow::Key(const std::string& name, bool ctrl, std::string& why)
+bool NotesWindow::Key(const std::string& name, bool ctrl, bool shift, std::string& why)
 {
     const auto stroke = wysiwyg_host::KeyStrokeFor(name);
     if (!stroke)
@@ -545,7 +551,7 @@ bool NotesWindow::Key(const std::string& name, bool ctrl, std::string& why)
         why = "no key for " + name;
         return false;
     }
-    wysiwyg_host::PressKey(this, *stroke, {ctrl, false, false});
+    wysiwyg_host::PressKey(this, *stroke, {ctrl, shift, false});
     return Settle(why);
 }
 

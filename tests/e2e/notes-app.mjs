@@ -181,6 +181,24 @@ describe('wysiwyg-notes', () => {
         assert.deepEqual(printed.map((p) => p.text), [ [ typedMarkup + '<#dia>c' ], [ typedMarkup + '<#dia>€c' ] ]);
     });
 
+    // The session behind the README's picture of every format still gives that note.
+    test('the formats session of the samples applies every format from the toolbar', async () => {
+        // The picture's font where the machine has it, else another plainly named one.
+        const {printed : [ {fonts} ]} = await session([ {print : 'fonts'} ]);
+        const family = fonts.includes('DejaVu Sans Mono') ? 'DejaVu Sans Mono' : fonts.find((f) => /^[A-Za-z0-9 ]+$/.test(f));
+        assert.ok(family, `a plainly named font family among ${JSON.stringify(fonts)}`);
+        const steps = linesOf(fs.readFileSync(path.join(sourceDir, 'apps', 'wysiwyg-notes', 'samples', 'formats-session.jsonl'), 'utf8'))
+                          .map((l) => JSON.parse(l))
+                          .map((step) => ('font' in step ? {font : family} : step));
+        const {printed, rest} = await session(steps, [ '--finish', 'ok' ]);
+        const note = [
+            '<b>Bold</b> <i>Italic</i> <u>Underline</u> <u:double>Double</u> <s>Strike-through</s> E = mc<sup>2</sup>, H<sub>2</sub>O',
+            `<o>Overline</o>, <f:${family}>Mono</f>, <h:1.5>Größe</h>, <c:36>Farbe</c> <#dia>12 <#pm>0,1 $$$<5`,
+        ];
+        assert.deepEqual(printed.at(-1).text, note);
+        assert.deepEqual(rest, note);
+    });
+
     test('a malformed session step fails the session and names its line', async () => {
         const dir = tempDir();
         for (const [content, line] of [ [ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ], [ '\n{"type": \n', 2 ], [ '{"jump": 1}\n', 1 ] ]) {

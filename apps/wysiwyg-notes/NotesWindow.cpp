@@ -115,6 +115,7 @@ struct NotesWindow::Impl
     FormattingControls* controls = nullptr;
     QPlainTextEdit* pane = nullptr;
     QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
     std::size_t activity = 0;
     bool paneUpdatePending = false;
     bool busy = false; // OK or Cancel is running
@@ -207,6 +208,7 @@ void NotesWindow::Impl::BuildWindow()
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, central);
     okButton = buttons->button(QDialogButtonBox::Ok);
+    cancelButton = buttons->button(QDialogButtonBox::Cancel);
     okButton->setToolTip("Commit the text to the note");
     buttons->button(QDialogButtonBox::Cancel)
         ->setToolTip("Return the text to what it was when the dialog opened");
@@ -440,6 +442,17 @@ std::vector<std::string> NotesWindow::UncommittedText() const
 {
     return m_impl->editor ? Strings(m_impl->editor->GetUncommittedApplicationText())
                           : std::vector<std::string>{};
+}
+
+std::string NotesWindow::Html() const
+{
+    return m_impl->editor ? m_impl->editor->GetHtmlString().str() : std::string();
+}
+
+void NotesWindow::ClickDialogButton(bool ok)
+{
+    // The button's own click: its signal runs OK or Cancel as for a user's click.
+    (ok ? m_impl->okButton : m_impl->cancelButton)->click();
 }
 
 std::string NotesWindow::PaneText() const

@@ -40,6 +40,10 @@ public:
     std::vector<std::string> BlockText() const;
     // The block's text as the page last reported it, before any commit (what the live pane shows).
     std::vector<std::string> UncommittedText() const;
+    // The page's HTML as the block last read it.
+    std::string Html() const;
+    // Clicks the dialog's OK (true) or Cancel (false) button.
+    void ClickDialogButton(bool ok);
     // What the live pane shows.
     std::string PaneText() const;
 

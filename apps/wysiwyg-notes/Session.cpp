@@ -91,11 +91,28 @@ bool RunStep(NotesWindow& window, const json& step, std::ostream& out, std::stri
                         "scale " + scale) &&
                window.Settle(why);
     }
+    if (step.contains("button"))
+    {
+        const std::string button = text("button");
+        if (button != "ok" && button != "cancel")
+        {
+            why = "the dialog's buttons are ok and cancel, not " + button;
+            return false;
+        }
+        window.ClickDialogButton(button == "ok");
+        return window.Settle(why);
+    }
     if (step.contains("leave"))
         return window.LeaveBlock(why);
     if (step.contains("print") && text("print") == "state")
     {
         out << State(window).dump() << '\n';
+        out.flush();
+        return true;
+    }
+    if (step.contains("print") && text("print") == "html")
+    {
+        out << json{{"html", window.Html()}}.dump() << '\n';
         out.flush();
         return true;
     }

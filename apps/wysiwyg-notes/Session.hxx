@@ -6,11 +6,13 @@
 //   {"click": "format-b"}                     triggers a control by its object name, as a click does
 //   {"font": "DejaVu Sans"}                   chooses a family in the font box
 //   {"size": "1.5"}                           chooses a scale in the size box
+//   {"button": "ok"}                          clicks the dialog's OK (or "cancel") button
 //   {"leave": true}                           moves the keyboard focus out of the block (commits it)
 //   {"print": "state"}                        prints one JSON line: the block's uncommitted
 //                                             application text ("text"), the checked format buttons
 //                                             ("checked"), the font box's family ("font") and the
 //                                             size box's scale ("size"; "" for none)
+//   {"print": "html"}                         prints {"html": the page's HTML as the block read it}
 //   {"print": "fonts"}                        prints {"fonts": [the font box's families]}
 
 #include <iosfwd>

@@ -199,6 +199,37 @@ describe('wysiwyg-notes', () => {
         assert.deepEqual(rest, note);
     });
 
+    test('the sample note opens showing every feature, and the dialog\'s buttons commit and return the text', async () => {
+        const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
+        const dir = tempDir();
+        const note = path.join(dir, 'note.txt');
+        fs.copyFileSync(sampleNote, note);
+        const saved = path.join(dir, 'saved.txt');
+        const file = path.join(dir, 'session.jsonl');
+        const steps = [
+            {print : 'html'}, {key : 'End', ctrl : true}, {type : ' – gültig $<😀'}, {button : 'ok'}, {print : 'state'},
+            {type : ' – weg'}, {print : 'state'}, {button : 'cancel'}, {print : 'state'}
+        ];
+        fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
+        const r = await run([ '--offscreen', '--session', file, '--save-as', saved, note ]);
+        assert.equal(r.status, 0, r.stderr);
+        const [ {html}, afterOk, typed, afterCancel ] = linesOf(r.stdout).map((l) => JSON.parse(l));
+        const count = (re) => (html.match(re) || []).length;
+        // Formats, symbols, fractions and the reference of the sample note, as the host generated them.
+        for (const name of [ 'BoldFormattedText', 'UnderLineFormattedText', 'FontColorFormattedText' ])
+            assert.equal(count(new RegExp(`class=["']${name}["']`, 'g')), 1, name);
+        assert.equal(count(/reftexttype=["']Symbol["']/g), 4);
+        assert.equal(count(/reftexttype=["']Fraction["']/g), 2);
+        assert.equal(count(/reftexttype=["']Reference["']/g), 1);
+        assert.match(html, /data-name=["']Depth["']/);
+        const committed = [...lines.slice(0, -1), lines.at(-1) + ' – gültig $$$<😀' ];
+        assert.deepEqual(afterOk.text, committed);
+        assert.deepEqual(typed.text, [...committed.slice(0, -1), committed.at(-1) + ' – weg' ]);
+        assert.deepEqual(afterCancel.text, committed);
+        // The note is the text of the last OK.
+        assert.deepEqual(linesOf(fs.readFileSync(saved, 'utf8')), committed);
+    });
+
     test('a malformed session step fails the session and names its line', async () => {
         const dir = tempDir();
         for (const [content, line] of [ [ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ], [ '\n{"type": \n', 2 ], [ '{"jump": 1}\n', 1 ] ]) {

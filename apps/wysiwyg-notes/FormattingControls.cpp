@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <cmath>
 #include <optional>
 
 namespace wysiwyg_notes
@@ -303,6 +304,12 @@ void FormattingControls::ShowState(const wysiwyg_reference::ReferenceHost::State
     set("format-sub", f.subscript);
     const int font = known ? m_font->findText(Q(f.fontName.str())) : -1;
     m_font->setCurrentIndex(font);
+    // The size box shows the caret's scale when it is one the box offers.
+    int size = -1;
+    for (int i = 0; known && i < m_size->count() && size < 0; ++i)
+        if (std::abs(m_size->itemData(i).toString().toDouble() - f.fontSizeScale) < 1e-6)
+            size = i;
+    m_size->setCurrentIndex(size);
 }
 
 } // namespace wysiwyg_notes

@@ -115,6 +115,7 @@ struct NotesWindow::Impl
     FormattingControls* controls = nullptr;
     QPlainTextEdit* pane = nullptr;
     QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
     std::size_t activity = 0;
     bool paneUpdatePending = false;
     bool busy = false; // OK or Cancel is running
@@ -207,6 +208,7 @@ void NotesWindow::Impl::BuildWindow()
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, central);
     okButton = buttons->button(QDialogButtonBox::Ok);
+    cancelButton = buttons->button(QDialogButtonBox::Cancel);
     okButton->setToolTip("Commit the text to the note");
     buttons->button(QDialogButtonBox::Cancel)
         ->setToolTip("Return the text to what it was when the dialog opened");
@@ -436,6 +438,23 @@ std::vector<std::string> NotesWindow::BlockText() const
     return out;
 }
 
+std::vector<std::string> NotesWindow::UncommittedText() const
+{
+    return m_impl->editor ? Strings(m_impl->editor->GetUncommittedApplicationText())
+                          : std::vector<std::string>{};
+}
+
+std::string NotesWindow::Html() const
+{
+    return m_impl->editor ? m_impl->editor->GetHtmlString().str() : std::string();
+}
+
+void NotesWindow::ClickDialogButton(bool ok)
+{
+    // The button's own click: its signal runs OK or Cancel as for a user's click.
+    (ok ? m_impl->okButton : m_impl->cancelButton)->click();
+}
+
 std::string NotesWindow::PaneText() const
 {
     return m_impl->pane ? m_impl->pane->toPlainText().toStdString() : std::string();
@@ -531,13 +550,13 @@ bool NotesWindow::Type(const std::string& text, std::string& why)
 {
     for (const std::string& ch : wysiwyg_host::CharactersOf(text))
     {
-        if (!Key(ch, false, why))
+        if (!Key(ch, false, false, why))
             return false;
     }
     return true;
 }
 
-bool NotesWindow::Key(const std::string& name, bool ctrl, std::string& why)
+bool NotesWindow::Key(const std::string& name, bool ctrl, bool shift, std::string& why)
 {
     const auto stroke = wysiwyg_host::KeyStrokeFor(name);
     if (!stroke)
@@ -545,7 +564,7 @@ bool NotesWindow::Key(const std::string& name, bool ctrl, std::string& why)
         why = "no key for " + name;
         return false;
     }
-    wysiwyg_host::PressKey(this, *stroke, {ctrl, false, false});
+    wysiwyg_host::PressKey(this, *stroke, {ctrl, shift, false});
     return Settle(why);
 }
 

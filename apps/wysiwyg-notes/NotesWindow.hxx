@@ -38,6 +38,12 @@ public:
     std::vector<std::string> ApplicationText() const;
     // The block's committed text, read from its object-model attribute.
     std::vector<std::string> BlockText() const;
+    // The block's text as the page last reported it, before any commit (what the live pane shows).
+    std::vector<std::string> UncommittedText() const;
+    // The page's HTML as the block last read it.
+    std::string Html() const;
+    // Clicks the dialog's OK (true) or Cancel (false) button.
+    void ClickDialogButton(bool ok);
     // What the live pane shows.
     std::string PaneText() const;
 
@@ -48,7 +54,7 @@ public:
     // The sample session's steps: real key presses into the block, and the focus moving from the
     // block to the live pane (which commits the block's text, as any focus loss does).
     bool Type(const std::string& text, std::string& why);
-    bool Key(const std::string& name, bool ctrl, std::string& why);
+    bool Key(const std::string& name, bool ctrl, bool shift, std::string& why);
     bool LeaveBlock(std::string& why);
     bool Settle(std::string& why);
 

@@ -5,6 +5,7 @@
 // Headless runs (--offscreen, or no display) for scripts and tests:
 //   --sample-session   a short edit (end of text, typed words, focus out of the block), then OK,
 //                      printing the application text, one line per line
+//   --session FILE     runs the steps of FILE (JSON lines, see Session.hxx) on the window first
 //   --finish ok|cancel how the dialog ends after the sample session (or right away without it)
 //   --save-as FILE     then writes the note as File > Save As does
 //   --screenshot FILE  then writes a PNG of the window
@@ -12,6 +13,7 @@
 
 #include "NoteFile.hxx"
 #include "NotesWindow.hxx"
+#include "Session.hxx"
 #include "vosk/qt/QtHostServices.hxx"
 
 #include <QApplication>
@@ -59,12 +61,14 @@ int main(int argc, char** argv)
     const QCommandLineOption offscreen("offscreen", "Run without a window (also when there is no display).");
     const QCommandLineOption sample(
         "sample-session", "Run a short built-in edit, end the dialog and print the application text.");
+    const QCommandLineOption session("session", "Run the steps of FILE (JSON lines) on the window first.",
+                                     "FILE");
     const QCommandLineOption finish("finish", "End the dialog with ok or cancel (after the sample session).",
                                     "ok|cancel");
     const QCommandLineOption saveAs("save-as", "Then write the note to FILE.", "FILE");
     const QCommandLineOption screenshot("screenshot", "Then write a PNG picture of the window to FILE.",
                                         "FILE");
-    parser.addOptions({offscreen, sample, finish, saveAs, screenshot});
+    parser.addOptions({offscreen, session, sample, finish, saveAs, screenshot});
     parser.addPositionalArgument("note", "The note's file; without one the note starts empty.", "[note]");
 
     QStringList arguments;
@@ -88,6 +92,11 @@ int main(int argc, char** argv)
     if (!finishWith.isEmpty() && finishWith != "ok" && finishWith != "cancel")
         return Refuse("--finish needs ok or cancel, not " + finishWith.toStdString());
 
+    const std::string sessionPath =
+        parser.isSet(session) ? parser.value(session).toStdString() : std::string();
+    if (parser.isSet(session) && access(sessionPath.c_str(), R_OK) != 0)
+        return Refuse("cannot read the session " + sessionPath);
+
     std::vector<std::string> lines{""};
     std::string path;
     if (!positional.isEmpty())
@@ -99,8 +108,8 @@ int main(int argc, char** argv)
     }
 
     const bool headless = parser.isSet(offscreen) || !HasDisplay();
-    const bool scripted =
-        parser.isSet(sample) || !finishWith.isEmpty() || parser.isSet(saveAs) || parser.isSet(screenshot);
+    const bool scripted = parser.isSet(session) || parser.isSet(sample) || !finishWith.isEmpty() ||
+                          parser.isSet(saveAs) || parser.isSet(screenshot);
     if (headless)
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -142,10 +151,13 @@ int main(int argc, char** argv)
         std::cerr << "wysiwyg-notes: " << what << std::endl;
         return 1;
     };
+    if (parser.isSet(session) && !wysiwyg_notes::RunSession(window, sessionPath, std::cout, why))
+        return fail(why);
     if (parser.isSet(sample))
     {
         const std::vector<std::string> opened = window.BlockText();
-        if (!window.Key("End", true, why) || !window.Type(" - CHECKED", why) || !window.LeaveBlock(why))
+        if (!window.Key("End", true, false, why) || !window.Type(" - CHECKED", why) ||
+            !window.LeaveBlock(why))
             return fail(why);
         // The focus loss committed the edit into the block: from here only the undo mark brings
         // the opened text back.

@@ -258,10 +258,13 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
         var charHeight = fontScale > 0 ? parseFloat(style.fontSize) / fontScale : parseFloat(style.fontSize);
         if (isNaN(charHeight))
             charHeight = 0;
+        // As for underlines: a font without underline data (factor 0) still gets a visible line.
+        var thickness = uo.GetFloatPropertyValue(style, '--underlineThicknessFactor') * charHeight;
+        if (!(thickness >= 1e-5))
+            thickness = 0.1 * charHeight;
         uo.SetStyleProperties(node, {
             '--baselinePosition' : baseline,
-            '--lineThickness' :
-                uo.GetFloatPropertyValue(style, '--underlineThicknessFactor') * charHeight + 'px',
+            '--lineThickness' : thickness + 'px',
             '--strikethroughPosition' : charHeight / 3 + 'px'
         });
     }

@@ -1,5 +1,7 @@
 // The notes application wysiwyg-notes, headless: the sample session on the sample note, notes with
-// markup characters and text outside ASCII saved unchanged, OK against Cancel, and what it refuses.
+// markup characters and text outside ASCII saved unchanged, OK against Cancel, what it refuses, and
+// the toolbar's formats, boxes and symbols applied to the real page through a session of steps, with
+// the buttons following the caret.
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -39,6 +41,26 @@ function linesOf(text) {
     assert.ok(text.endsWith('\n'), `output ends with a line feed: ${JSON.stringify(text)}`);
     return text.slice(0, -1).split('\n');
 }
+
+// Runs a session of steps (one JSON object a step) on an empty note; answers the printed JSON lines,
+// then the lines the dialog's end printed.
+async function session(steps, extra = []) {
+    const file = path.join(tempDir(), 'session.jsonl');
+    fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
+    const r = await run([ '--offscreen', '--session', file, ...extra ]);
+    assert.equal(r.status, 0, r.stderr);
+    const out = linesOf(r.stdout);
+    const printed = [];
+    while (out.length > 0 && out[0].startsWith('{'))
+        printed.push(JSON.parse(out.shift()));
+    return {printed, rest : out};
+}
+
+// Typed text with markup characters, accents and a character outside the BMP, and how the markup
+// writes it; the last character is the one the formats go on.
+const typed = 'Maß 😀 $<abc';
+const typedMarkup = 'Maß 😀 $$$<ab';
+const selectLast = [ {type : typed}, {key : 'ArrowLeft', shift : true} ];
 
 const edited = (lines) => [...lines.slice(0, -1), lines.at(-1) + ' - CHECKED' ];
 
@@ -98,6 +120,127 @@ describe('wysiwyg-notes', () => {
         });
     }
 
+    // Each toggled format from its toolbar button: applied over the selected "c" the button shows it
+    // checked, also at the caret after it; applied again over the same selection it comes off.
+    const toggled = [
+        [ 'format-b', '<b>', '</b>' ],
+        [ 'format-i', '<i>', '</i>' ],
+        [ 'format-u', '<u>', '</u>' ],
+        [ 'format-u-double', '<u:double>', '</u>' ],
+        [ 'format-o', '<o>', '</o>' ],
+        [ 'format-s', '<s>', '</s>' ],
+        [ 'format-s-double', '<s:double>', '</s>' ],
+        [ 'format-sup', '<sup>', '</sup>' ],
+        [ 'format-sub', '<sub>', '</sub>' ],
+    ];
+    test('each toggled format is applied and removed from its button, which follows the caret', async () => {
+        const steps = [...selectLast, {print : 'state'} ];
+        for (const [name] of toggled)
+            steps.push({click : name}, {print : 'state'}, {key : 'ArrowRight'}, {print : 'state'},
+                       {key : 'ArrowLeft', shift : true}, {click : name}, {print : 'state'});
+        const {printed} = await session(steps);
+        const plain = [ typedMarkup + 'c' ];
+        assert.deepEqual(printed.shift(), {text : plain, checked : [], font : '', size : '1'});
+        for (const [name, open, close] of toggled) {
+            const [applied, atCaret, removed] = printed.splice(0, 3);
+            const formatted = [ typedMarkup + open + 'c' + close ];
+            assert.deepEqual(applied.text, formatted, name);
+            assert.deepEqual(applied.checked, [ name ], name);
+            assert.deepEqual(atCaret.text, formatted, name);
+            assert.deepEqual(atCaret.checked, [ name ], `${name} at the caret after the formatted "c"`);
+            assert.deepEqual(removed.text, plain, name);
+            assert.deepEqual(removed.checked, [], name);
+        }
+    });
+
+    test('font, size and colour from their boxes nest over the selection, and OK commits them', async () => {
+        const {printed : [ {fonts} ]} = await session([ {print : 'fonts'} ]);
+        // A family of the machine whose name the markup writes as it is (the escaping of odd names is
+        // the native tests' business).
+        const family = fonts.find((f) => /^[A-Za-z0-9 ]+$/.test(f));
+        assert.ok(family, `a plainly named font family among ${JSON.stringify(fonts)}`);
+        const {printed, rest} = await session(
+            [
+                ...selectLast, {font : family}, {print : 'state'}, {size : '1.5'}, {print : 'state'},
+                {click : 'color-36'}, {print : 'state'}
+            ],
+            [ '--finish', 'ok' ]);
+        const [font, size, colour] = printed;
+        assert.deepEqual(font.text, [ `${typedMarkup}<f:${family}>c</f>` ]);
+        assert.equal(font.font, family);
+        assert.deepEqual(size.text, [ `${typedMarkup}<f:${family}><h:1.5>c</h></f>` ]);
+        assert.equal(size.size, '1.5');
+        const all = [ `${typedMarkup}<f:${family}><h:1.5><c:36>c</c></h></f>` ];
+        assert.deepEqual(colour.text, all);
+        assert.deepEqual([ colour.font, colour.size ], [ family, '1.5' ]);
+        assert.deepEqual(rest, all);
+    });
+
+    test('a symbol from the palette is inserted at the caret, and typing goes on after it', async () => {
+        const {printed} = await session([ {type : typed}, {key : 'ArrowLeft'}, {click : 'symbol-dia'}, {print : 'state'}, {type : '€'}, {print : 'state'} ]);
+        assert.deepEqual(printed.map((p) => p.text), [ [ typedMarkup + '<#dia>c' ], [ typedMarkup + '<#dia>€c' ] ]);
+    });
+
+    // The session behind the README's picture of every format still gives that note.
+    test('the formats session of the samples applies every format from the toolbar', async () => {
+        // The picture's font where the machine has it, else another plainly named one.
+        const {printed : [ {fonts} ]} = await session([ {print : 'fonts'} ]);
+        const family = fonts.includes('DejaVu Sans Mono') ? 'DejaVu Sans Mono' : fonts.find((f) => /^[A-Za-z0-9 ]+$/.test(f));
+        assert.ok(family, `a plainly named font family among ${JSON.stringify(fonts)}`);
+        const steps = linesOf(fs.readFileSync(path.join(sourceDir, 'apps', 'wysiwyg-notes', 'samples', 'formats-session.jsonl'), 'utf8'))
+                          .map((l) => JSON.parse(l))
+                          .map((step) => ('font' in step ? {font : family} : step));
+        const {printed, rest} = await session(steps, [ '--finish', 'ok' ]);
+        const note = [
+            '<b>Bold</b> <i>Italic</i> <u>Underline</u> <u:double>Double</u> <s>Strike-through</s> E = mc<sup>2</sup>, H<sub>2</sub>O',
+            `<o>Overline</o>, <f:${family}>Mono</f>, <h:1.5>Größe</h>, <c:36>Farbe</c> <#dia>12 <#pm>0,1 $$$<5`,
+        ];
+        assert.deepEqual(printed.at(-1).text, note);
+        assert.deepEqual(rest, note);
+    });
+
+    test('the sample note opens showing every feature, and the dialog\'s buttons commit and return the text', async () => {
+        const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
+        const dir = tempDir();
+        const note = path.join(dir, 'note.txt');
+        fs.copyFileSync(sampleNote, note);
+        const saved = path.join(dir, 'saved.txt');
+        const file = path.join(dir, 'session.jsonl');
+        const steps = [
+            {print : 'html'}, {key : 'End', ctrl : true}, {type : ' – gültig $<😀'}, {button : 'ok'}, {print : 'state'},
+            {type : ' – weg'}, {print : 'state'}, {button : 'cancel'}, {print : 'state'}
+        ];
+        fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
+        const r = await run([ '--offscreen', '--session', file, '--save-as', saved, note ]);
+        assert.equal(r.status, 0, r.stderr);
+        const [ {html}, afterOk, typed, afterCancel ] = linesOf(r.stdout).map((l) => JSON.parse(l));
+        const count = (re) => (html.match(re) || []).length;
+        // Formats, symbols, fractions and the reference of the sample note, as the host generated them.
+        for (const name of [ 'BoldFormattedText', 'UnderLineFormattedText', 'FontColorFormattedText' ])
+            assert.equal(count(new RegExp(`class=["']${name}["']`, 'g')), 1, name);
+        assert.equal(count(/reftexttype=["']Symbol["']/g), 4);
+        assert.equal(count(/reftexttype=["']Fraction["']/g), 2);
+        assert.equal(count(/reftexttype=["']Reference["']/g), 1);
+        assert.match(html, /data-name=["']Depth["']/);
+        const committed = [...lines.slice(0, -1), lines.at(-1) + ' – gültig $$$<😀' ];
+        assert.deepEqual(afterOk.text, committed);
+        assert.deepEqual(typed.text, [...committed.slice(0, -1), committed.at(-1) + ' – weg' ]);
+        assert.deepEqual(afterCancel.text, committed);
+        // The note is the text of the last OK.
+        assert.deepEqual(linesOf(fs.readFileSync(saved, 'utf8')), committed);
+    });
+
+    test('a malformed session step fails the session and names its line', async () => {
+        const dir = tempDir();
+        for (const [content, line] of [ [ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ], [ '\n{"type": \n', 2 ], [ '{"jump": 1}\n', 1 ] ]) {
+            const file = path.join(dir, `s${line}.jsonl`);
+            fs.writeFileSync(file, content);
+            const r = await run([ '--offscreen', '--session', file ]);
+            assert.equal(r.status, 1, content);
+            assert.ok(r.stderr.includes(`${file}:${line}: `), r.stderr);
+        }
+    });
+
     test('unreadable notes and unusable arguments are refused with one line and exit 2', async () => {
         const dir = tempDir();
         const latin1 = path.join(dir, 'latin1.txt');
@@ -108,6 +251,7 @@ describe('wysiwyg-notes', () => {
             [ '--finish', 'maybe', sampleNote ],
             [ '--no-such-option' ],
             [ sampleNote, sampleNote ],
+            [ '--session', path.join(dir, 'no-session.jsonl') ],
         ];
         for (const args of cases) {
             const r = await run([ '--offscreen', ...args ]);
@@ -122,7 +266,7 @@ describe('wysiwyg-notes', () => {
     test('--help and --version answer without opening a window', async () => {
         const help = await run([ '--help' ]);
         assert.equal(help.status, 0);
-        for (const option of [ '--sample-session', '--finish', '--save-as', '--screenshot', '--offscreen' ])
+        for (const option of [ '--session', '--sample-session', '--finish', '--save-as', '--screenshot', '--offscreen' ])
             assert.ok(help.stdout.includes(option), option);
         const version = await run([ '--version' ]);
         assert.equal(version.status, 0);

@@ -371,12 +371,14 @@ describe('decoration lines', () => {
         await settings({ charHeight: '12px' });
     });
 
-    t('a thickness factor of 0 gives a tenth of the character height', async () => {
+    t('a thickness factor of 0 gives a tenth of the character height, for every kind of line', async () => {
         await settings({ charHeight: '20px', underlineThicknessFactor: '0', underlinePosFactor: '-0.15' });
-        await ctx.load(`${el('o')('ō$')}|<br>`);
+        await ctx.load(`${el('o')('ō$')} ${el('s')('ß 😀')}|<br>`);
         await ctx.settle();
-        const g = await geometry('.OverlineFormattedText');
-        assert.ok(Math.abs(g.thickness - 2) < 1e-6, `thickness ${g.thickness}`);
+        for (const selector of [ '.OverlineFormattedText', '.StrikethroughChild' ]) {
+            const g = await geometry(selector);
+            assert.ok(Math.abs(g.thickness - 2) < 1e-6, `${selector} thickness ${g.thickness}`);
+        }
         await settings({ charHeight: '12px', underlineThicknessFactor: '0.05' });
     });
 

@@ -182,6 +182,7 @@ TEST_F(FormattingControlsTest, ButtonsShowTheFormatAtTheCaret)
     state.format.underline = 2;
     state.format.superscript = true;
     state.format.fontName = Vosk::UString(kOddFamily);
+    state.format.fontSizeScale = 1.5;
     controls->ShowState(state);
     EXPECT_TRUE(controls->Action("format-b")->isChecked());
     EXPECT_TRUE(controls->Action("format-i")->isChecked());
@@ -190,11 +191,20 @@ TEST_F(FormattingControlsTest, ButtonsShowTheFormatAtTheCaret)
     EXPECT_TRUE(controls->Action("format-sup")->isChecked());
     EXPECT_FALSE(controls->Action("format-sub")->isChecked());
     EXPECT_EQ(controls->FontBox()->currentText().toStdString(), kOddFamily);
+    EXPECT_EQ(controls->SizeBox()->currentData().toString().toStdString(), "1.5");
+    // A scale the box does not offer leaves it empty.
+    state.format.fontSizeScale = 1.3;
+    controls->ShowState(state);
+    EXPECT_EQ(controls->SizeBox()->currentIndex(), -1);
+    state.format.fontSizeScale = 2;
+    controls->ShowState(state);
+    EXPECT_EQ(controls->SizeBox()->currentData().toString().toStdString(), "2");
 
     state.formatKnown = false;
     controls->ShowState(state);
     EXPECT_FALSE(controls->Action("format-b")->isChecked());
     EXPECT_EQ(controls->FontBox()->currentIndex(), -1);
+    EXPECT_EQ(controls->SizeBox()->currentIndex(), -1);
     EXPECT_TRUE(recorder.calls.empty());
 }
 

@@ -1,0 +1,166 @@
+#include "Session.hxx"
+
+#include "FormattingControls.hxx"
+#include "NotesWindow.hxx"
+
+#include <QAction>
+#include <QComboBox>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+namespace wysiwyg_notes
+{
+
+namespace
+{
+
+using nlohmann::json;
+
+// The controls a session may find checked, in toolbar order.
+constexpr const char* kCheckable[] = {"format-b",        "format-i",   "format-u",
+                                      "format-u-double", "format-o",   "format-s",
+                                      "format-s-double", "format-sup", "format-sub"};
+
+json State(const NotesWindow& window)
+{
+    const FormattingControls& controls = *window.Controls();
+    json checked = json::array();
+    for (const char* name : kCheckable)
+        if (const QAction* a = controls.Action(name); a && a->isChecked())
+            checked.push_back(name);
+    const QComboBox* size = controls.SizeBox();
+    return {
+        {"text", window.UncommittedText()},
+        {"checked", checked},
+        {"font", controls.FontBox()->currentText().toStdString()},
+        {"size", size->currentIndex() < 0 ? std::string() : size->currentData().toString().toStdString()}};
+}
+
+bool ChooseIn(QComboBox* box, int index, std::string& why, const std::string& what)
+{
+    if (index < 0)
+    {
+        why = "the box has no " + what;
+        return false;
+    }
+    // What choosing an item of the open box does: it becomes current, and the box says so.
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    emit box->textActivated(box->itemText(index));
+    return true;
+}
+
+bool RunStep(NotesWindow& window, const json& step, std::ostream& out, std::string& why)
+{
+    if (!step.is_object() || step.size() == 0)
+    {
+        why = "a step is an object";
+        return false;
+    }
+    const auto text = [&](const char* key) { return step.at(key).get<std::string>(); };
+    const auto flag = [&](const char* key) { return step.contains(key) && step.at(key).get<bool>(); };
+    FormattingControls& controls = *window.Controls();
+    if (step.contains("type"))
+        return window.Type(text("type"), why);
+    if (step.contains("key"))
+        return window.Key(text("key"), flag("ctrl"), flag("shift"), why);
+    if (step.contains("click"))
+    {
+        const std::string name = text("click");
+        QAction* action = controls.Action(QString::fromStdString(name));
+        if (!action)
+        {
+            why = "no control named " + name;
+            return false;
+        }
+        action->trigger();
+        return window.Settle(why);
+    }
+    if (step.contains("font"))
+    {
+        const std::string family = text("font");
+        return ChooseIn(controls.FontBox(), controls.FontBox()->findText(QString::fromStdString(family)), why,
+                        "family " + family) &&
+               window.Settle(why);
+    }
+    if (step.contains("size"))
+    {
+        const std::string scale = text("size");
+        return ChooseIn(controls.SizeBox(), controls.SizeBox()->findData(QString::fromStdString(scale)), why,
+                        "scale " + scale) &&
+               window.Settle(why);
+    }
+    if (step.contains("button"))
+    {
+        const std::string button = text("button");
+        if (button != "ok" && button != "cancel")
+        {
+            why = "the dialog's buttons are ok and cancel, not " + button;
+            return false;
+        }
+        window.ClickDialogButton(button == "ok");
+        return window.Settle(why);
+    }
+    if (step.contains("leave"))
+        return window.LeaveBlock(why);
+    if (step.contains("print") && text("print") == "state")
+    {
+        out << State(window).dump() << '\n';
+        out.flush();
+        return true;
+    }
+    if (step.contains("print") && text("print") == "html")
+    {
+        out << json{{"html", window.Html()}}.dump() << '\n';
+        out.flush();
+        return true;
+    }
+    if (step.contains("print") && text("print") == "fonts")
+    {
+        json families = json::array();
+        for (int i = 0; i < controls.FontBox()->count(); ++i)
+            families.push_back(controls.FontBox()->itemText(i).toStdString());
+        out << json{{"fonts", families}}.dump() << '\n';
+        out.flush();
+        return true;
+    }
+    why = "unknown step " + step.dump();
+    return false;
+}
+
+} // namespace
+
+bool RunSession(NotesWindow& window, const std::string& path, std::ostream& out, std::string& why)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        why = "cannot read the session " + path;
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        std::string failure;
+        bool ok = false;
+        try
+        {
+            ok = RunStep(window, json::parse(line), out, failure);
+        }
+        catch (const json::exception& e)
+        {
+            failure = e.what();
+        }
+        if (!ok)
+        {
+            why = path + ":" + std::to_string(number) + ": " + failure;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace wysiwyg_notes

@@ -1,0 +1,30 @@
+#pragma once
+// A session of steps for the notes application's window, read from a file of JSON lines (one step a
+// line; empty lines are skipped). Scripts and end-to-end tests drive the real window with it:
+//   {"type": "text"}                          real key presses, one a character
+//   {"key": "ArrowLeft", "shift": true}       one key ("ctrl", "shift" optional)
+//   {"click": "format-b"}                     triggers a control by its object name, as a click does
+//   {"font": "DejaVu Sans"}                   chooses a family in the font box
+//   {"size": "1.5"}                           chooses a scale in the size box
+//   {"button": "ok"}                          clicks the dialog's OK (or "cancel") button
+//   {"leave": true}                           moves the keyboard focus out of the block (commits it)
+//   {"print": "state"}                        prints one JSON line: the block's uncommitted
+//                                             application text ("text"), the checked format buttons
+//                                             ("checked"), the font box's family ("font") and the
+//                                             size box's scale ("size"; "" for none)
+//   {"print": "html"}                         prints {"html": the page's HTML as the block read it}
+//   {"print": "fonts"}                        prints {"fonts": [the font box's families]}
+
+#include <iosfwd>
+#include <string>
+
+namespace wysiwyg_notes
+{
+
+class NotesWindow;
+
+// Runs the steps of the file on the window, printing to out; false (with why, naming the step's
+// line) when a step is malformed or fails.
+bool RunSession(NotesWindow& window, const std::string& path, std::ostream& out, std::string& why);
+
+} // namespace wysiwyg_notes

@@ -160,6 +160,8 @@ int main(int argc, char** argv)
     // The application text, in the host's markup.
     const std::string text = argc > 1 ? argv[1] : "  Gr\u00f6\u00dfe $$5 $<A$> & \"B\" \U0001F600 ";
 
+    // The browser engine's and Qt's start-up diagnostics stay off standard error (true keeps them).
+    QtHost::QuietenDiagnostics(false);
     QtHost::PrepareWebEngineProcess();
     QtHost::EnsureBaseDirectory({EXAMPLE_ZEBO_BASE_DIR});
     QApplication app(argc, argv);

@@ -260,6 +260,11 @@ function CollapseInvisibleRange() {
     var selection = document.getSelection();
     if (!selection || selection.rangeCount === 0 || selection.isCollapsed)
         return;
+    // A range reaching into a non-editable element selects that element (its drawing shows it),
+    // although the part of it in the range may be only the element's placeholder.
+    var nm = WYSIWYG.NodeManagement;
+    if (nm.IsNonEditableText(selection.anchorNode) || nm.IsNonEditableText(selection.focusNode))
+        return;
     var content = selection.getRangeAt(0).cloneContents();
     var walker = document.createTreeWalker(content, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
     for (var node = walker.nextNode(); node; node = walker.nextNode()) {

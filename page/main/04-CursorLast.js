@@ -17,10 +17,7 @@ function HasEmptyTextInBody() {
 
 function PlaceCursorAndNotify(textNode, offset) {
     SetFocus();
-    // Guarded while the selection module does not define SetCursor yet.
-    if (WYSIWYG.SelectionUtils.SetCursor) {
-        WYSIWYG.SelectionUtils.SetCursor(textNode, offset);
-    }
+    WYSIWYG.SelectionUtils.SetCursor(textNode, offset);
     WYSIWYG.WYSIWYGConsole.Print("Last Cursor Text = " + textNode.textContent);
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());
 }

@@ -9,14 +9,8 @@ function CreateAutoFocusElementOnEmptyBody() {
     var br = document.createElement("BR");
     body.appendChild(br);
     var textNode = document.createTextNode("");
-    // Guarded while the node-management module does not define AddInvisibleCharacter yet.
-    if (WYSIWYG.NodeManagement.AddInvisibleCharacter) {
-        WYSIWYG.NodeManagement.AddInvisibleCharacter(textNode);
-    }
+    WYSIWYG.NodeManagement.AddInvisibleCharacter(textNode);
     body.insertBefore(textNode, br);
-    // Guarded while the selection module does not define SetCursor yet.
-    if (WYSIWYG.SelectionUtils.SetCursor) {
-        WYSIWYG.SelectionUtils.SetCursor(textNode, textNode.length);
-    }
+    WYSIWYG.SelectionUtils.SetCursor(textNode, textNode.length);
     return textNode;
 }

@@ -116,3 +116,93 @@ describe('the native delete command', () => {
         assert.deepEqual(reports[0].eventData.MbdJsonText, ['ac']);
     });
 });
+
+// A reference element as the host's HTML writes it: its own context-menu and hover handlers.
+const reference = (attrs) =>
+    `<non-editable id="ref" ${attrs} oncontextmenu="NotifyContextMenu(event, this)" ` +
+    'onmouseover="NotifyMouseHover(event, this)" onmouseout="NotifyMouseOut(event, this)">R&lt;1&gt;</non-editable>';
+
+// The element's box in the page (read in the page: the locator API needs more of the devtools
+// protocol than Qt WebEngine offers).
+const boxOf = (selector) => ctx.page.evaluate((s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+}, selector);
+
+async function rightClick(selector) {
+    const box = await boxOf(selector);
+    await ctx.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { button: 'right' });
+    await ctx.settle();
+}
+
+async function contextRequests(type) {
+    return (await ctx.events()).filter((e) => e.service === 'webContext' && e.eventType === type)
+        .map((e) => e.eventData);
+}
+
+describe('the context menu request', () => {
+    const cases = [
+        { name: 'a caret in plain text: nothing available, no element', fixture: '<span id="t">ab|c</span><br>',
+            target: '#t', flags: false, element: undefined },
+        { name: 'a range in plain text: cut, copy and delete available', fixture: '<span id="t">a[bc]</span><br>',
+            target: '#t', flags: true, element: undefined },
+        { name: 'a caret, right click on a reference element', fixture:
+            'x|' + reference('reftexttype="Ref" data-text="&lt;r a=&quot;$1&quot;&gt;" data-name="n é😀"') + '<br>',
+            target: '#ref', flags: false,
+            element: { ClassName: 'Ref', DataText: '<r a="$1">', DataName: 'n é😀', InnerHtml: 'R&lt;1&gt;', Scale: 1 } },
+        { name: 'a caret, right click on a non-editable element that is no reference',
+            fixture: 'x|' + reference('data-text="t"') + '<br>', target: '#ref', flags: false, element: {} },
+        { name: 'a range over the reference and more text gets the plain menu',
+            fixture: '[x' + reference('reftexttype="Ref" data-text="t" data-name="n"') + 'y]<br>', target: '#ref',
+            flags: true, element: undefined },
+    ];
+    for (const c of cases) {
+        t(c.name, async () => {
+            await ctx.load(c.fixture);
+            await rightClick(c.target);
+            const requests = await contextRequests('contextmenu');
+            assert.equal(requests.length, 1, 'one request, also when the element handled it first');
+            const [request] = requests;
+            assert.equal(request.MenuType, '');
+            assert.equal(typeof request.CursorX, 'number');
+            const record = JSON.parse(request.ContextID);
+            assert.equal(record.CutAvailable, c.flags);
+            assert.equal(record.CopyAvailable, c.flags);
+            assert.equal(record.DeleteAvailable, c.flags);
+            assert.deepEqual(record.HtmlElementData, c.element);
+            const types = (await ctx.events()).map((e) => e.eventType);
+            assert.ok(types.indexOf('OnClick') >= 0 && types.indexOf('OnClick') < types.indexOf('contextmenu'),
+                      'the click state goes first');
+        });
+    }
+});
+
+describe('balloon tooltip requests', () => {
+    t('entering and leaving a reference element ask to show and hide its tooltip', async () => {
+        await ctx.page.mouse.move(0, 400); // away from where an earlier test left the pointer
+        await ctx.load('x|' + reference('reftexttype="Ref" data-text="&lt;t&gt;" data-name="é"') + 'y<br>');
+        const box = await boxOf('#ref');
+        await ctx.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await ctx.settle();
+        await ctx.page.mouse.move(box.x + box.width / 2, box.y + box.height + 200);
+        await ctx.settle();
+        const requests = await contextRequests('balloontip');
+        assert.deepEqual(requests.map((r) => r.ShowBalloon), [true, false]);
+        for (const r of requests) {
+            assert.deepEqual(JSON.parse(r.ContextID), { ClassName: 'Ref', DataText: '<t>', DataName: 'é', InnerHtml: 'R&lt;1&gt;' });
+            assert.equal(r.DelayTime, 200);
+            assert.equal(r.TooltipType, '');
+            assert.deepEqual([r.Title, r.Message, r.Image], ['', '', '']);
+        }
+    });
+
+    t('an element without a reference type asks for no tooltip', async () => {
+        await ctx.page.mouse.move(0, 400);
+        await ctx.load('x|' + reference('data-text="t"') + 'y<br>');
+        const box = await boxOf('#ref');
+        await ctx.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await ctx.page.mouse.move(box.x + box.width / 2, box.y + box.height + 200);
+        await ctx.settle();
+        assert.deepEqual(await contextRequests('balloontip'), []);
+    });
+});

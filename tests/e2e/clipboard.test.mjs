@@ -8,7 +8,9 @@ import {jsResults, printed, runShell} from './shell.mjs';
 const ctrl = (key) => ({key, ctrl : true});
 const multiline = [ '--style', 'Multiline' ];
 // The page's text as a reader sees it (the page holds spaces as no-break spaces).
-const shownText = {js : 'document.body.textContent.replace(/\\u00a0/g, " ")'};
+const shownText = {
+    js : 'document.body.textContent.replace(/\\u00a0/g, " ")'
+};
 
 test('copy of two lines puts them on the system clipboard with one line feed between them', async () => {
     const {status, output, stderr} = await runShell(
@@ -40,8 +42,9 @@ test('cut puts the selection on the clipboard and leaves the rest; outside text 
          const outside = ' <b>$ & "q"</b> é😀𝐀 ';
          const selectFive = Array(5).fill({key : 'ArrowLeft', shift : true});
          const {status, output, stderr} = await runShell([
-             {type : 'keep <cut>'}, ...selectFive, ctrl('x'), {print : 'clipboard'}, {print : 'uncommittedText'},
-             {clipboard : outside}, ctrl('v'), shownText, {print : 'uncommittedText'}
+             {type : 'keep <cut>'}, ...selectFive, ctrl('x'), {print : 'clipboard'},
+             {print : 'uncommittedText'}, {clipboard : outside}, ctrl('v'), shownText,
+             {print : 'uncommittedText'}
          ]);
          assert.equal(status, 0, stderr);
          assert.deepEqual(printed(output, 'clipboard'), [ '<cut>' ]);
@@ -60,7 +63,7 @@ test('a copy pasted back within the editor keeps its text and markup characters 
     ]);
     assert.equal(status, 0, stderr);
     assert.deepEqual(jsResults(output), [ 'a<$>é😀a<$>é😀' ]);
-    const [[line]] = printed(output, 'uncommittedText');
+    const [[ line ]] = printed(output, 'uncommittedText');
     const half = line.slice(0, line.length / 2);
     assert.equal(line, half + half);
 });

@@ -1,5 +1,7 @@
 #include "EventHandlerTestSupport.hxx"
 #include "vosk/Clipboard.hxx"
+#include "vosk/Menu.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteEventHandler.hxx"
 
 #include <functional>
@@ -277,4 +279,62 @@ TEST_F(ClipboardHandlers, AnUnreadableCutCopyPayloadWritesNothing)
         EXPECT_EQ(ClipboardText(), "before");
         EXPECT_EQ(Uncommitted(), std::vector<std::string>{"old"});
     }
+}
+
+namespace
+{
+
+// Records the element it was asked about and fills the tooltip from it.
+class RecordingTooltipSource : public IWYSIWYGBalloonToolTipSource, public Vosk::OM::Object
+{
+public:
+    mutable std::vector<WYSIWYGHtmlElementData> asked;
+    Vosk::OM::Object* GetBaseOMObject() override { return this; }
+    const Vosk::OM::Object* GetBaseOMObject() const override { return this; }
+    void GetTooltip(const WYSIWYGHtmlElementData& element, Vosk::UITools::IToolTip* tooltip) const override
+    {
+        asked.push_back(element);
+        tooltip->SetTitle(element.GetClassName());
+        tooltip->SetMessage(element.GetDataText());
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardHandlers, TooltipIsFilledByTheSourceFromThePagesElementRecord)
+{
+    RecordingTooltipSource source;
+    Vosk::UITools::ToolTip tooltip;
+    const std::string record =
+        R"({"ClassName":"Ref é","DataText":"<r a=\"$1\">😀","DataName":"n 𝐀","InnerHtml":"R&lt;1&gt;"})";
+    editor->OnGetBalloontipData(&tooltip, "", record); // no source: nothing filled
+    EXPECT_TRUE(tooltip.IsEmpty());
+
+    editor->SetBalloonToolTipSource(&source);
+    struct Case
+    {
+        const char* name;
+        std::string json;
+        std::string className, dataText, dataName, innerHtml;
+    };
+    const Case cases[] = {
+        {"a reference element", record, "Ref é", "<r a=\"$1\">😀", "n 𝐀", "R&lt;1&gt;"},
+        {"keys absent", "{}", "", "", "", ""},
+        {"not JSON", "<not json>", "", "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        source.asked.clear();
+        Vosk::UITools::ToolTip filled;
+        editor->OnGetBalloontipData(&filled, "", c.json);
+        ASSERT_EQ(source.asked.size(), 1u);
+        EXPECT_EQ(source.asked[0].GetClassName(), c.className);
+        EXPECT_EQ(source.asked[0].GetDataText(), c.dataText);
+        EXPECT_EQ(source.asked[0].GetDataName(), c.dataName);
+        EXPECT_EQ(source.asked[0].GetInnerHtml(), c.innerHtml);
+        EXPECT_EQ(source.asked[0].GetScale(), 0.0);
+        EXPECT_EQ(filled.GetTitle(), c.className);
+    }
+    editor->SetBalloonToolTipSource(nullptr);
 }

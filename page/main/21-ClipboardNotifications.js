@@ -1,6 +1,97 @@
-// Cut, copy and paste notifications (GetSelectedMBDText, NotifyOnCutCopy, NotifyOnPaste, PasteHtml).
-// Not built yet: they belong to the clipboard work. The body's clipboard attributes and the native
-// paste command call the entry points below; until then the browser handles the clipboard itself.
-function NotifyOnCutCopy(event) {}
-function NotifyOnPaste(event) {}
-function PasteHtml(htmlData) {}
+// Cut, copy and paste notifications. The browser never touches the system clipboard: its clipboard
+// events become messages to the native side, which owns the clipboard and answers a paste with HTML.
+
+// The application-text lines of the selection with the formats that surround it; an empty list
+// unless a range is selected and can be mapped to the page's model.
+function GetSelectedMBDText() {
+    var su = WYSIWYG.SelectionUtils;
+    if (!su.IsRangeSelected() || !su.ValidateAndRemapSelection(false) || !su.IsRangeSelected())
+        return [];
+    var selection = document.getSelection();
+    var anchorNode = selection.anchorNode;
+    var anchorOffset = selection.anchorOffset;
+    if (!su.IsLeftToRightSelection()) {
+        anchorNode = selection.focusNode;
+        anchorOffset = selection.focusOffset;
+    }
+    var formats = [];
+    WYSIWYG.TextFormattingUtils.GetNodeFormat(anchorNode, null, formats);
+    var data = {node : null, content : "", numNewLine : 0};
+    if (!WYSIWYG.NodeManagement.CreateNodeFromExtractedFragment(anchorNode, anchorOffset, null, formats,
+                                                                data))
+        return [];
+    var holder;
+    if (data.node) {
+        holder = WYSIWYG.NodeManagement.GetExtremeLastChildNode(data.node) || data.node;
+        holder.innerHTML = data.content;
+        holder = data.node;
+    } else {
+        holder = document.createElement("span");
+        holder.innerHTML = data.content;
+    }
+    return WYSIWYG.Translator.GetMBDText(holder, null, 0, false);
+}
+
+// The browser's cut and copy events: the page reports the selection itself and keeps the browser
+// from writing the clipboard.
+function NotifyOnCutCopy(event) {
+    ExecuteCutCopy(event.type === "cut");
+    event.stopPropagation();
+    event.preventDefault();
+}
+
+// The browser's paste event: the native side reads the clipboard and answers with PasteHtml.
+function NotifyOnPaste(event) {
+    ExecutePaste();
+    event.stopPropagation();
+    event.preventDefault();
+}
+
+function ExecutePaste() { WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnPaste", ""); }
+
+// Splices pasted HTML in at the caret so that it inherits none of the formats around the caret: the
+// body's content before the caret is lifted out, the pasted HTML goes in front of the rest, and the
+// lifted content goes back in front of it.
+function PasteHtml(htmlData) {
+    var su = WYSIWYG.SelectionUtils;
+    var nm = WYSIWYG.NodeManagement;
+    su.ValidateAndRemapSelection(false);
+    if (su.IsRangeSelected() && !DeleteSelected()) {
+        innerBodyHTML = "";
+        NotifyDataChanged();
+        return;
+    }
+    if (!su.FindFocusTextNodeOnSelection())
+        return;
+    var selection = document.getSelection();
+    var anchorNode = selection.focusNode;
+    var anchorOffset = selection.focusOffset;
+    if (!anchorNode)
+        return;
+
+    var pasted = document.createElement("span");
+    pasted.innerHTML = typeof htmlData === "string" ? htmlData : "";
+    var before = nm.CreateElemementFromJson("{}");
+    before.appendChild(nm.ExtractBodyFragmentTillAnchor(anchorNode, anchorOffset));
+    nm.CleanUpNode(before);
+    nm.CleanUpNode(document.body);
+    nm.InsertObjectsToBodyBeforeFirstChild(pasted, false);
+    nm.InsertObjectsToBodyBeforeFirstChild(before, true);
+
+    selection.removeAllRanges();
+    if (WYSIWYG.TextFormattingUtils.IsValidNodeToOptimize(pasted))
+        WYSIWYG.TextFormattingUtils.OptimizeAllFormat(document.body, null);
+    var caretNode = pasted.parentNode ? nm.FindCaretSelEndNode(pasted) : null;
+    if (pasted.parentNode)
+        nm.MoveChildsToImmediateParent(pasted);
+
+    WYSIWYG.TextFormattingUtils.UpdateFontFormat(true);
+    // Guarded while the SVG module does not define Recreate yet.
+    if (WYSIWYG.SvgUtils.Recreate)
+        WYSIWYG.SvgUtils.Recreate("Always");
+    ValidateBRAtEnd();
+    if (caretNode && caretNode.parentNode)
+        su.SetCursor(caretNode, caretNode.length);
+    nm.CleanUpNode(document.body);
+    NotifyDataChangedAlways();
+}

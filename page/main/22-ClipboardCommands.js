@@ -1,11 +1,38 @@
-// The clipboard commands of the native side (CanCut, CanCopy, CanDelete, Cut, ExecuteCutCopy, Copy,
-// ExecutePaste, Paste, DeleteSelected, Delete). Only DeleteSelected is built, for the keyboard's
-// deletion of a selected range; the others belong to the clipboard work. The native commands call the
-// entry points below; until then they do nothing.
-function Cut() {}
-function Copy() {}
-function Paste() {}
-function Delete() {}
+// The clipboard commands: availability for the native context menu, and cut, copy, paste and delete
+// as the native commands and the browser's clipboard events call them.
+
+// A range is selected and can be mapped to the page's model.
+function CanCut() {
+    var su = WYSIWYG.SelectionUtils;
+    return su.IsRangeSelected() && !!su.ValidateAndRemapSelection(false);
+}
+
+function CanCopy() { return CanCut(); }
+
+function CanDelete() { return WYSIWYG.SelectionUtils.IsRangeSelected(); }
+
+// Reports the selection's lines; a cut removes the selection first, so that the client data carries
+// the remaining text. Nothing is sent without a selected range.
+function ExecuteCutCopy(isCut) {
+    if (!CanCut())
+        return;
+    var record = {IsCut : !!isCut, CopiedMBDText : GetSelectedMBDText(), ClientData : ""};
+    if (isCut)
+        DeleteSelected();
+    record.ClientData = GetClientData();
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnCutCopy", record);
+}
+
+function Cut() { ExecuteCutCopy(true); }
+function Copy() { ExecuteCutCopy(false); }
+function Paste() { ExecutePaste(); }
+
+function Delete() {
+    if (!WYSIWYG.SelectionUtils.IsRangeSelected())
+        return;
+    DeleteSelected();
+    NotifyDataChanged();
+}
 
 // Deletes the selected range (whole non-editable elements, never a part of one) and answers the new
 // focus node; null when no range was selected.

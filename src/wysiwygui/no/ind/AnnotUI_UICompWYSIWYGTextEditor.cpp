@@ -8,6 +8,7 @@
 #include "vosk/SM.hxx"
 #include "vosk/WebAppComponent.hxx"
 #include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorWebService.hxx"
@@ -1088,9 +1089,12 @@ void Editor::OnCreateContextMenu(Gateway::MFW::IMenu* /*menu*/, const UString& /
 {
 }
 
-void Editor::OnGetBalloontipData(UITools::IToolTip* /*tooltip*/, const UString& /*tooltipType*/,
-                                 const UString& /*contextId*/)
+void Editor::OnGetBalloontipData(UITools::IToolTip* tooltip, const UString& /*tooltipType*/,
+                                 const UString& contextId)
 {
+    // Without a source there is nothing to fill, and the page's record is not read.
+    if (m_balloonToolTipSource && tooltip)
+        m_balloonToolTipSource->GetTooltip(WYSIWYGHtmlElementData(contextId), tooltip);
 }
 
 UString Editor::GetMacroIdentifier() const

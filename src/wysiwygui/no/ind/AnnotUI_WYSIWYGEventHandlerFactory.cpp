@@ -5,11 +5,13 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGAcceleratorEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGClickEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGCustomValidationEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGCutCopyEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGDomContentLoadedEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGErrorEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeyNavigationEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeystrokeEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteEventHandler.hxx"
 
 #include <string_view>
 
@@ -49,9 +51,9 @@ constexpr EventEntry kEventTable[] = {
     {"OnKeyNavigation", &Make<WYSIWYGKeyNavigationEventHandler>},
     {"OnApplySetting", &Make<WYSIWYGKeyNavigationEventHandler>},
     {"OnAccelerator", &Make<WYSIWYGAcceleratorEventHandler>},
-    {"OnCutCopy", nullptr}, // clipboard handlers
-    {"OnPaste", nullptr},   // clipboard handlers
-    {"Fraction", nullptr},  // fraction handler (a method call)
+    {"OnCutCopy", &Make<WYSIWYGCutCopyEventHandler>},
+    {"OnPaste", &Make<WYSIWYGPasteEventHandler>},
+    {"Fraction", nullptr}, // fraction handler (a method call)
     {"OnError", &Make<WYSIWYGErrorEventHandler>},
     {"SVGRecreation", nullptr}, // SVG recreation handler (a method call)
     {"MacroRecord", nullptr},   // macro recording handler

@@ -35,6 +35,9 @@ class WYSIWYGHtmlElementData
 {
 public:
     WYSIWYGHtmlElementData() = default;
+    // Reads the page's JSON of the element: absent keys leave their fields empty (scale 0), a text
+    // that is not a JSON object leaves every field empty.
+    explicit WYSIWYGHtmlElementData(const UString& json);
 
     // The element's reftexttype.
     const UString& GetClassName() const { return m_className; }

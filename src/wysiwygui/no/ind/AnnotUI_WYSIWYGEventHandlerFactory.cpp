@@ -7,6 +7,7 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGCustomValidationEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGDomContentLoadedEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGErrorEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGFractionEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeyNavigationEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeystrokeEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventHandler.hxx"
@@ -49,9 +50,9 @@ constexpr EventEntry kEventTable[] = {
     {"OnKeyNavigation", &Make<WYSIWYGKeyNavigationEventHandler>},
     {"OnApplySetting", &Make<WYSIWYGKeyNavigationEventHandler>},
     {"OnAccelerator", &Make<WYSIWYGAcceleratorEventHandler>},
-    {"OnCutCopy", nullptr}, // clipboard handlers
-    {"OnPaste", nullptr},   // clipboard handlers
-    {"Fraction", nullptr},  // fraction handler (a method call)
+    {"OnCutCopy", nullptr},                           // clipboard handlers
+    {"OnPaste", nullptr},                             // clipboard handlers
+    {"Fraction", &Make<WYSIWYGFractionEventHandler>}, // a method call
     {"OnError", &Make<WYSIWYGErrorEventHandler>},
     {"SVGRecreation", nullptr}, // SVG recreation handler (a method call)
     {"MacroRecord", nullptr},   // macro recording handler

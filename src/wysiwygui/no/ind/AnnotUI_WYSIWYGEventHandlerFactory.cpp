@@ -11,6 +11,7 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeyNavigationEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeystrokeEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGSvgRecreationEventHandler.hxx"
 
 #include <string_view>
 
@@ -54,8 +55,8 @@ constexpr EventEntry kEventTable[] = {
     {"OnPaste", nullptr},                             // clipboard handlers
     {"Fraction", &Make<WYSIWYGFractionEventHandler>}, // a method call
     {"OnError", &Make<WYSIWYGErrorEventHandler>},
-    {"SVGRecreation", nullptr}, // SVG recreation handler (a method call)
-    {"MacroRecord", nullptr},   // macro recording handler
+    {"SVGRecreation", &Make<WYSIWYGSvgRecreationEventHandler>}, // a method call
+    {"MacroRecord", nullptr},                                   // macro recording handler
     {"CustomValidation", &Make<WYSIWYGCustomValidationEventHandler>},
     {"OnSandBox", &MakeSandBoxHandler},
 };

@@ -182,3 +182,101 @@ describe('WYSIWYG.Fractions.FractionProcessor.ApplyFraction', () => {
         });
     });
 });
+
+describe('WYSIWYG.SvgUtils', () => {
+    const drawing = (id, dataText, policy = 'Always') =>
+        `<non-editable id="${id}" reftexttype="Symbol" data-text="${dataText}"` +
+        `${policy ? ` svgRecreationPolicy="${policy}"` : ''}>${Z}<svg id="${id}-svg"></svg>${Z}</non-editable>`;
+    const recreationCalls = async (editor, from = 0) =>
+        (await editor.methodCalls()).slice(from).filter((c) => c.eventType === 'SVGRecreation');
+
+    test('a page without drawings sends no request', async () => {
+        await withEditor({}, async (editor) => {
+            const from = await start(editor, ' a <b>é😀</b> 1/2 ');
+            await editor.page.evaluate(() => {
+                WYSIWYG.SvgUtils.RecreateAll();
+                WYSIWYG.SvgUtils.Recreate('Always');
+                WYSIWYG.SvgUtils.RecreateSvgNodes([]);
+            });
+            await settle(editor);
+            assert.deepEqual(await recreationCalls(editor, from), []);
+        });
+    });
+
+    test('Recreate asks exactly for the drawings with that policy, in document order', async () => {
+        await withEditor({}, async (editor) => {
+            const from = await start(editor, `a${drawing('s1', '&lt;#dia&gt;')} ${drawing('s2', '&lt;#rad&gt;', '')}` +
+                                                 `é${drawing('s3', '&lt;$&lt;&quot;&gt;😀', 'Always')}`);
+            await editor.page.evaluate(() => WYSIWYG.SvgUtils.Recreate('Always'));
+            await editor.page.evaluate(() => WYSIWYG.SvgUtils.Recreate('Never'));
+            await settle(editor);
+            const calls = await recreationCalls(editor, from);
+            assert.equal(calls.length, 1);
+            assert.deepEqual(calls[0].eventData.svgRecreationDataVector.map((r) => [r.refTextType, r.dataText]),
+                             [ [ 'Symbol', '<#dia>' ], [ 'Symbol', '<$<">😀' ] ]);
+        });
+    });
+
+    test('a drawing in a size-2 bold span is requested with bold and scale 2', async () => {
+        await withEditor({}, async (editor) => {
+            const from = await start(
+                editor, '<span class="FontSizeFormattedText" style="--textScaleFactor:2" data-text="&lt;h:2&gt;">' +
+                            '<span class="BoldFormattedText" style="font-weight:bold" data-text="&lt;b&gt;">x ' +
+                            `${drawing('s1', '&lt;#dia&gt;')}</span></span>`);
+            await editor.page.evaluate(() => WYSIWYG.SvgUtils.RecreateAll());
+            await settle(editor);
+            const [call] = await recreationCalls(editor, from);
+            const [record] = call.eventData.svgRecreationDataVector;
+            assert.equal(record.textFormat.bold, true);
+            assert.equal(record.textFormat.fontSizeScale, 2);
+        });
+    });
+
+    const renewSecond = JSON.stringify({
+        svgArray : [
+            {updateSvg : false, svg : '<svg id="not-this"></svg>'},
+            {updateSvg : true, svg : '<svg id="renewed"><text>&lt;script&gt; é😀</text></svg>'},
+        ]
+    });
+
+    test('an answer with updateSvg false then true replaces only the second drawing', async () => {
+        await withEditor({methodAnswers : {SVGRecreation : renewSecond}}, async (editor) => {
+            await start(editor, `a${drawing('s1', '&lt;#dia&gt;')}b${drawing('s2', '&lt;#rad&gt;')}`);
+            await editor.page.evaluate(() => WYSIWYG.SvgUtils.Recreate('Always'));
+            await settle(editor);
+            const svgs = await editor.page.evaluate(
+                () => [...document.querySelectorAll('non-editable')].map((e) => [e.id, e.querySelector('svg').id,
+                                                                               e.querySelector('svg').textContent]));
+            assert.deepEqual(svgs, [ [ 's1', 's1-svg', '' ], [ 's2', 'renewed', '<script> é😀' ] ]);
+        });
+    });
+
+    test('a drawing that left the page before the answer came is skipped', async () => {
+        await withEditor({methodAnswers : {SVGRecreation : renewSecond}}, async (editor) => {
+            await start(editor, `a${drawing('s1', '&lt;#dia&gt;')}b${drawing('s2', '&lt;#rad&gt;')}`);
+            const state = await editor.page.evaluate(async () => {
+                WYSIWYG.SvgUtils.Recreate('Always');
+                const gone = document.getElementById('s2');
+                gone.remove();
+                await new Promise((resolve) => setTimeout(resolve, 20));
+                return [gone.querySelector('svg').id, document.querySelectorAll('svg').length];
+            });
+            assert.deepEqual(state, [ 's2-svg', 1 ]);
+        });
+    });
+
+    test('a setting of the lettering and an insertion ask for new drawings', async () => {
+        await withEditor({}, async (editor) => {
+            const from = await start(editor, `a${drawing('s1', '&lt;#dia&gt;')}b`);
+            await editor.page.evaluate(() => {
+                ApplySetting(JSON.stringify({fontName : 'Zapfé'}));
+            });
+            await press(editor, [ 'End' ]);
+            await editor.page.evaluate((html) => InsertHtml(html), drawing('s2', '&lt;#rad&gt;'));
+            await settle(editor);
+            const calls = await recreationCalls(editor, from);
+            assert.deepEqual(calls.map((c) => c.eventData.svgRecreationDataVector.map((r) => r.dataText)),
+                             [ [ '<#dia>' ], [ '<#dia>', '<#rad>' ] ]);
+        });
+    });
+});

@@ -57,3 +57,23 @@ for (const [typed, numerator, denominator, markup] of hostile) {
         assert.deepEqual(printed(output, 'applicationText'), [ [ markup ] ]);
     });
 }
+
+test('bold put around a fraction has the host draw it again in bold', async () => {
+    const drawnBold = `JSON.stringify([...document.querySelectorAll('non-editable svg text')].map(
+        (t) => [t.textContent, t.getAttribute('font-weight')]))`;
+    const {status, output, stderr} = await runShell([
+        {call : 'SetApplicationText', lines : [ ' é <%stacked:1|2> 😀' ]},
+        {js : drawnBold},
+        {focus : true},
+        {key : 'a', ctrl : true},
+        {call : 'InsertAroundCursorPosition', lines : [ '<b>' ]},
+        {js : drawnBold},
+        {focus : false},
+        {print : 'applicationText'},
+    ]);
+    assert.equal(status, 0, stderr);
+    const [before, after] = jsResults(output).map((r) => JSON.parse(r));
+    assert.deepEqual(before, [ [ '1', null ], [ '2', null ] ]);
+    assert.deepEqual(after, [ [ '1', 'bold' ], [ '2', 'bold' ] ]);
+    assert.deepEqual(printed(output, 'applicationText'), [ [ '<b> é <%stacked:1|2> 😀</b>' ] ]);
+});

@@ -51,7 +51,8 @@ WYSIWYG.Fractions.FractionProcessor = class {
         var nt = WYSIWYG.NodeTraverseUtils;
         var forward = nt.GetClosestNodeOfName(range.startContainer, range.startOffset, true, 'NON-EDITABLE');
         var backward = nt.GetClosestNodeOfName(range.endContainer, range.endOffset, false, 'NON-EDITABLE');
-        if ((forward && selection.containsNode(forward, true)) || (backward && selection.containsNode(backward, true)))
+        if ((forward && selection.containsNode(forward, true)) ||
+            (backward && selection.containsNode(backward, true)))
             return [];
         var contents = range.cloneContents();
         if (contents.querySelector('non-editable'))
@@ -77,8 +78,9 @@ WYSIWYG.Fractions.FractionProcessor = class {
     static NotifyValidationState() {
         var fp = WYSIWYG.Fractions.FractionProcessor;
         var selected = fp.selectedFraction;
-        var data = new WYSIWYG.Fractions.FractionData(-1, '', '', selected ? selected.getAttribute('data-text') || '' : '',
-                                                      fp.ValidateSelection(), false, {});
+        var data = new WYSIWYG.Fractions.FractionData(
+            -1, '', '', selected ? selected.getAttribute('data-text') || '' : '', fp.ValidateSelection(),
+            false, {});
         WYSIWYG.NotificationCenter.InvokeWYSYWYGWebServiceMethod('Fraction', data, function() {});
     }
 
@@ -92,7 +94,7 @@ WYSIWYG.Fractions.FractionProcessor = class {
         var node = range.startContainer;
         if (node.nodeType === Node.ELEMENT_NODE && node.hasChildNodes()) {
             node = range.startOffset < node.childNodes.length ? node.childNodes[range.startOffset]
-                                                               : nt.GetNextNode(node);
+                                                              : nt.GetNextNode(node);
         }
         var text = nt.GetFirstTextNode(node);
         return WYSIWYG.TextFormattingUtils.GetNodeFormat(text || node, null, []);
@@ -107,8 +109,9 @@ WYSIWYG.Fractions.FractionProcessor = class {
         var selected = fp.selectedFraction;
         var data;
         if (selected) {
-            data = new WYSIWYG.Fractions.FractionData(fractionType, '', '', selected.getAttribute('data-text') || '',
-                                                      true, true, WYSIWYG.TextFormattingUtils.GetNodeFormat(selected, null, []));
+            data = new WYSIWYG.Fractions.FractionData(
+                fractionType, '', '', selected.getAttribute('data-text') || '', true, true,
+                WYSIWYG.TextFormattingUtils.GetNodeFormat(selected, null, []));
         } else {
             var strings = fp.stringsForFraction;
             data = new WYSIWYG.Fractions.FractionData(fractionType, strings[0], strings[1], '', true, true,
@@ -180,6 +183,5 @@ WYSIWYG.Fractions.OnSelectionChange = function() {
     fp.NotifyValidationState();
 };
 
-WYSIWYG.Fractions.Init = function() {
-    document.addEventListener('selectionchange', WYSIWYG.Fractions.OnSelectionChange);
-};
+WYSIWYG.Fractions.Init =
+    function() { document.addEventListener('selectionchange', WYSIWYG.Fractions.OnSelectionChange); };

@@ -19,11 +19,11 @@ WYSIWYG.SvgUtils.RecreateSvgNodes = function(svgNodeList) {
     if (svgNodes.length === 0)
         return;
     var request = {
-        svgRecreationDataVector : svgNodes.map(function(svg) { return new WYSIWYG.SvgUtils.SvgRecreationInputData(svg); })
+        svgRecreationDataVector :
+            svgNodes.map(function(svg) { return new WYSIWYG.SvgUtils.SvgRecreationInputData(svg); })
     };
-    WYSIWYG.NotificationCenter.InvokeWYSYWYGWebServiceMethod('SVGRecreation', request, function(answer) {
-        WYSIWYG.SvgUtils.ApplyRecreated(svgNodes, answer);
-    });
+    WYSIWYG.NotificationCenter.InvokeWYSYWYGWebServiceMethod(
+        'SVGRecreation', request, function(answer) { WYSIWYG.SvgUtils.ApplyRecreated(svgNodes, answer); });
 };
 
 // Puts the renewed drawings of the answer in place of the drawings asked for. A drawing that left
@@ -43,7 +43,8 @@ WYSIWYG.SvgUtils.ApplyRecreated = function(svgNodes, answer) {
             var result = results[i];
             if (!result || result.updateSvg !== true)
                 return;
-            var fragment = WYSIWYG.SelectionUtils.CreateDocFragment(typeof result.svg === 'string' ? result.svg : '');
+            var fragment =
+                WYSIWYG.SelectionUtils.CreateDocFragment(typeof result.svg === 'string' ? result.svg : '');
             var newSvg = fragment.querySelector('svg');
             if (!newSvg)
                 throw new Error('SVG cannot be null after recreation');
@@ -55,9 +56,8 @@ WYSIWYG.SvgUtils.ApplyRecreated = function(svgNodes, answer) {
     }
 };
 
-WYSIWYG.SvgUtils.RecreateAll = function() {
-    WYSIWYG.SvgUtils.RecreateSvgNodes(document.querySelectorAll('svg'));
-};
+WYSIWYG.SvgUtils.RecreateAll =
+    function() { WYSIWYG.SvgUtils.RecreateSvgNodes(document.querySelectorAll('svg')); };
 
 WYSIWYG.SvgUtils.Recreate = function(recreationPolicy) {
     var svgNodes = [];

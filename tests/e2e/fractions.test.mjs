@@ -16,16 +16,15 @@ const fractionShape = `JSON.stringify({
 })`;
 
 // Types the line, selects it with Shift+Home and applies a stacked fraction (type 0).
-const applyStacked = (typed) => [
-    {call : 'SetApplicationText', lines : [ '' ]},
-    {focus : true},
-    {type : typed},
-    {key : 'Home', shift : true},
-    {js : 'document.title'},
-    {call : 'ApplyFraction', type : 0},
-    {js : fractionShape},
-    {focus : false},
-    {print : 'applicationText'},
+const applyStacked = (typed) => [{call : 'SetApplicationText', lines : [ '' ]},
+                                 {focus : true},
+                                 {type : typed},
+                                 {key : 'Home', shift : true},
+                                 {js : 'document.title'},
+                                 {call : 'ApplyFraction', type : 0},
+                                 {js : fractionShape},
+                                 {focus : false},
+                                 {print : 'applicationText'},
 ];
 
 test('a selected "1/2" becomes one stacked fraction, and the block\'s text its markup', async () => {
@@ -41,8 +40,10 @@ test('a selected "1/2" becomes one stacked fraction, and the block\'s text its m
 // Each case: the typed line, the numerator and denominator drawn, the block's text.
 const hostile = [
     [ '<script>/é😀 2', '<script>', 'é😀 2', '<%stacked:$<script$>|é😀 2>' ],
-    [ '"><img src=x onerror=document.title=7>/ 3', '"><img src=x onerror=document.title=7>', ' 3',
-      '<%stacked:$q$>$<img src=x onerror=document.title=7$>| 3>' ],
+    [
+        '"><img src=x onerror=document.title=7>/ 3', '"><img src=x onerror=document.title=7>', ' 3',
+        '<%stacked:$q$>$<img src=x onerror=document.title=7$>| 3>'
+    ],
 ];
 for (const [typed, numerator, denominator, markup] of hostile) {
     test(`a fraction of ${JSON.stringify(typed)} is drawn as those characters`, async () => {

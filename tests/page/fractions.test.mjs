@@ -12,13 +12,17 @@ const Z = '\u200B';
 const fraction = (id, dataText) =>
     `<non-editable id="${id}" reftexttype="Fraction" data-text="${dataText}" svgRecreationPolicy="Always">` +
     `${Z}<svg width="10" height="10"><text>x</text></svg>${Z}</non-editable>`;
-const symbol = `<non-editable reftexttype="Symbol" data-text="&lt;#dia&gt;">${Z}<svg width="10" height="10"></svg>${Z}</non-editable>`;
+const symbol = `<non-editable reftexttype="Symbol" data-text="&lt;#dia&gt;">${
+    Z}<svg width="10" height="10"></svg>${Z}</non-editable>`;
 const ANSWER = '<non-editable id="new" reftexttype="Fraction" data-text="&lt;%stacked:3|4&gt;">' +
-    `${Z}<svg width="10" height="10"></svg>${Z}</non-editable>`;
+               `${Z}<svg width="10" height="10"></svg>${Z}</non-editable>`;
 
 // The "Fraction" calls made since `from`, as their records.
 async function fractionCalls(editor, from = 0) {
-    return (await editor.methodCalls()).slice(from).filter((c) => c.eventType === 'Fraction').map((c) => c.eventData);
+    return (await editor.methodCalls())
+        .slice(from)
+        .filter((c) => c.eventType === 'Fraction')
+        .map((c) => c.eventData);
 }
 
 // Sets the body, puts the caret at the start of its line and forgets the calls made so far.
@@ -33,7 +37,8 @@ async function start(editor, html) {
 async function press(editor, keys) {
     for (const key of keys)
         await editor.page.keyboard.press(key);
-    await editor.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    await editor.page.evaluate(
+        () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
 }
 
 const applied = (editor, type) =>
@@ -42,46 +47,57 @@ const applied = (editor, type) =>
 const settle = (editor) => editor.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 20)));
 
 describe('WYSIWYG.Fractions state reports', () => {
-    test('a setting of the body reports, then only changes of validity or of the selected fraction do', async () => {
-        await withEditor({}, async (editor) => {
-            const before = (await editor.methodCalls()).length;
-            await setBody(editor.page, ` a é😀 3/4 ${fraction('f', '&lt;%stacked:1|2&gt;')}z`);
-            const afterBody = await fractionCalls(editor, before);
-            assert.equal(afterBody.length, 1, 'a new body is reported once');
-            assert.deepEqual(afterBody[0],
-                             {type : -1, numerator : '', denominator : '', dataText : '', isValidSelection : false,
-                              isInsertEvent : false, textFormat : {}});
+    test('a setting of the body reports, then only changes of validity or of the selected fraction do',
+         async () => {
+             await withEditor({}, async (editor) => {
+                 const before = (await editor.methodCalls()).length;
+                 await setBody(editor.page, ` a é😀 3/4 ${fraction('f', '&lt;%stacked:1|2&gt;')}z`);
+                 const afterBody = await fractionCalls(editor, before);
+                 assert.equal(afterBody.length, 1, 'a new body is reported once');
+                 assert.deepEqual(afterBody[0], {
+                     type : -1,
+                     numerator : '',
+                     denominator : '',
+                     dataText : '',
+                     isValidSelection : false,
+                     isInsertEvent : false,
+                     textFormat : {}
+                 });
 
-            const from = await start(editor, ` a é😀 3/4 ${fraction('f', '&lt;%stacked:1|2&gt;')}z`);
-            // Caret moves between places that are all invalid: no report.
-            await press(editor, [ 'ArrowRight', 'ArrowRight', 'ArrowRight' ]);
-            assert.deepEqual(await fractionCalls(editor, from), []);
-            // Select "3/4" (after " a é😀 "; the emoji is one caret step).
-            await press(editor, [ 'Home', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight',
-                                  'Shift+ArrowRight', 'Shift+ArrowRight', 'Shift+ArrowRight' ]);
-            const selected = await editor.page.evaluate(() => document.getSelection().toString());
-            assert.equal(selected, '3/4');
-            // Then collapse it again.
-            await press(editor, [ 'ArrowRight' ]);
-            const reports = await fractionCalls(editor, from);
-            assert.deepEqual(reports.map((r) => [r.isValidSelection, r.dataText, r.isInsertEvent, r.type]),
-                             [ [ true, '', false, -1 ], [ false, '', false, -1 ] ]);
-        });
-    });
+                 const from = await start(editor, ` a é😀 3/4 ${fraction('f', '&lt;%stacked:1|2&gt;')}z`);
+                 // Caret moves between places that are all invalid: no report.
+                 await press(editor, [ 'ArrowRight', 'ArrowRight', 'ArrowRight' ]);
+                 assert.deepEqual(await fractionCalls(editor, from), []);
+                 // Select "3/4" (after " a é😀 "; the emoji is one caret step).
+                 await press(editor, [
+                     'Home', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight',
+                     'ArrowRight', 'Shift+ArrowRight', 'Shift+ArrowRight', 'Shift+ArrowRight'
+                 ]);
+                 const selected = await editor.page.evaluate(() => document.getSelection().toString());
+                 assert.equal(selected, '3/4');
+                 // Then collapse it again.
+                 await press(editor, [ 'ArrowRight' ]);
+                 const reports = await fractionCalls(editor, from);
+                 assert.deepEqual(
+                     reports.map((r) => [r.isValidSelection, r.dataText, r.isInsertEvent, r.type]),
+                     [ [ true, '', false, -1 ], [ false, '', false, -1 ] ]);
+             });
+         });
 
-    test('selecting a fraction and leaving it reports twice, with the fraction\'s text, in order', async () => {
-        await withEditor({}, async (editor) => {
-            const from = await start(editor, `a${fraction('f', '&lt;%stacked:1|2&gt;')}b`);
-            await press(editor, [ 'ArrowRight', 'Shift+ArrowRight' ]);
-            const inSelection = await editor.page.evaluate(
-                () => document.getSelection().containsNode(document.getElementById('f'), true));
-            assert.ok(inSelection, 'the fraction is selected');
-            await press(editor, [ 'End' ]);
-            const reports = await fractionCalls(editor, from);
-            assert.deepEqual(reports.map((r) => [r.isValidSelection, r.dataText]),
-                             [ [ true, '<%stacked:1|2>' ], [ false, '' ] ]);
-        });
-    });
+    test('selecting a fraction and leaving it reports twice, with the fraction\'s text, in order',
+         async () => {
+             await withEditor({}, async (editor) => {
+                 const from = await start(editor, `a${fraction('f', '&lt;%stacked:1|2&gt;')}b`);
+                 await press(editor, [ 'ArrowRight', 'Shift+ArrowRight' ]);
+                 const inSelection = await editor.page.evaluate(
+                     () => document.getSelection().containsNode(document.getElementById('f'), true));
+                 assert.ok(inSelection, 'the fraction is selected');
+                 await press(editor, [ 'End' ]);
+                 const reports = await fractionCalls(editor, from);
+                 assert.deepEqual(reports.map((r) => [r.isValidSelection, r.dataText]),
+                                  [ [ true, '<%stacked:1|2>' ], [ false, '' ] ]);
+             });
+         });
 
     // Each case: body, keys from the start of the line, whether the selection is valid.
     const validity = [
@@ -98,54 +114,70 @@ describe('WYSIWYG.Fractions state reports', () => {
             await withEditor({}, async (editor) => {
                 await start(editor, body);
                 await press(editor, keys);
-                assert.equal(await editor.page.evaluate(() => WYSIWYG.Fractions.FractionProcessor.ValidateSelection()),
-                             valid);
+                assert.equal(
+                    await editor.page.evaluate(() => WYSIWYG.Fractions.FractionProcessor.ValidateSelection()),
+                    valid);
             });
         });
     }
 });
 
 describe('WYSIWYG.Fractions.FractionProcessor.ApplyFraction', () => {
-    test('a selected "3/4" is sent with its parts and format, and replaced by the answer, selected', async () => {
-        await withEditor({methodAnswers : {Fraction : ANSWER}}, async (editor) => {
-            const from = await start(editor, ' x 3/4 é😀');
-            await press(editor, [ 'ArrowRight', 'ArrowRight', 'ArrowRight', 'Shift+ArrowRight', 'Shift+ArrowRight',
-                                  'Shift+ArrowRight' ]);
-            await applied(editor, 3);
-            await settle(editor);
-            const inserts = (await fractionCalls(editor, from)).filter((r) => r.isInsertEvent);
-            assert.equal(inserts.length, 1);
-            const {textFormat, ...rest} = inserts[0];
-            assert.deepEqual(rest, {type : 3, numerator : '3', denominator : '4', dataText : '', isValidSelection : true,
-                                    isInsertEvent : true});
-            assert.deepEqual(Object.keys(textFormat).sort(),
-                             [ 'bold', 'fontColor', 'fontName', 'fontSizeScale', 'italic', 'overline', 'strikethrough',
-                               'subscript', 'superscript', 'underline' ]);
-            const state = await editor.page.evaluate(() => ({
-                fractions : document.querySelectorAll('non-editable').length,
-                text : document.body.textContent.replace(/\u200B/g, '').replace(/\u00A0/g, ' '),
-                // Selected as a fraction, so that another style can be applied straight away.
-                selected : WYSIWYG.Fractions.FractionProcessor.selectedFraction === document.getElementById('new'),
-            }));
-            assert.deepEqual(state, {fractions : 1, text : ' x  é😀', selected : true});
-            assert.ok((await editor.newEventTypes()).includes('OnDataChange') ||
-                          (await editor.newEventTypes()).includes('OnKeystroke'),
-                      'the change is reported');
-        });
-    });
+    test('a selected "3/4" is sent with its parts and format, and replaced by the answer, selected',
+         async () => {
+             await withEditor({methodAnswers : {Fraction : ANSWER}}, async (editor) => {
+                 const from = await start(editor, ' x 3/4 é😀');
+                 await press(editor, [
+                     'ArrowRight', 'ArrowRight', 'ArrowRight', 'Shift+ArrowRight', 'Shift+ArrowRight',
+                     'Shift+ArrowRight'
+                 ]);
+                 await applied(editor, 3);
+                 await settle(editor);
+                 const inserts = (await fractionCalls(editor, from)).filter((r) => r.isInsertEvent);
+                 assert.equal(inserts.length, 1);
+                 const {textFormat, ...rest} = inserts[0];
+                 assert.deepEqual(rest, {
+                     type : 3,
+                     numerator : '3',
+                     denominator : '4',
+                     dataText : '',
+                     isValidSelection : true,
+                     isInsertEvent : true
+                 });
+                 assert.deepEqual(Object.keys(textFormat).sort(), [
+                     'bold', 'fontColor', 'fontName', 'fontSizeScale', 'italic', 'overline', 'strikethrough',
+                     'subscript', 'superscript', 'underline'
+                 ]);
+                 const state = await editor.page.evaluate(
+                     () => ({
+                         fractions : document.querySelectorAll('non-editable').length,
+                         text : document.body.textContent.replace(/\u200B/g, '').replace(/\u00A0/g, ' '),
+                         // Selected as a fraction, so that another style can be applied straight away.
+                         selected : WYSIWYG.Fractions.FractionProcessor.selectedFraction ===
+                                        document.getElementById('new'),
+                     }));
+                 assert.deepEqual(state, {fractions : 1, text : ' x  é😀', selected : true});
+                 // The change is reported with the new fraction in the body.
+                 const [last] = (await editor.newEvents()).slice(-1);
+                 assert.equal(last.eventType, 'OnKeystroke');
+                 assert.match(last.eventData.BodyInnerHtml, /id="new"/);
+             });
+         });
 
     test('a selected fraction is sent with its text and replaced exactly', async () => {
         await withEditor({methodAnswers : {Fraction : ANSWER}}, async (editor) => {
-            const from = await start(editor, `a${fraction('f', '&lt;%small:1|2&gt;')}b${fraction('g', '&lt;%small:5|8&gt;')}`);
+            const from = await start(
+                editor, `a${fraction('f', '&lt;%small:1|2&gt;')}b${fraction('g', '&lt;%small:5|8&gt;')}`);
             await press(editor, [ 'ArrowRight', 'Shift+ArrowRight' ]);
             await applied(editor, 0);
             await settle(editor);
             const inserts = (await fractionCalls(editor, from)).filter((r) => r.isInsertEvent);
             assert.equal(inserts.length, 1);
-            assert.deepEqual([ inserts[0].type, inserts[0].numerator, inserts[0].denominator, inserts[0].dataText ],
-                             [ 0, '', '', '<%small:1|2>' ]);
-            const ids = await editor.page.evaluate(
-                () => [...document.querySelectorAll('non-editable')].map((e) => e.id + ' ' + e.getAttribute('data-text')));
+            assert.deepEqual(
+                [ inserts[0].type, inserts[0].numerator, inserts[0].denominator, inserts[0].dataText ],
+                [ 0, '', '', '<%small:1|2>' ]);
+            const ids = await editor.page.evaluate(() => [...document.querySelectorAll('non-editable')].map(
+                                                       (e) => e.id + ' ' + e.getAttribute('data-text')));
             assert.deepEqual(ids, [ 'new <%stacked:3|4>', 'g <%small:5|8>' ]);
         });
     });
@@ -178,7 +210,8 @@ describe('WYSIWYG.Fractions.FractionProcessor.ApplyFraction', () => {
                 document.getElementById('f').remove();
             });
             await settle(editor);
-            assert.equal(await editor.page.evaluate(() => document.querySelectorAll('non-editable').length), 0);
+            assert.equal(await editor.page.evaluate(() => document.querySelectorAll('non-editable').length),
+                         0);
         });
     });
 });
@@ -186,7 +219,8 @@ describe('WYSIWYG.Fractions.FractionProcessor.ApplyFraction', () => {
 describe('WYSIWYG.SvgUtils', () => {
     const drawing = (id, dataText, policy = 'Always') =>
         `<non-editable id="${id}" reftexttype="Symbol" data-text="${dataText}"` +
-        `${policy ? ` svgRecreationPolicy="${policy}"` : ''}>${Z}<svg id="${id}-svg"></svg>${Z}</non-editable>`;
+        `${policy ? ` svgRecreationPolicy="${policy}"` : ''}>${Z}<svg id="${id}-svg"></svg>${
+            Z}</non-editable>`;
     const recreationCalls = async (editor, from = 0) =>
         (await editor.methodCalls()).slice(from).filter((c) => c.eventType === 'SVGRecreation');
 
@@ -205,24 +239,27 @@ describe('WYSIWYG.SvgUtils', () => {
 
     test('Recreate asks exactly for the drawings with that policy, in document order', async () => {
         await withEditor({}, async (editor) => {
-            const from = await start(editor, `a${drawing('s1', '&lt;#dia&gt;')} ${drawing('s2', '&lt;#rad&gt;', '')}` +
-                                                 `é${drawing('s3', '&lt;$&lt;&quot;&gt;😀', 'Always')}`);
+            const from =
+                await start(editor, `a${drawing('s1', '&lt;#dia&gt;')} ${drawing('s2', '&lt;#rad&gt;', '')}` +
+                                        `é${drawing('s3', '&lt;$&lt;&quot;&gt;😀', 'Always')}`);
             await editor.page.evaluate(() => WYSIWYG.SvgUtils.Recreate('Always'));
             await editor.page.evaluate(() => WYSIWYG.SvgUtils.Recreate('Never'));
             await settle(editor);
             const calls = await recreationCalls(editor, from);
             assert.equal(calls.length, 1);
-            assert.deepEqual(calls[0].eventData.svgRecreationDataVector.map((r) => [r.refTextType, r.dataText]),
-                             [ [ 'Symbol', '<#dia>' ], [ 'Symbol', '<$<">😀' ] ]);
+            assert.deepEqual(
+                calls[0].eventData.svgRecreationDataVector.map((r) => [r.refTextType, r.dataText]),
+                [ [ 'Symbol', '<#dia>' ], [ 'Symbol', '<$<">😀' ] ]);
         });
     });
 
     test('a drawing in a size-2 bold span is requested with bold and scale 2', async () => {
         await withEditor({}, async (editor) => {
             const from = await start(
-                editor, '<span class="FontSizeFormattedText" style="--textScaleFactor:2" data-text="&lt;h:2&gt;">' +
-                            '<span class="BoldFormattedText" style="font-weight:bold" data-text="&lt;b&gt;">x ' +
-                            `${drawing('s1', '&lt;#dia&gt;')}</span></span>`);
+                editor,
+                '<span class="FontSizeFormattedText" style="--textScaleFactor:2" data-text="&lt;h:2&gt;">' +
+                    '<span class="BoldFormattedText" style="font-weight:bold" data-text="&lt;b&gt;">x ' +
+                    `${drawing('s1', '&lt;#dia&gt;')}</span></span>`);
             await editor.page.evaluate(() => WYSIWYG.SvgUtils.RecreateAll());
             await settle(editor);
             const [call] = await recreationCalls(editor, from);
@@ -245,11 +282,29 @@ describe('WYSIWYG.SvgUtils', () => {
             await editor.page.evaluate(() => WYSIWYG.SvgUtils.Recreate('Always'));
             await settle(editor);
             const svgs = await editor.page.evaluate(
-                () => [...document.querySelectorAll('non-editable')].map((e) => [e.id, e.querySelector('svg').id,
-                                                                               e.querySelector('svg').textContent]));
+                () => [...document.querySelectorAll('non-editable')].map(
+                    (e) => [e.id, e.querySelector('svg').id, e.querySelector('svg').textContent]));
             assert.deepEqual(svgs, [ [ 's1', 's1-svg', '' ], [ 's2', 'renewed', '<script> é😀' ] ]);
         });
     });
+
+    // Answers that renew nothing: not JSON, no array, and entries whose updateSvg is not true.
+    const unrenewing = [
+        'not json', '{"svg":"<svg id=\\"x\\"></svg>"}',
+        JSON.stringify({svgArray : [ {updateSvg : 'true', svg : '<svg id="x"></svg>'} ]})
+    ];
+    for (const answer of unrenewing) {
+        test(`an answer ${JSON.stringify(answer)} leaves the drawings as they are`, async () => {
+            await withEditor({methodAnswers : {SVGRecreation : answer}}, async (editor) => {
+                await start(editor, `a${drawing('s1', '&lt;#dia&gt;')}`);
+                await editor.page.evaluate(() => WYSIWYG.SvgUtils.RecreateAll());
+                await settle(editor);
+                assert.deepEqual(
+                    await editor.page.evaluate(() => [...document.querySelectorAll('svg')].map((s) => s.id)),
+                    [ 's1-svg' ]);
+            });
+        });
+    }
 
     test('a drawing that left the page before the answer came is skipped', async () => {
         await withEditor({methodAnswers : {SVGRecreation : renewSecond}}, async (editor) => {
@@ -259,7 +314,7 @@ describe('WYSIWYG.SvgUtils', () => {
                 const gone = document.getElementById('s2');
                 gone.remove();
                 await new Promise((resolve) => setTimeout(resolve, 20));
-                return [gone.querySelector('svg').id, document.querySelectorAll('svg').length];
+                return [ gone.querySelector('svg').id, document.querySelectorAll('svg').length ];
             });
             assert.deepEqual(state, [ 's2-svg', 1 ]);
         });
@@ -268,9 +323,7 @@ describe('WYSIWYG.SvgUtils', () => {
     test('a setting of the lettering and an insertion ask for new drawings', async () => {
         await withEditor({}, async (editor) => {
             const from = await start(editor, `a${drawing('s1', '&lt;#dia&gt;')}b`);
-            await editor.page.evaluate(() => {
-                ApplySetting(JSON.stringify({fontName : 'Zapfé'}));
-            });
+            await editor.page.evaluate(() => { ApplySetting(JSON.stringify({fontName : 'Zapfé'})); });
             await press(editor, [ 'End' ]);
             await editor.page.evaluate((html) => InsertHtml(html), drawing('s2', '&lt;#rad&gt;'));
             await settle(editor);

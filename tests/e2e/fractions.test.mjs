@@ -78,3 +78,17 @@ test('bold put around a fraction has the host draw it again in bold', async () =
     assert.deepEqual(after, [ [ '1', 'bold' ], [ '2', 'bold' ] ]);
     assert.deepEqual(printed(output, 'applicationText'), [ [ '<b> é <%stacked:1|2> 😀</b>' ] ]);
 });
+
+test('a fraction\'s drawing grows with the page\'s character height', async () => {
+    const width = `document.querySelector('non-editable svg').getBoundingClientRect().width`;
+    const {status, output, stderr} = await runShell([
+        {call : 'SetApplicationText', lines : [ 'é <%stacked:1|2>' ]},
+        {js : width},
+        {js : `ApplySetting(JSON.stringify({fontScale : 2})); true`},
+        {js : width},
+    ]);
+    assert.equal(status, 0, stderr);
+    const [before, , after] = jsResults(output);
+    assert.ok(before > 0);
+    assert.ok(Math.abs(after / before - 2) < 0.05, `${before} -> ${after}`);
+});

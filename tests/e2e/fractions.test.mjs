@@ -79,7 +79,7 @@ test('bold put around a fraction has the host draw it again in bold', async () =
     assert.deepEqual(printed(output, 'applicationText'), [ [ '<b> é <%stacked:1|2> 😀</b>' ] ]);
 });
 
-test('a fraction\'s drawing grows with the page\'s character height', async () => {
+test('a fraction\'s drawing grows with the page\'s zoom', async () => {
     const width = `document.querySelector('non-editable svg').getBoundingClientRect().width`;
     const {status, output, stderr} = await runShell([
         {call : 'SetApplicationText', lines : [ 'é <%stacked:1|2>' ]},

@@ -45,6 +45,8 @@ function InsertElementAroundText(itemCollection) {
     }
     WYSIWYG.TextFormattingUtils.UpdateFontFormat(true);
     ValidateBRAtEnd();
+    // Drawings in the new formats are drawn again for them.
+    WYSIWYG.SvgUtils.Recreate("Always");
     WYSIWYG.UnderlineOverline.UpdateAll();
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnInsertElementAroundText", GetClientData());
 }

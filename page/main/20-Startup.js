@@ -35,9 +35,7 @@ function OnDOMContentLoaded() {
     }
     ConfigureMultilinePresentation();
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("DOMContentLoaded", GetClientData());
-    if (WYSIWYG.Fractions.Init) {
-        WYSIWYG.Fractions.Init();
-    }
+    WYSIWYG.Fractions.Init();
     if (WYSIWYG.Macro.Init) {
         WYSIWYG.Macro.Init();
     }

@@ -86,9 +86,7 @@ function PasteHtml(htmlData) {
         nm.MoveChildsToImmediateParent(pasted);
 
     WYSIWYG.TextFormattingUtils.UpdateFontFormat(true);
-    // Guarded while the SVG module does not define Recreate yet.
-    if (WYSIWYG.SvgUtils.Recreate)
-        WYSIWYG.SvgUtils.Recreate("Always");
+    WYSIWYG.SvgUtils.Recreate("Always");
     ValidateBRAtEnd();
     if (caretNode && caretNode.parentNode)
         su.SetCursor(caretNode, caretNode.length);

@@ -110,10 +110,7 @@ function ApplySetting(jsonSettings) {
     if (underlinePosFactor.length > 0) {
         style.setProperty("--underlinePosFactor", underlinePosFactor);
     }
-    // Guarded while the SVG module does not define RecreateAll yet.
-    if (WYSIWYG.SvgUtils.RecreateAll) {
-        WYSIWYG.SvgUtils.RecreateAll();
-    }
+    WYSIWYG.SvgUtils.RecreateAll();
     WYSIWYG.UnderlineOverline.UpdateAll();
     var clientData = GetClientData();
     innerBodyHTML = "";

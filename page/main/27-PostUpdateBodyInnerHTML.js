@@ -24,10 +24,7 @@ function PostUpdateBodyInnerHTML(selectAll) {
         // move is still reported.
         SetCursorLast();
     }
-    // Guarded while the fraction module does not define ValidateAndNotifyState yet.
-    if (WYSIWYG.Fractions.ValidateAndNotifyState) {
-        WYSIWYG.Fractions.ValidateAndNotifyState();
-    }
+    WYSIWYG.Fractions.ValidateAndNotifyState();
     if (removedNodes > 0) {
         // "OnKeyNavigation" alone does not update the host's copy of the text.
         NotifyDataChangedAlways();

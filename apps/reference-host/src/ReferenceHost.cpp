@@ -136,15 +136,17 @@ void ReferenceHost::AttachTo(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
     editor.SetApplicationTextValidator(this);
     editor.SetClipboardTextProcessor(this);
     editor.SetMouseUpEventObserver(this);
-    // The context-menu source and the fraction processor wait for the block's context-menu and
-    // fraction records: until then their record-taking operations cannot be answered.
+    editor.SetFractionProcessor(this);
+    // The context-menu source waits for the block's context-menu record: until then its
+    // record-taking operation cannot be answered.
 }
 
 std::vector<std::string> ReferenceHost::AttachedInterfaces()
 {
     return {"IWYSIWYGHtmlGenerator",          "IWYSIWYGCursorPositionObserver",
             "IWYSIWYGBalloonToolTipSource",   "IWYSIWYGApplicationTextValidator",
-            "IWYSIWYGClipboardTextProcessor", "IWYSIWYGMouseUpEventObserver"};
+            "IWYSIWYGClipboardTextProcessor", "IWYSIWYGMouseUpEventObserver",
+            "IWYSIWYGFractionProcessor"};
 }
 
 UString ReferenceHost::GetBodyInnerHtml(const TextLines& lines) const
@@ -250,6 +252,12 @@ std::optional<ParseError> ReferenceHost::Explain(const Lines& lines)
     if (!parsed.ok())
         return parsed.error;
     return FindUnsupported(lines);
+}
+
+UString ReferenceHost::GetFractionHtml(const Vosk::AnnotUI::WYSIWYGFractionData& data) const
+{
+    return FractionHtml(data.GetType(), data.GetNumerator().view(), data.GetDenominator().view(),
+                        data.GetFractionString().view(), LetteringOf(data.GetTextFormatOptions()));
 }
 
 void ReferenceHost::SetFractionAvailability(bool available)

@@ -5,6 +5,7 @@
 #include "vosk/Color.hxx"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace wysiwyg_reference;
 using Vosk::UString;
@@ -161,6 +162,44 @@ TEST(ReferenceHostFractions, FractionHtmlForEachStyle)
     EXPECT_EQ(FractionHtml(FractionType::FractionTypeNone, "1", "2", ""), "");
     EXPECT_EQ(FractionHtml(FractionType::FractionTypeFull, "", "2", ""), "");
     EXPECT_EQ(FractionHtml(FractionType::FractionTypeFull, "", "", "<#dia>"), "");
+}
+
+TEST(ReferenceHostFractions, ProcessorDrawsTheSelectionsPartsAsText)
+{
+    ReferenceHost host;
+    struct Case
+    {
+        const char* numerator;
+        const char* denominator;
+    };
+    const Case cases[] = {
+        {"<script>document.title='x'</script>", "2"},
+        {"\"><img src=x onerror=alert(1)>", " 😀 & é "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.numerator);
+        nlohmann::json payload{{"type", 0},
+                               {"numerator", c.numerator},
+                               {"denominator", c.denominator},
+                               {"isInsertEvent", true},
+                               {"textFormat", {{"bold", true}}}};
+        const std::string html =
+            host.GetFractionHtml(Vosk::AnnotUI::WYSIWYGFractionData(payload.dump())).str();
+        ASSERT_FALSE(html.empty());
+        EXPECT_EQ(html.find("<script"), std::string::npos) << html;
+        EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+        EXPECT_NE(html.find("data-text=\"&lt;%stacked:"), std::string::npos) << html;
+    }
+    // The selected fraction in a new style; nothing for an empty selection.
+    const std::string restyled =
+        host.GetFractionHtml(Vosk::AnnotUI::WYSIWYGFractionData(
+                                 R"({"type":2,"dataText":"<%stacked:1|2>","isInsertEvent":true})"))
+            .str();
+    EXPECT_NE(restyled.find("data-text=\"&lt;%small:1|2&gt;\""), std::string::npos) << restyled;
+    EXPECT_EQ(
+        host.GetFractionHtml(Vosk::AnnotUI::WYSIWYGFractionData(R"({"type":0,"isInsertEvent":true})")).str(),
+        "");
 }
 
 TEST(ReferenceHostGenerator, SvgIsDrawnForSymbolsAndFractionsInTheirLettering)

@@ -7,6 +7,7 @@
 #include "vosk/OM.hxx"
 #include "wysiwyg_reference/Html.hxx"
 #include "wysiwyg_reference/Markup.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGFractionData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorInterfaces.hxx"
@@ -110,7 +111,9 @@ public:
     // Why a text is not valid or not supported; nullopt when it is both.
     static std::optional<ParseError> Explain(const Lines& lines);
 
-    // IWYSIWYGFractionProcessor (the fraction HTML itself: FractionHtml above)
+    // IWYSIWYGFractionProcessor
+    // FractionHtml above, drawn in the lettering at the selection.
+    UString GetFractionHtml(const Vosk::AnnotUI::WYSIWYGFractionData& data) const override;
     void SetFractionAvailability(bool available) override;
     void NotifySelectedFraction(const UString& fraction) override;
 

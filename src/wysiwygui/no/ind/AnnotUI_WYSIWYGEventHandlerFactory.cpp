@@ -8,10 +8,12 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGCutCopyEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGDomContentLoadedEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGErrorEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGFractionEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeyNavigationEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeystrokeEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGSvgRecreationEventHandler.hxx"
 
 #include <string_view>
 
@@ -53,10 +55,10 @@ constexpr EventEntry kEventTable[] = {
     {"OnAccelerator", &Make<WYSIWYGAcceleratorEventHandler>},
     {"OnCutCopy", &Make<WYSIWYGCutCopyEventHandler>},
     {"OnPaste", &Make<WYSIWYGPasteEventHandler>},
-    {"Fraction", nullptr}, // fraction handler (a method call)
+    {"Fraction", &Make<WYSIWYGFractionEventHandler>}, // a method call
     {"OnError", &Make<WYSIWYGErrorEventHandler>},
-    {"SVGRecreation", nullptr}, // SVG recreation handler (a method call)
-    {"MacroRecord", nullptr},   // macro recording handler
+    {"SVGRecreation", &Make<WYSIWYGSvgRecreationEventHandler>}, // a method call
+    {"MacroRecord", nullptr},                                   // macro recording handler
     {"CustomValidation", &Make<WYSIWYGCustomValidationEventHandler>},
     {"OnSandBox", &MakeSandBoxHandler},
 };

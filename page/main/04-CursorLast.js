@@ -2,10 +2,6 @@
 
 // The last text node of the node that is neither empty nor a line-end text, or null.
 function FindLastContentTextNode(node) {
-    // Guarded while the node-management module does not define the search yet.
-    if (!WYSIWYG.NodeManagement.FindTextNode) {
-        return null;
-    }
     return WYSIWYG.NodeManagement.FindTextNode(node, false, true, true);
 }
 

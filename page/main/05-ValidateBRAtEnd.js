@@ -28,7 +28,5 @@ function ValidateBRAtEnd() {
 
 // Whether the node-management module counts the node as a container.
 function IsShellContainerNode(node) {
-    // Guarded while the node-management module does not define IsContainerNode yet.
-    return WYSIWYG.NodeManagement.IsContainerNode ? WYSIWYG.NodeManagement.IsContainerNode(node) === true
-                                                  : false;
+    return WYSIWYG.NodeManagement.IsContainerNode(node) === true;
 }

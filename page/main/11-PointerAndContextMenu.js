@@ -3,15 +3,9 @@
 // A click: give an empty body a line to put the caret in, clean up, and report the click.
 function NotifyOnClick() {
     CreateAutoFocusElementOnEmptyBody();
-    // Guarded while the node-management module does not define CleanUpNode yet.
-    if (WYSIWYG.NodeManagement.CleanUpNode) {
-        WYSIWYG.NodeManagement.CleanUpNode(document.body);
-    }
-    // Guarded while the selection module does not define the click notification yet.
-    if (WYSIWYG.SelectionUtils.NotifyRangeSelectionTypeOnMouseClick) {
-        var selection = window.getSelection();
-        WYSIWYG.SelectionUtils.NotifyRangeSelectionTypeOnMouseClick(selection ? selection.type : "None");
-    }
+    WYSIWYG.NodeManagement.CleanUpNode(document.body);
+    var selection = window.getSelection();
+    WYSIWYG.SelectionUtils.NotifyRangeSelectionTypeOnMouseClick(selection ? selection.type : "None");
     WYSIWYG.WYSIWYGConsole.Print("OnClick");
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnClick", GetClientData());
 }

@@ -26,16 +26,12 @@ function ProtectHeadDeletion() {
 function OnDOMContentLoaded() {
     document.designMode = "on";
     WYSIWYG.Error.Init();
-    // Guarded while the selection, element, fraction and macro modules do not define Init yet.
-    if (WYSIWYG.SelectionUtils.Init) {
-        WYSIWYG.SelectionUtils.Init();
-    }
-    if (WYSIWYG.HtmlElements.Init) {
-        WYSIWYG.HtmlElements.Init();
-    }
+    WYSIWYG.SelectionUtils.Init();
+    WYSIWYG.HtmlElements.Init();
     ConfigureMultilinePresentation();
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("DOMContentLoaded", GetClientData());
     WYSIWYG.Fractions.Init();
+    // Guarded while the macro module does not define Init yet.
     if (WYSIWYG.Macro.Init) {
         WYSIWYG.Macro.Init();
     }

@@ -113,10 +113,9 @@ int main(int argc, char** argv)
     if (headless)
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Without a screen the engine's and the platform's notes about graphics say nothing useful.
-        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-            qputenv("QT_LOGGING_RULES",
-                    "qt.qpa.*=false;qt.webenginecontext=false;qt.webenginecontext.*=false");
+        // Without a screen the engine's and the platform's notes about graphics say nothing useful;
+        // the application's own messages do not go through Qt's message handler.
+        Vosk::QtHost::QuietenDiagnostics(false);
     }
     Vosk::QtHost::PrepareWebEngineProcess();
     const std::string executableDir = [&]

@@ -3,12 +3,13 @@
 // the toolbar's formats, boxes and symbols applied to the real page through a session of steps, with
 // the buttons following the caret.
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
+
+import {runProgram} from './shell.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '..', '..');
@@ -24,18 +25,7 @@ function noteFile(lines) {
 }
 
 // Runs the application; answers {status, stdout, stderr}.
-function run(args) {
-    return new Promise((resolve, reject) => {
-        const child = spawn(notes, args, {env : {...process.env, QT_QPA_PLATFORM : 'offscreen'}});
-        let stdout = '', stderr = '';
-        child.stdout.setEncoding('utf8');
-        child.stderr.setEncoding('utf8');
-        child.stdout.on('data', (d) => (stdout += d));
-        child.stderr.on('data', (d) => (stderr += d));
-        child.on('error', reject);
-        child.on('close', (status) => resolve({status, stdout, stderr}));
-    });
-}
+function run(args) { return runProgram(notes, args, {env : {QT_QPA_PLATFORM : 'offscreen'}}); }
 
 function linesOf(text) {
     assert.ok(text.endsWith('\n'), `output ends with a line feed: ${JSON.stringify(text)}`);

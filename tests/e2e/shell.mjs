@@ -31,40 +31,10 @@ export function textFile(lines) {
     return file;
 }
 
-// Runs the shell with the script (an array of command objects or raw lines) on standard input.
-// Answers { status, output: [parsed JSON lines], stderr }.
-export function runShell(script, args = []) {
-    const text = script.map((c) => (typeof c === 'string' ? c : JSON.stringify(c))).join('\n') + '\n';
-    return new Promise((resolve, reject) => {
-        const child = spawn(shellPath(), [ '--offscreen', '--script', '-', ...args ], {
-            env : {...process.env, QT_QPA_PLATFORM : 'offscreen', FONTCONFIG_FILE : fontconfigFile()},
-            stdio : [ 'pipe', 'pipe', 'pipe' ],
-        });
-        let stdout = '', stderr = '';
-        // Decoded as one stream: a character may be split between two chunks.
-        child.stdout.setEncoding('utf8');
-        child.stderr.setEncoding('utf8');
-        child.stdout.on('data', (d) => (stdout += d));
-        child.stderr.on('data', (d) => (stderr += d));
-        child.on('error', reject);
-        child.on('close', (status) => {
-            const output = stdout.split('\n').filter((l) => l.trim().length > 0).map((l) => JSON.parse(l));
-            resolve({status, output, stderr});
-        });
-        child.stdin.end(text);
-    });
-}
-
-// The value of each {"print": X} line, in order.
-export function printed(output, what) { return output.filter((o) => o.print === what).map((o) => o.value); }
-
-// The value of each {"js": ...} line, in order.
-export function jsResults(output) { return output.filter((o) => 'js' in o).map((o) => o.js); }
-
-// Runs the shell with exactly these arguments (no --offscreen or --script added) and answers
-// { status, stdout, stderr } as the shell wrote them. input goes to standard input; env adds to the
-// environment, a value of undefined removing the variable.
-export function runShellProcess(args, {input = '', env = {}} = {}) {
+// Runs a program with the arguments and answers { status, stdout, stderr } as it wrote them, each
+// decoded as one stream (a character may be split between two chunks). input goes to standard
+// input; env adds to the environment, a value of undefined removing the variable.
+export function runProgram(program, args, {input = '', env = {}} = {}) {
     const environment = {...process.env};
     for (const [name, value] of Object.entries(env)) {
         if (value === undefined)
@@ -73,7 +43,7 @@ export function runShellProcess(args, {input = '', env = {}} = {}) {
             environment[name] = value;
     }
     return new Promise((resolve, reject) => {
-        const child = spawn(shellPath(), args, {env : environment, stdio : [ 'pipe', 'pipe', 'pipe' ]});
+        const child = spawn(program, args, {env : environment, stdio : [ 'pipe', 'pipe', 'pipe' ]});
         let stdout = '', stderr = '';
         child.stdout.setEncoding('utf8');
         child.stderr.setEncoding('utf8');
@@ -84,6 +54,26 @@ export function runShellProcess(args, {input = '', env = {}} = {}) {
         child.stdin.end(input);
     });
 }
+
+// Runs the shell with the script (an array of command objects or raw lines) on standard input.
+// Answers { status, output: [parsed JSON lines], stderr }.
+export async function runShell(script, args = []) {
+    const {status, stdout, stderr} = await runProgram(shellPath(), [ '--offscreen', '--script', '-', ...args ], {
+        input : scriptText(script),
+        env : {QT_QPA_PLATFORM : 'offscreen', FONTCONFIG_FILE : fontconfigFile()},
+    });
+    return {status, output : outputLines(stdout), stderr};
+}
+
+// The value of each {"print": X} line, in order.
+export function printed(output, what) { return output.filter((o) => o.print === what).map((o) => o.value); }
+
+// The value of each {"js": ...} line, in order.
+export function jsResults(output) { return output.filter((o) => 'js' in o).map((o) => o.js); }
+
+// Runs the shell with exactly these arguments (no --offscreen or --script added) and answers
+// { status, stdout, stderr } as the shell wrote them; input and env as for runProgram.
+export function runShellProcess(args, options = {}) { return runProgram(shellPath(), args, options); }
 
 // A script (command objects or raw lines) as the text of standard input.
 export function scriptText(script) {

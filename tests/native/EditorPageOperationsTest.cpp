@@ -9,17 +9,6 @@ using namespace Vosk::AnnotUI;
 namespace
 {
 
-class FixedGenerator : public IWYSIWYGHtmlGenerator, public Vosk::OM::Object
-{
-public:
-    UString html, json;
-    Vosk::OM::Object* GetBaseOMObject() override { return this; }
-    const Vosk::OM::Object* GetBaseOMObject() const override { return this; }
-    UString GetBodyInnerHtml(const ApplicationTextLines&) const override { return html; }
-    UString GetJsonFromApplicationText(const ApplicationTextLines&) const override { return json; }
-    UString GetHtmlApplicationText(const ApplicationTextLines&) const override { return html; }
-};
-
 class EditorPageOperations : public BlockWithBrowserTest
 {
 protected:

@@ -19,6 +19,24 @@
 namespace wysiwyg_test
 {
 
+// An HTML generator that answers fixed texts, whatever the lines.
+class FixedGenerator : public Vosk::AnnotUI::IWYSIWYGHtmlGenerator, public Vosk::OM::Object
+{
+public:
+    Vosk::UString html, json;
+    Vosk::OM::Object* GetBaseOMObject() override { return this; }
+    const Vosk::OM::Object* GetBaseOMObject() const override { return this; }
+    Vosk::UString GetBodyInnerHtml(const Vosk::AnnotUI::ApplicationTextLines&) const override { return html; }
+    Vosk::UString GetJsonFromApplicationText(const Vosk::AnnotUI::ApplicationTextLines&) const override
+    {
+        return json;
+    }
+    Vosk::UString GetHtmlApplicationText(const Vosk::AnnotUI::ApplicationTextLines&) const override
+    {
+        return html;
+    }
+};
+
 class RecordingCursorObserver : public Vosk::AnnotUI::IWYSIWYGCursorPositionObserver, public Vosk::OM::Object
 {
 public:

@@ -16,18 +16,6 @@ using namespace std::string_literals;
 namespace
 {
 
-// A generator that answers fixed texts.
-class FixedGenerator : public IWYSIWYGHtmlGenerator, public Vosk::OM::Object
-{
-public:
-    UString html, json;
-    Vosk::OM::Object* GetBaseOMObject() override { return this; }
-    const Vosk::OM::Object* GetBaseOMObject() const override { return this; }
-    UString GetBodyInnerHtml(const ApplicationTextLines&) const override { return html; }
-    UString GetJsonFromApplicationText(const ApplicationTextLines&) const override { return json; }
-    UString GetHtmlApplicationText(const ApplicationTextLines&) const override { return html; }
-};
-
 std::string PlainHtml(const std::vector<std::string>& lines)
 {
     return WYSIWYGHtmlService::GetPlainTextBodyHtml(Lines(lines.begin(), lines.end())).str();

@@ -50,6 +50,7 @@ std::string BlockName(const char* name, std::size_t block)
 {
     return block == 0 ? name : name + std::to_string(block);
 }
+
 // Generous bounds that only keep a broken page from hanging the shell; they measure nothing.
 constexpr qint64 kStartBound = 60000;
 constexpr qint64 kSettleBound = 30000;

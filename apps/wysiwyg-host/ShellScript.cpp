@@ -91,6 +91,23 @@ int Integer(const json& object, const char* key, int lowest, int highest)
     return static_cast<int>(value);
 }
 
+double Number(const json& value, const char* what)
+{
+    if (!value.is_number())
+        throw Unreadable{std::string("\"") + what + "\" must be a number"};
+    return value.get<double>();
+}
+
+// A point [x, y] of a drag.
+void Point(const json& object, const char* key, double& x, double& y)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_array() || it->size() != 2)
+        throw Unreadable{std::string("\"") + key + "\" must be a point [x, y]"};
+    x = Number((*it)[0], key);
+    y = Number((*it)[1], key);
+}
+
 ShellCommand ParseCall(const json& object)
 {
     ShellCommand c;
@@ -206,6 +223,42 @@ ShellCommand ParseObject(const json& object)
             throw Unreadable{"\"ime\" needs \"preedit\" or \"commit\""};
         return c;
     }
+    if (object.contains("mouse"))
+    {
+        OnlyKeys(object, {"mouse", "x", "y", "button"});
+        c.kind = ShellCommand::Kind::Mouse;
+        c.mouse = Text(object, "mouse");
+        if (c.mouse != "down" && c.mouse != "up" && c.mouse != "move" && c.mouse != "click")
+            throw Unreadable{"\"mouse\" must be down, up, move or click"};
+        for (const char* key : {"x", "y"})
+            if (!object.contains(key))
+                throw Unreadable{std::string("\"") + key + "\" must be a number"};
+        c.x = Number(object["x"], "x");
+        c.y = Number(object["y"], "y");
+        c.button = object.contains("button") ? Text(object, "button") : "left";
+        if (c.button != "left" && c.button != "right")
+            throw Unreadable{"\"button\" must be left or right"};
+        return c;
+    }
+    if (object.contains("drag"))
+    {
+        OnlyKeys(object, {"drag"});
+        c.kind = ShellCommand::Kind::Drag;
+        const json& drag = object["drag"];
+        if (!drag.is_object())
+            throw Unreadable{"\"drag\" must be an object with \"from\" and \"to\""};
+        OnlyKeys(drag, {"from", "to"});
+        Point(drag, "from", c.x, c.y);
+        Point(drag, "to", c.toX, c.toY);
+        return c;
+    }
+    if (object.contains("block"))
+    {
+        OnlyKeys(object, {"block"});
+        c.kind = ShellCommand::Kind::Block;
+        c.number = Integer(object, "block", 0, 1000);
+        return c;
+    }
     if (object.contains("print"))
     {
         OnlyKeys(object, {"print"});
@@ -215,7 +268,8 @@ ShellCommand ParseObject(const json& object)
             throw Unreadable{"unknown print \"" + c.text + "\" (known: " + Join(PrintTargets()) + ")"};
         return c;
     }
-    throw Unreadable{"no command (expected one of type, key, ime, call, focus, js, clipboard, wait, print)"};
+    throw Unreadable{"no command (expected one of type, key, ime, call, focus, js, clipboard, wait, mouse, "
+                     "drag, block, print)"};
 }
 
 } // namespace

@@ -21,7 +21,10 @@ struct ShellCommand
         Clipboard, // {"clipboard": text}: sets the system clipboard
         Wait,      // {"wait": milliseconds}
         Print,     // {"print": what}: prints {"print": what, "value": ...}
-        Ime        // {"ime": {"preedit": text, "commit": text, "release": key}}: an input method's event
+        Ime,       // {"ime": {"preedit": text, "commit": text, "release": key}}: an input method's event
+        Mouse,     // {"mouse": "down"|"up"|"move"|"click", "x": n, "y": n, "button": "left"|"right"}
+        Drag,      // {"drag": {"from": [x, y], "to": [x, y]}}: a left-button drag
+        Block      // {"block": n}: later commands act on block n (from 0) of the dialog
     };
     Kind kind = Kind::Wait;
     std::string text; // the text, key name, operation, expression or what to print
@@ -32,6 +35,10 @@ struct ShellCommand
     // empty preedit ends the composition); the key whose release follows, as engines send it.
     std::optional<std::string> commit, preedit;
     std::string release;
+    // Mouse commands: the action ("down", "up", "move", "click"), the button ("left", "right") and
+    // the points in the page's CSS pixels (a drag's start and end).
+    std::string mouse, button;
+    double x = 0, y = 0, toX = 0, toY = 0;
 };
 
 // The block's operations a script may call: without arguments, with "lines", with "type".

@@ -2,6 +2,7 @@
 
 #include "InputMethodInput.hxx"
 #include "KeyInput.hxx"
+#include "MouseInput.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/CustomMacro.hxx"
 #include "vosk/Error.hxx"
@@ -43,6 +44,13 @@ using Editor = Vosk::AnnotUI::UICompWYSIWYGTextEditor;
 constexpr const char* kBuilderProperty = "Text";
 constexpr const char* kComponentId = "wysiwyg_host_text";
 constexpr const char* kDialogItemId = "WYSIWYG_HOST_TEXT";
+
+// Names of block n of the dialog: the first block's are the names above, as with one block.
+std::string BlockName(const char* name, std::size_t block)
+{
+    return block == 0 ? name : name + std::to_string(block);
+}
+
 // Generous bounds that only keep a broken page from hanging the shell; they measure nothing.
 constexpr qint64 kStartBound = 60000;
 constexpr qint64 kSettleBound = 30000;
@@ -140,14 +148,33 @@ struct ShellSession::Impl
     std::unique_ptr<Vosk::MT::DialogItems> items;
     std::unique_ptr<DialogWindow> window;
     QLineEdit* otherItem = nullptr;
+    // The dialog's blocks; commands act on the current one, which editor, view, host and property
+    // name.
+    struct Block
+    {
+        Editor* editor = nullptr;
+        Vosk::UIComp::HostInterop::UicompWebApp* view = nullptr;
+        std::unique_ptr<Vosk::QtHost::QtWebAppHost> host;
+        std::string property;
+    };
+    std::vector<Block> blocks;
     Editor* editor = nullptr;
     Vosk::UIComp::HostInterop::UicompWebApp* view = nullptr;
-    std::unique_ptr<Vosk::QtHost::QtWebAppHost> host;
+    Vosk::QtHost::QtWebAppHost* host = nullptr;
+    std::string property = kBuilderProperty;
+    void Select(std::size_t block)
+    {
+        editor = blocks[block].editor;
+        view = blocks[block].view;
+        host = blocks[block].host.get();
+        property = blocks[block].property;
+    }
     std::vector<json> events; // page messages since the last print of them
     std::size_t activity = 0; // page messages and script completions so far
     bool closed = false;
 
     void Build();
+    bool BuildBlock(std::size_t index, QVBoxLayout* layout);
     bool Settle(std::string& why);
     bool Activate();
     bool RunCall(const ShellCommand& c, std::string& why);
@@ -165,81 +192,109 @@ struct ShellSession::Impl
 void ShellSession::Impl::Build()
 {
     Vosk::UITools::WebInterfaceCustomMacro::SetJournalActive(true);
+    window = std::make_unique<DialogWindow>();
+    window->setWindowTitle("wysiwyg-host");
+    auto* layout = new QVBoxLayout(window.get());
+    items = std::make_unique<Vosk::MT::DialogItems>(dialog.GetDialogData());
+    editState.SetEditing(options.edit);
+    commandComponent.set_edit_state(&editState);
+    command.set_component(&commandComponent);
+    blocks.resize(static_cast<std::size_t>(std::max(options.blocks, 1)));
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (!BuildBlock(i, layout))
+        {
+            blocks.resize(i);
+            break;
+        }
+    if (blocks.empty())
+        return;
+    Select(0);
+    layout->addWidget(new QLabel("Other item", window.get()));
+    otherItem = new QLineEdit(window.get());
+    layout->addWidget(otherItem);
+    layout->addStretch(options.style == Editor::Multiline ? 0 : 1);
+    const int height = options.style == Editor::Multiline ? 260 : 160;
+    window->resize(480, height + (static_cast<int>(blocks.size()) - 1) * (height - 80));
+    window->onClose = [this] { closed = true; };
+}
+
+bool ShellSession::Impl::BuildBlock(std::size_t index, QVBoxLayout* layout)
+{
+    Block& b = blocks[index];
+    b.property = BlockName(kBuilderProperty, index);
     // The builder holds the object's text before the dialog is built.
     if (options.style == Editor::Multiline)
     {
         Vosk::Property::List list(1);
         for (const auto& l : options.lines)
             list.SetValue(std::make_unique<Vosk::Property::UtfString>(Vosk::UString(l)));
-        builder.SetProperty(kBuilderProperty, Vosk::Property::Array(std::move(list)));
+        builder.SetProperty(b.property, Vosk::Property::Array(std::move(list)));
     }
     else
     {
-        builder.SetProperty(kBuilderProperty,
+        builder.SetProperty(b.property,
                             Vosk::Property::UtfString(options.lines.empty() ? "" : options.lines[0]));
     }
 
-    editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
-    if (!editor)
-        return;
+    b.editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
+    if (!b.editor)
+        return false;
+    Editor* e = b.editor;
     if (options.attachHost)
-        options.attachHost(*editor);
-    editState.SetEditing(options.edit);
-    commandComponent.set_edit_state(&editState);
-    command.set_component(&commandComponent);
-    editor->set_command(&command);
-    editor->SetSidOfComp(kComponentId);
-    editor->set_dialog(&dialog);
-    editor->bind_to_builder(&builder, kBuilderProperty);
-    editor->init(&builder);
-    editor->set_default_configuration();
+        options.attachHost(*e);
+    e->set_command(&command);
+    e->SetSidOfComp(BlockName(kComponentId, index));
+    e->set_dialog(&dialog);
+    e->bind_to_builder(&builder, b.property);
+    e->init(&builder);
+    e->set_default_configuration();
     const Vosk::Property::EnumValue style("PresentationStyle", Editor::GetClassIdentifier(), options.style,
                                           {"KeyIn", "Wide", "Multiline"});
-    editor->set_property(&style);
+    e->set_property(&style);
     int count = 0;
     Vosk::UICOMP** children = nullptr;
-    editor->ask_children(&count, &children);
-    for (int i = 0; i < count && !view; ++i)
-        view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[i]);
+    e->ask_children(&count, &children);
+    for (int i = 0; i < count && !b.view; ++i)
+        b.view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[i]);
     SM_free(children);
-    if (!view)
-        return;
+    if (!b.view)
+    {
+        Vosk::OM::OM_delete_object(e);
+        b.editor = nullptr;
+        return false;
+    }
 
-    window = std::make_unique<DialogWindow>();
-    window->setWindowTitle("wysiwyg-host");
-    auto* layout = new QVBoxLayout(window.get());
-    layout->addWidget(new QLabel("Text", window.get()));
-    host = std::make_unique<Vosk::QtHost::QtWebAppHost>(view, window.get());
-    QWebEngineView* web = host->View();
+    layout->addWidget(new QLabel(QString::fromStdString(b.property), window.get()));
+    b.host = std::make_unique<Vosk::QtHost::QtWebAppHost>(b.view, window.get());
+    QWebEngineView* web = b.host->View();
     // The view's layout properties, in the host's units (one unit a pixel; width 1 follows the dialog).
-    const int height = std::max(view->GetIntLayoutProperty("Height"), 22);
+    const int height = std::max(b.view->GetIntLayoutProperty("Height"), 22);
     if (options.style == Editor::Multiline)
-        web->setMinimumHeight(std::max(view->GetIntLayoutProperty("MinimumHeight"), height));
+        web->setMinimumHeight(std::max(b.view->GetIntLayoutProperty("MinimumHeight"), height));
     else
         web->setFixedHeight(height);
-    const int width = view->GetIntLayoutProperty("Width");
+    const int width = b.view->GetIntLayoutProperty("Width");
     if (width > 1)
         web->setFixedWidth(width * 3);
     layout->addWidget(web, options.style == Editor::Multiline ? 1 : 0);
-    layout->addWidget(new QLabel("Other item", window.get()));
-    otherItem = new QLineEdit(window.get());
-    layout->addWidget(otherItem);
-    layout->addStretch(options.style == Editor::Multiline ? 0 : 1);
-    window->resize(480, options.style == Editor::Multiline ? 260 : 160);
 
-    items = std::make_unique<Vosk::MT::DialogItems>(dialog.GetDialogData());
-    host->DescribeItem(*items);
-    items->SetMacroIdentifier(0, kDialogItemId);
+    // Each view its own dialog item, and each item its own macro identifier.
+    b.host->DescribeItem(*items);
+    items->SetMacroIdentifier(b.view->GetBrowserDialogItemIndex(), BlockName(kDialogItemId, index));
 
-    host->Bridge()->SetMessageObserver(
-        [this](const Vosk::QtHost::QtWebChannelBridge::PageMessage& m)
+    const bool several = options.blocks > 1;
+    b.host->Bridge()->SetMessageObserver(
+        [this, index, several](const Vosk::QtHost::QtWebChannelBridge::PageMessage& m)
         {
-            events.push_back(PageMessageJson(m));
+            json event = PageMessageJson(m);
+            if (several)
+                event["block"] = index;
+            events.push_back(std::move(event));
             ++activity;
         });
-    host->Browser()->SetScriptCompletedHandler([this] { ++activity; });
-    host->Browser()->SetLoadActivityHandler([this] { ++activity; });
-    window->onClose = [this] { closed = true; };
+    b.host->Browser()->SetScriptCompletedHandler([this] { ++activity; });
+    b.host->Browser()->SetLoadActivityHandler([this] { ++activity; });
+    return true;
 }
 
 ShellSession::ShellSession(const ShellOptions& options) : m_impl(std::make_unique<Impl>())
@@ -256,18 +311,21 @@ ShellSession::~ShellSession()
 bool ShellSession::Start(std::string& why)
 {
     Impl& s = *m_impl;
-    if (!s.editor || !s.host)
+    if (s.blocks.size() != static_cast<std::size_t>(std::max(s.options.blocks, 1)) || !s.editor || !s.host)
     {
         why = "the editor block could not be built";
         return false;
     }
     s.window->show();
-    s.editor->dialog_post_constructor(s.dialog.GetDialogData());
-    if (!WaitFor([&] { return s.host->IsPageInitialised() && !s.host->Browser()->IsLoading(); }, kStartBound))
-    {
-        why = "the editor page did not start";
-        return false;
-    }
+    for (Impl::Block& b : s.blocks)
+        b.editor->dialog_post_constructor(s.dialog.GetDialogData());
+    for (Impl::Block& b : s.blocks)
+        if (!WaitFor([&] { return b.host->IsPageInitialised() && !b.host->Browser()->IsLoading(); },
+                     kStartBound))
+        {
+            why = "the editor page did not start";
+            return false;
+        }
     // The dialog opens with the keyboard in its first item, the editor.
     s.Activate();
     mtSetFocusToItem(s.dialog.GetDialogData(), s.view->GetBrowserDialogItemIndex());
@@ -301,28 +359,33 @@ bool ShellSession::Impl::Settle(std::string& why)
             why = "the page did not settle";
             return false;
         }
-        if (!host || closed)
+        if (blocks.empty() || closed)
             return true;
+        // Every block's page: a key or a focus move in one may reach another (a commit on focus loss).
+        const auto idle = [&]
+        {
+            for (const Block& b : blocks)
+                if (b.host->OutstandingScripts() != 0 || b.host->Browser()->IsLoading() ||
+                    !b.host->IsPageInitialised())
+                    return false;
+            return true;
+        };
         // A page being loaded settles once it is up again.
-        if (!WaitFor(
-                [&] {
-                    return host->OutstandingScripts() == 0 && !host->Browser()->IsLoading() &&
-                           host->IsPageInitialised();
-                },
-                kSettleBound))
+        if (!WaitFor(idle, kSettleBound))
         {
             why = "the page did not finish loading or a script in it did not complete";
             return false;
         }
         const std::size_t before = activity;
-        bool answered = false;
-        host->Sentinel([&answered] { answered = true; });
-        if (!WaitFor([&] { return answered || !host || closed; }, kSettleBound))
+        std::size_t answered = 0;
+        for (Block& b : blocks)
+            b.host->Sentinel([&answered] { ++answered; });
+        if (!WaitFor([&] { return answered == blocks.size() || closed; }, kSettleBound))
         {
             why = "the page did not answer";
             return false;
         }
-        quiet = activity == before && host->OutstandingScripts() == 0 ? quiet + 1 : 0;
+        quiet = activity == before && idle() ? quiet + 1 : 0;
     }
     return true;
 }
@@ -425,7 +488,7 @@ json ShellSession::Impl::Print(const std::string& what)
     }
     if (what == "builder")
     {
-        const auto value = builder.GetProperty(kBuilderProperty);
+        const auto value = builder.GetProperty(property);
         return PropertyJson(value.get());
     }
     if (what == "clipboard")
@@ -464,7 +527,7 @@ json ShellSession::Impl::Print(const std::string& what)
         json changes = json::array();
         for (const auto& change : dialog.Changes())
             changes.push_back(change.code);
-        return {{"changes", changes}, {"builderWrites", builder.WriteCount(kBuilderProperty)}};
+        return {{"changes", changes}, {"builderWrites", builder.WriteCount(property)}};
     }
     if (what == "zoom")
     {
@@ -565,6 +628,28 @@ bool ShellSession::Run(const ShellCommand& c, std::vector<json>& out, std::strin
     case Kind::Print:
         out.push_back({{"print", c.text}, {"value", s.Print(c.text)}});
         return true;
+    case Kind::Mouse:
+    {
+        static const std::map<std::string, MouseAction> actions = {{"down", MouseAction::Down},
+                                                                   {"up", MouseAction::Up},
+                                                                   {"move", MouseAction::Move},
+                                                                   {"click", MouseAction::Click}};
+        SendMouse(s.host->View(), actions.at(c.mouse), QPointF(c.x, c.y),
+                  c.button == "right" ? Qt::RightButton : Qt::LeftButton);
+        break;
+    }
+    case Kind::Drag:
+        Drag(s.host->View(), QPointF(c.x, c.y), QPointF(c.toX, c.toY));
+        break;
+    case Kind::Block:
+        if (static_cast<std::size_t>(c.number) >= s.blocks.size())
+        {
+            why = "there is no block " + std::to_string(c.number) + " (the dialog has " +
+                  std::to_string(s.blocks.size()) + ")";
+            return false;
+        }
+        s.Select(static_cast<std::size_t>(c.number));
+        return true;
     }
     return s.Settle(why);
 }
@@ -597,16 +682,20 @@ void ShellSession::RunInteractively()
 void ShellSession::Close()
 {
     Impl& s = *m_impl;
-    if (!s.editor)
+    if (s.blocks.empty())
         return;
-    // The window goes first, and with it the browser (event 4); then the dialog's components.
-    if (s.host)
-        s.host->Close();
-    s.editor->destroy();
-    Vosk::OM::OM_delete_object(s.editor);
+    // The window goes first, and with it the browsers (event 4); then the dialog's components.
+    for (Impl::Block& b : s.blocks)
+        b.host->Close();
+    for (Impl::Block& b : s.blocks)
+    {
+        b.editor->destroy();
+        Vosk::OM::OM_delete_object(b.editor);
+    }
     s.editor = nullptr;
     s.view = nullptr;
-    s.host.reset();
+    s.host = nullptr;
+    s.blocks.clear();
     s.items.reset();
     s.window.reset();
 }

@@ -24,6 +24,9 @@ struct ShellOptions
     int style = 0;                      // KeyIn, Wide, Multiline
     bool edit = false;                  // the dialog edits an existing object
     bool headless = false;
+    // Blocks in the dialog, each with its own view, dialog item and builder property ("Text",
+    // "Text1", "Text2", ...); all start with the same text.
+    int blocks = 1;
     // Attaches the host application's extension interfaces to the block before it gets its text;
     // none: the bare block.
     std::function<void(Vosk::AnnotUI::UICompWYSIWYGTextEditor&)> attachHost;

@@ -3,7 +3,8 @@
 // drives it one command per line; output is one JSON object per line on standard output.
 //
 // Usage: wysiwyg-host [--offscreen] [--text FILE] [--style KeyIn|Wide|Multiline] [--edit]
-//                     [--script FILE|-] [--screenshot FILE.png] [--host reference|none] [--verbose]
+//                     [--script FILE|-] [--screenshot FILE.png] [--host reference|none] [--blocks N]
+//                     [--verbose]
 //                     [--help] [--version]
 // Exit: 0 when the script ran (or for --help and --version), 1 when a command failed, 2 for unusable
 // arguments (one line on standard error) or an unreadable script line.
@@ -173,10 +174,16 @@ std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
                                   QStringLiteral("The host application behind the block: the reference "
                                                  "host (default), or none for the bare block."),
                                   QStringLiteral("reference|none"));
+    const QCommandLineOption blocks(
+        QStringLiteral("blocks"),
+        QStringLiteral("Shows N blocks in the dialog (default 1), each bound to its own builder property "
+                       "(Text, Text1, ...); {\"block\": n} chooses the block later commands act on."),
+        QStringLiteral("N"));
     const QCommandLineOption verbose(
         QStringLiteral("verbose"),
         QStringLiteral("Lets the browser engine's and Qt's diagnostics through to standard error."));
-    parser.addOptions({help, version, offscreen, text, style, edit, script, screenshot, host, verbose});
+    parser.addOptions(
+        {help, version, offscreen, text, style, edit, script, screenshot, host, blocks, verbose});
 
     auto unusable = [](const std::string& why) {
         return Finished{std::string(kProgram) + ": " + why + " (see --help)\n", 2};
@@ -209,6 +216,14 @@ std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
         if (v != QStringLiteral("reference") && v != QStringLiteral("none"))
             return unusable("--host needs reference or none, not " + Quoted(v));
         a.referenceHost = v == QStringLiteral("reference");
+    }
+    if (parser.isSet(blocks))
+    {
+        bool number = false;
+        const int n = parser.value(blocks).toInt(&number);
+        if (!number || n < 1 || n > 20)
+            return unusable("--blocks needs a number from 1 to 20, not " + Quoted(parser.value(blocks)));
+        a.options.blocks = n;
     }
     if (parser.isSet(text))
     {

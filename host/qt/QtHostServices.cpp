@@ -5,6 +5,7 @@
 #include "vosk/Interop.hxx"
 #include "vosk/Menu.hxx"
 #include "vosk/UIFW.hxx"
+#include "vosk/qt/QtKeyboardInput.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 
 #include <QClipboard>
@@ -154,10 +155,12 @@ QtHostServices::QtHostServices() : m_impl(std::make_unique<Impl>())
     Clipboard::SetClipboardStore(&m_impl->clipboard);
     UITools::WebEventService::SetPresenter(QtPresenter());
     UIFW::SetErrorPresenter(&ShowFrameworkMessage);
+    KeyboardInput::SetKeyboardInputFactory(QtKeyboardInputFactory());
 }
 
 QtHostServices::~QtHostServices()
 {
+    KeyboardInput::SetKeyboardInputFactory({});
     UIFW::SetErrorPresenter(nullptr);
     UITools::WebEventService::SetPresenter({});
     EVT::SetTimerScheduler(nullptr);

@@ -80,8 +80,18 @@ void QtWebAppHost::DescribeItem(MT::DialogItems& items)
 {
     if (!m_component || m_closed)
         return;
-    const int item = m_component->GetBrowserDialogItemIndex();
-    items.SetNativeWindow(item, m_view ? reinterpret_cast<void*>(m_view->winId()) : nullptr);
+    void* window = m_view ? reinterpret_cast<void*>(m_view->winId()) : nullptr;
+    // Each view is an item of its own: a dialog with several blocks has as many views, and one
+    // shared item would send every block's focus and keys to the last view described.
+    int item = m_component->GetBrowserDialogItemIndex();
+    if (items.ComponentOf(item) && items.NativeWindow(item) != window)
+    {
+        item = 0;
+        while (items.ComponentOf(item))
+            ++item;
+        m_component->SetBrowserDialogItemIndex(item);
+    }
+    items.SetNativeWindow(item, window);
     QPointer<QWebEngineView> view = m_view;
     items.SetFocusHandler(item,
                           [view]

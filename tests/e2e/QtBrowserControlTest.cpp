@@ -357,6 +357,45 @@ TEST_F(QtBrowserControl, FocusEnteringAndLeavingTheViewIsReportedToTheComponents
     EXPECT_FALSE(seen[1].focus);
 }
 
+TEST_F(QtBrowserControl, EachViewOfADialogIsItsOwnItemWithItsOwnWindowAndFocus)
+{
+    // A second block's view in the same dialog, also at item 0 until described.
+    auto* second = dynamic_cast<UIComp::HostInterop::UicompWebApp*>(
+        OM::OM_create_object(UIComp::HostInterop::UicompWebApp::kClassName));
+    ASSERT_NE(second, nullptr);
+    second->set_dialog(&dialog);
+    auto secondHost = std::make_unique<QtWebAppHost>(second, window.get());
+    window->layout()->addWidget(secondHost->View());
+    LoadTestPage();
+    second->ShowHtml(TestPage(), WYSIWYG_TEST_BASE_DIR);
+    ASSERT_TRUE(
+        WaitFor([&] { return secondHost->IsPageInitialised() && !secondHost->Browser()->IsLoading(); }));
+    MT::DialogItems items(dialog.GetDialogData());
+    host->DescribeItem(items);
+    secondHost->DescribeItem(items);
+    host->DescribeItem(items); // again: the view keeps its item
+    EXPECT_EQ(component->GetBrowserDialogItemIndex(), 0);
+    EXPECT_EQ(second->GetBrowserDialogItemIndex(), 1);
+    void* firstWindow = MT_ask_item_native_window(dialog.GetDialogData(), 0);
+    void* secondWindow = MT_ask_item_native_window(dialog.GetDialogData(), 1);
+    EXPECT_EQ(firstWindow, reinterpret_cast<void*>(host->View()->winId()));
+    EXPECT_EQ(secondWindow, reinterpret_cast<void*>(secondHost->View()->winId()));
+    // The focus goes to the item asked for, and only there.
+    const auto inside = [](QWidget* view)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == view || view->isAncestorOf(focus));
+    };
+    mtSetFocusToItem(dialog.GetDialogData(), 1);
+    ASSERT_TRUE(WaitFor([&] { return inside(secondHost->View()); }));
+    EXPECT_FALSE(inside(host->View()));
+    mtSetFocusToItem(dialog.GetDialogData(), 0);
+    ASSERT_TRUE(WaitFor([&] { return inside(host->View()); }));
+    EXPECT_FALSE(inside(secondHost->View()));
+    secondHost.reset();
+    OM::OM_delete_object(second);
+}
+
 TEST_F(QtBrowserControl, ComponentDestroyedFirstIsLeftAloneAndTheBrowserStillCloses)
 {
     LoadTestPage();

@@ -20,8 +20,10 @@ const plainDiagnostics = {
     QTWEBENGINE_CHROMIUM_FLAGS : undefined
 };
 
-const options =
-    [ '--offscreen', '--text', '--style', '--edit', '--script', '--screenshot', '--verbose', '--version' ];
+const options = [
+    '--offscreen', '--text', '--style', '--edit', '--script', '--screenshot', '--verbose', '--version',
+    '--blocks'
+];
 
 function stderrLines(stderr) { return stderr.split('\n').filter((l) => l.length > 0); }
 

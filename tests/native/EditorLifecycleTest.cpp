@@ -438,6 +438,18 @@ TEST_F(EditorLifecycle, MacroIdentifierComesFromTheSettingsTheDialogOrTheFallbac
     EXPECT_EQ(Peer::GetMacroIdentifier(*editor), UString("WYSIWYG_TEXT_ITEM"));
 }
 
+TEST_F(EditorLifecycle, MacroIdentifierIsThatOfTheBlocksOwnDialogItem)
+{
+    // A dialog with two blocks: this one's view is item 1, another block's item 0.
+    Vosk::MT::DialogItems items(dialog.GetDialogData());
+    items.SetMacroIdentifier(0, "FIRST_TEXT");
+    items.SetMacroIdentifier(1, "SECOND_TEXT");
+    view->SetBrowserDialogItemIndex(1);
+    EXPECT_EQ(Peer::GetMacroIdentifier(*editor), UString("SECOND_TEXT"));
+    view->SetBrowserDialogItemIndex(0);
+    EXPECT_EQ(Peer::GetMacroIdentifier(*editor), UString("FIRST_TEXT"));
+}
+
 std::vector<std::string> JournalRecords()
 {
     std::vector<std::string> out;

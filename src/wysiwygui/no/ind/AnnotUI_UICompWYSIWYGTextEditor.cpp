@@ -1105,7 +1105,9 @@ UString Editor::GetMacroIdentifier() const
         UIAutotestTools::GetUntaggedMTItemTrackingState())
         identifier = GetSidOfComp() + kMacroIdentifierSuffix;
     else if (DLG_cb_data_s* data = ask_dialog_data())
-        identifier = MT_ask_macro_identifier(data, 0);
+        // The block's own item: with several blocks in a dialog, item 0 would give them all one
+        // identifier, and the journal would hand every block's records to the last one registered.
+        identifier = MT_ask_macro_identifier(data, m_webApp ? m_webApp->GetBrowserDialogItemIndex() : 0);
     return identifier.empty() ? UString(kFallbackMacroIdentifier) : identifier;
 }
 

@@ -10,7 +10,8 @@ namespace Vosk::QtHost
 {
 
 // Installs the Qt timer scheduler, the clipboard store, the presenter of the web event service's
-// menus and tooltips and that of the dialog framework's messages for as long as it lives. Create it after the
+// menus and tooltips, that of the dialog framework's messages and the synthetic keyboard input
+// (vosk/qt/QtKeyboardInput.hxx) for as long as it lives. Create it after the
 // QApplication; timeouts pending at either switch move with it.
 class QtHostServices
 {

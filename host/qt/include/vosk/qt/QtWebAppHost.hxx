@@ -49,7 +49,9 @@ public:
     ~QtWebAppHost() override;
 
     // Describes the browser's item (the component's browser dialog item index) in the dialog's item
-    // table: its native window and how the host gives it keyboard focus. The table is borrowed.
+    // table: its native window and how the host gives it keyboard focus. When the table already has
+    // that item for another window (another block's view), the view takes the first free item and
+    // the component's index becomes that. The table is borrowed.
     void DescribeItem(MT::DialogItems& items);
 
     // The browser goes away: event 4 to its observers, then the component (if it is still there) loses

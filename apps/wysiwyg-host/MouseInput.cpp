@@ -1,0 +1,88 @@
+#include "MouseInput.hxx"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWebEngineView>
+
+namespace wysiwyg_host
+{
+
+namespace
+{
+
+// The buttons held since their press, for the moves that follow.
+Qt::MouseButtons g_held;
+
+QWidget* MouseTarget(QWebEngineView* view)
+{
+    return view->focusProxy() ? view->focusProxy() : view;
+}
+
+void Deliver(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button)
+{
+    if (type == QEvent::MouseButtonPress)
+    {
+        g_held |= button;
+        // A real press gives the clicked widget the keyboard focus; a sent one does not by itself.
+        if (target->focusPolicy() & Qt::ClickFocus)
+            target->setFocus(Qt::MouseFocusReason);
+    }
+    else if (type == QEvent::MouseButtonRelease)
+        g_held &= ~Qt::MouseButtons(button);
+    QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                      g_held, QApplication::keyboardModifiers());
+    QApplication::sendEvent(target, &event);
+}
+
+QPointF WidgetPoint(QWebEngineView* view, QPointF pagePoint)
+{
+    return pagePoint * view->zoomFactor();
+}
+
+} // namespace
+
+void SendMouse(QWebEngineView* view, MouseAction action, QPointF pagePoint, Qt::MouseButton button)
+{
+    if (!view)
+        return;
+    QWidget* target = MouseTarget(view);
+    const QPointF at = WidgetPoint(view, pagePoint);
+    switch (action)
+    {
+    case MouseAction::Down:
+        Deliver(target, QEvent::MouseButtonPress, at, button);
+        break;
+    case MouseAction::Up:
+        Deliver(target, QEvent::MouseButtonRelease, at, button);
+        break;
+    case MouseAction::Move:
+        Deliver(target, QEvent::MouseMove, at, Qt::NoButton);
+        break;
+    case MouseAction::Click:
+        Deliver(target, QEvent::MouseMove, at, Qt::NoButton);
+        Deliver(target, QEvent::MouseButtonPress, at, button);
+        Deliver(target, QEvent::MouseButtonRelease, at, button);
+        break;
+    }
+}
+
+void Drag(QWebEngineView* view, QPointF from, QPointF to)
+{
+    if (!view)
+        return;
+    QWidget* target = MouseTarget(view);
+    const QPointF start = WidgetPoint(view, from), end = WidgetPoint(view, to);
+    Deliver(target, QEvent::MouseMove, start, Qt::NoButton);
+    Deliver(target, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    // Several moves, each handled before the next, as a hand moves the mouse.
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+    {
+        Deliver(target, QEvent::MouseMove, start + (end - start) * (static_cast<double>(i) / kSteps),
+                Qt::NoButton);
+        QApplication::processEvents();
+    }
+    Deliver(target, QEvent::MouseButtonRelease, end, Qt::LeftButton);
+}
+
+} // namespace wysiwyg_host

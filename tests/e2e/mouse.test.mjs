@@ -1,0 +1,103 @@
+// Real mouse input through the host shell: a drag in the page selects text, and typing replaces it.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {jsResults, printed, runShell, textFile} from './shell.mjs';
+
+// The page points inside the first and last character of the word, at half the line's height: a
+// drag between them selects the word (each end lies before the middle of its character's far side).
+function wordEnds(word) {
+    return `(function () {
+        var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+            var i = n.data.indexOf(${JSON.stringify(word)});
+            if (i < 0) continue;
+            var range = document.createRange();
+            range.setStart(n, i);
+            range.setEnd(n, i + ${word.length});
+            var box = range.getBoundingClientRect();
+            var y = box.top + box.height / 2;
+            return [[box.left + 1, y], [box.right - 1, y]];
+        }
+        return null;
+    })()`;
+}
+
+// The application text holds "$", "<" and ">" with their "$" escapes.
+const lines = [ ' a  $$$< World $>& "q" é😀' ];
+const replaced = [ ' a  $$$< there $>& "q" é😀' ];
+
+async function locate() {
+    const {status, output, stderr} =
+        await runShell([ {js : wordEnds('World')} ], [ '--text', textFile(lines) ]);
+    assert.equal(status, 0, stderr);
+    const [ends] = jsResults(output);
+    assert.ok(Array.isArray(ends), 'the word is in the page');
+    return ends;
+}
+
+test('a drag selects the word under it, and typing replaces the selection', async () => {
+    const [from, to] = await locate();
+    const ways = {
+        'drag command' : [ {drag : {from, to}} ],
+        'down, moves, up' : [
+            {mouse : 'move', x : from[0], y : from[1]},
+            {mouse : 'down', x : from[0], y : from[1], button : 'left'},
+            {mouse : 'move', x : (from[0] + to[0]) / 2, y : from[1]},
+            {mouse : 'move', x : to[0], y : to[1]},
+            {mouse : 'up', x : to[0], y : to[1]},
+        ],
+    };
+    for (const [name, steps] of Object.entries(ways)) {
+        const {status, output, stderr} = await runShell(
+            [
+                {js : wordEnds('World')}, ...steps, {js : 'document.getSelection().toString()'},
+                {type : 'there'}, {print : 'uncommittedText'}, {focus : false}, {print : 'applicationText'}
+            ],
+            [ '--text', textFile(lines) ]);
+        assert.equal(status, 0, `${name}: ${stderr}`);
+        const [ends, selected] = jsResults(output);
+        assert.deepEqual(ends, [ from, to ], `${name}: the same page each run`);
+        assert.equal(selected, 'World', name);
+        assert.deepEqual(printed(output, 'uncommittedText'), [ replaced ], name);
+        assert.deepEqual(printed(output, 'applicationText'), [ replaced ], name);
+    }
+});
+
+test(
+    'a click puts the caret where it is and gives the block the keyboard focus; a right click asks for the menu',
+    async () => {
+        const [from] = await locate();
+        const {status, output, stderr} = await runShell(
+            [
+                {focus : false}, {mouse : 'click', x : from[0], y : from[1]},
+                {js : 'document.getSelection().isCollapsed'}, {type : '#'}, {print : 'uncommittedText'}, {
+                    js :
+                        'window.menus = 0; document.addEventListener("contextmenu", function () { window.menus++; }, true); 0'
+                },
+                {mouse : 'click', x : from[0], y : from[1], button : 'right'}, {js : 'window.menus'}
+            ],
+            [ '--text', textFile(lines) ]);
+        assert.equal(status, 0, stderr);
+        const [collapsed, , menus] = jsResults(output);
+        assert.equal(collapsed, true);
+        // The key reaches the block, before the "W".
+        assert.deepEqual(printed(output, 'uncommittedText'), [ [ ' a  $$$< #World $>& "q" é😀' ] ]);
+        assert.equal(menus, 1);
+    });
+
+test('mouse commands that are unusable are refused with the line', async () => {
+    const cases = [
+        [ {mouse : 'press', x : 1, y : 1}, /"mouse" must be down, up, move or click/],
+        [ {mouse : 'down', x : 1}, /"y" must be a number/],
+        [ {mouse : 'down', x : 1, y : 1, button : 'middle'}, /"button" must be left or right/],
+        [ {drag : {from : [ 1, 2 ]}}, /"to" must be a point/],
+        [ {drag : {from : [ 1 ], to : [ 1, 2 ]}}, /"from" must be a point/],
+        [ {drag : {from : [ 1, 'a' ], to : [ 1, 2 ]}}, /"from" must be a number/],
+    ];
+    for (const [command, message] of cases) {
+        const {status, output} = await runShell([ command ]);
+        assert.equal(status, 2, JSON.stringify(command));
+        assert.match(output[output.length - 1].error, message, JSON.stringify(command));
+    }
+});

@@ -206,6 +206,13 @@ ShellCommand ParseObject(const json& object)
             throw Unreadable{"\"ime\" needs \"preedit\" or \"commit\""};
         return c;
     }
+    if (object.contains("replay"))
+    {
+        OnlyKeys(object, {"replay"});
+        c.kind = ShellCommand::Kind::Replay;
+        c.text = Text(object, "replay");
+        return c;
+    }
     if (object.contains("print"))
     {
         OnlyKeys(object, {"print"});
@@ -215,7 +222,8 @@ ShellCommand ParseObject(const json& object)
             throw Unreadable{"unknown print \"" + c.text + "\" (known: " + Join(PrintTargets()) + ")"};
         return c;
     }
-    throw Unreadable{"no command (expected one of type, key, ime, call, focus, js, clipboard, wait, print)"};
+    throw Unreadable{
+        "no command (expected one of type, key, ime, call, focus, js, clipboard, wait, replay, print)"};
 }
 
 } // namespace

@@ -21,10 +21,11 @@ struct ShellCommand
         Clipboard, // {"clipboard": text}: sets the system clipboard
         Wait,      // {"wait": milliseconds}
         Print,     // {"print": what}: prints {"print": what, "value": ...}
-        Ime        // {"ime": {"preedit": text, "commit": text, "release": key}}: an input method's event
+        Ime,       // {"ime": {"preedit": text, "commit": text, "release": key}}: an input method's event
+        Replay     // {"replay": file}: plays a macro journal into the dialog
     };
     Kind kind = Kind::Wait;
-    std::string text; // the text, key name, operation, expression or what to print
+    std::string text; // the text, key name, operation, expression, what to print or the journal file
     bool ctrl = false, shift = false, alt = false, focus = false;
     std::vector<std::string> lines; // the lines of SetApplicationText and the insert operations
     int number = 0;                 // ApplyFraction's type, the wait's milliseconds

@@ -181,6 +181,9 @@ TEST_F(MacroTest, PageEventsBecomeKeyboardAndSelectionRecords)
          MacroEvent("SELECTION", R"({"selectionType":"Caret","anchorLine":1,"offsetInAnchorLine":3,)"
                                  R"("focusLine":1,"offsetInFocusLine":3})"),
          {{"SELECTION 1 3 1 3", "Caret"}}},
+        {"a key name holding a NUL character is written whole",
+         MacroEvent("KEYBOARD", R"({"keyCode":65,"keyName":"a\u0000b"})"),
+         {{"KEYBOARD 65 0 0 0 0 0", std::string("\"a\0b\" Pressed", 13)}}},
         {"missing fields read as 0, false and the empty text",
          MacroEvent("KEYBOARD", "{}"),
          {{"KEYBOARD 0 0 0 0 0 0", "\"\" Pressed"}}},

@@ -155,21 +155,22 @@ bool WYSIWYGTextMacroHandler::WriteRecord(const UString& record, const UString& 
 
 bool WYSIWYGTextMacroHandler::WriteLine(const UString& key, const UString& text) const
 {
+    // "%s %s %s" of the record name, the key and the value, put together without a C string so that
+    // every byte of the text is written.
+    const std::string start = std::string(kAppTextRecord) + " " + key.str() + " ";
     std::string_view rest = text.view();
     std::string prefix;
     // Chunks are cut at character boundaries: a chunk never splits a UTF-8 sequence.
     while (BytesOfCharacters(rest, kLineChunkLength + 1) != std::string::npos)
     {
         const std::size_t chunk = BytesOfCharacters(rest, kLineChunkLength);
-        const std::string value = prefix + "[" + std::string(rest.substr(0, chunk)) + "]\\";
-        if (!WriteRecord(UString::Format("%s %s %s", kAppTextRecord, key.utf8_str(), value.c_str()),
+        if (!WriteRecord(UString(start + prefix + "[" + std::string(rest.substr(0, chunk)) + "]\\"),
                          UString()))
             return false;
         rest.remove_prefix(chunk);
         prefix = "+";
     }
-    const std::string value = prefix + "[" + std::string(rest) + "]";
-    return WriteRecord(UString::Format("%s %s %s", kAppTextRecord, key.utf8_str(), value.c_str()), UString());
+    return WriteRecord(UString(start + prefix + "[" + std::string(rest) + "]"), UString());
 }
 
 bool WYSIWYGTextMacroHandler::RecordApplicationText(const std::vector<UString>& lines)
@@ -190,8 +191,7 @@ bool WYSIWYGTextMacroHandler::RecordKeyboard(int keyCode, bool shift, bool ctrl,
 {
     const UString numbers = UString::Format(kKeyboard.format, keyCode, shift ? 1 : 0, ctrl ? 1 : 0,
                                             alt ? 1 : 0, capsLock ? 1 : 0, numLock ? 1 : 0);
-    return WriteRecord(UString(kKeyboard.name) + " " + numbers,
-                       UString::Format("\"%s\" Pressed", keyName.utf8_str()));
+    return WriteRecord(UString(kKeyboard.name) + " " + numbers, UString("\"") + keyName + "\" Pressed");
 }
 
 bool WYSIWYGTextMacroHandler::RecordSelection(int anchorLine, int offsetInAnchorLine, int focusLine,

@@ -259,6 +259,13 @@ ShellCommand ParseObject(const json& object)
         c.number = Integer(object, "block", 0, 1000);
         return c;
     }
+    if (object.contains("replay"))
+    {
+        OnlyKeys(object, {"replay"});
+        c.kind = ShellCommand::Kind::Replay;
+        c.text = Text(object, "replay");
+        return c;
+    }
     if (object.contains("print"))
     {
         OnlyKeys(object, {"print"});
@@ -269,7 +276,7 @@ ShellCommand ParseObject(const json& object)
         return c;
     }
     throw Unreadable{"no command (expected one of type, key, ime, call, focus, js, clipboard, wait, mouse, "
-                     "drag, block, print)"};
+                     "drag, block, replay, print)"};
 }
 
 } // namespace

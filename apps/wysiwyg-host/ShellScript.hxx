@@ -24,10 +24,11 @@ struct ShellCommand
         Ime,       // {"ime": {"preedit": text, "commit": text, "release": key}}: an input method's event
         Mouse,     // {"mouse": "down"|"up"|"move"|"click", "x": n, "y": n, "button": "left"|"right"}
         Drag,      // {"drag": {"from": [x, y], "to": [x, y]}}: a left-button drag
-        Block      // {"block": n}: later commands act on block n (from 0) of the dialog
+        Block,     // {"block": n}: later commands act on block n (from 0) of the dialog
+        Replay     // {"replay": file}: plays a macro journal into the dialog
     };
     Kind kind = Kind::Wait;
-    std::string text; // the text, key name, operation, expression or what to print
+    std::string text; // the text, key name, operation, expression, what to print or the journal file
     bool ctrl = false, shift = false, alt = false, focus = false;
     std::vector<std::string> lines; // the lines of SetApplicationText and the insert operations
     int number = 0;                 // ApplyFraction's type, the wait's milliseconds

@@ -650,7 +650,69 @@ bool ShellSession::Run(const ShellCommand& c, std::vector<json>& out, std::strin
         }
         s.Select(static_cast<std::size_t>(c.number));
         return true;
+    case Kind::Replay:
+        return Replay(c.text, out, why);
     }
+    return s.Settle(why);
+}
+
+bool ShellSession::StartRecording(const std::string& path, std::string& why)
+{
+    Vosk::UITools::WebInterfaceCustomMacro* macro = Vosk::UITools::WebInterfaceCustomMacro::GetCustomMacro();
+    if (!macro)
+    {
+        why = "no macro journal is active";
+        return false;
+    }
+    return macro->StartRecording(path, why);
+}
+
+bool ShellSession::Replay(const std::string& path, std::vector<json>& out, std::string& why)
+{
+    Impl& s = *m_impl;
+    if (s.closed || !s.host)
+    {
+        why = "the dialog is closed";
+        return false;
+    }
+    auto records = Vosk::UITools::MacroJournal::ReadFile(path, why);
+    if (!records)
+        return false;
+    if (!s.Settle(why))
+        return false;
+    using Playback = Vosk::UITools::MacroPlayback;
+    Playback playback(std::move(*records));
+    bool finished = false;
+    std::function<void()> next; // the playback waits for it after each record
+    playback.Start([&finished](const Playback::Summary&) { finished = true; },
+                   [&next](std::function<void()> goOn) { next = std::move(goOn); });
+    while (!finished)
+    {
+        if (!WaitFor([&] { return finished || next || s.closed; }, kSettleBound))
+        {
+            why = "the replay stopped: playback stayed paused";
+            return false;
+        }
+        if (s.closed)
+        {
+            why = "the dialog was closed during the replay";
+            return false;
+        }
+        if (next)
+        {
+            // Each record's effect reaches the page before the next record.
+            if (!s.Settle(why))
+                return false;
+            std::function<void()> goOn = std::move(next);
+            next = nullptr;
+            goOn();
+        }
+    }
+    const Playback::Summary& summary = playback.Progress();
+    out.push_back({{"replay", path},
+                   {"handed", summary.handed},
+                   {"failed", summary.failed},
+                   {"unhandled", summary.unhandled}});
     return s.Settle(why);
 }
 

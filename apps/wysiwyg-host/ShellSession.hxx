@@ -45,6 +45,13 @@ public:
     // Runs one command and lets the page settle. Output lines go to out. False (with why) when the
     // command failed.
     bool Run(const ShellCommand& command, std::vector<nlohmann::json>& out, std::string& why);
+    // Writes the macro journal of the run into the file from now on (before Start, so that it begins
+    // with the block's text); false (with why) when the file cannot be written.
+    bool StartRecording(const std::string& path, std::string& why);
+    // Plays the journal file's records into the dialog, one at a time, letting the page settle after
+    // each. Output: one line with what was handed over and what failed. False (with why) when the
+    // file is not a readable journal or the page did not settle.
+    bool Replay(const std::string& path, std::vector<nlohmann::json>& out, std::string& why);
     // Writes a picture of the window; false when it could not be written.
     bool Screenshot(const std::string& path, std::string& why);
     // Runs the window until the user closes it.

@@ -4,13 +4,13 @@
 //
 // Usage: wysiwyg-host [--offscreen] [--text FILE] [--style KeyIn|Wide|Multiline] [--edit]
 //                     [--script FILE|-] [--screenshot FILE.png] [--host reference|none] [--blocks N]
-//                     [--verbose]
-//                     [--help] [--version]
+//                     [--verbose] [--record FILE] [--replay FILE] [--help] [--version]
 // Exit: 0 when the script ran (or for --help and --version), 1 when a command failed, 2 for unusable
 // arguments (one line on standard error) or an unreadable script line.
 
 #include "ShellScript.hxx"
 #include "ShellSession.hxx"
+#include "vosk/CustomMacro.hxx"
 #include "vosk/qt/QtHostServices.hxx"
 #include "wysiwyg_reference/ReferenceHost.hxx"
 
@@ -48,6 +48,7 @@ struct Arguments
 {
     ShellOptions options;
     std::string scriptPath, screenshotPath; // local file names; "-" for the script on standard input
+    std::string recordPath, replayPath;     // the macro journal written, the one played first
     bool offscreen = false;
     bool verbose = false;
     bool referenceHost = true; // the reference host application behind the block (docs/markup.md)
@@ -182,8 +183,15 @@ std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
     const QCommandLineOption verbose(
         QStringLiteral("verbose"),
         QStringLiteral("Lets the browser engine's and Qt's diagnostics through to standard error."));
-    parser.addOptions(
-        {help, version, offscreen, text, style, edit, script, screenshot, host, blocks, verbose});
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("Writes the macro journal of the run into FILE."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption replay(
+        QStringLiteral("replay"),
+        QStringLiteral("Plays the macro journal in FILE into the dialog before the script runs."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, offscreen, text, style, edit, script, screenshot, host, blocks, verbose,
+                       record, replay});
 
     auto unusable = [](const std::string& why) {
         return Finished{std::string(kProgram) + ": " + why + " (see --help)\n", 2};
@@ -245,6 +253,18 @@ std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
     }
     if (parser.isSet(screenshot))
         a.screenshotPath = QFile::encodeName(parser.value(screenshot)).toStdString();
+    if (parser.isSet(record))
+        a.recordPath = QFile::encodeName(parser.value(record)).toStdString();
+    if (parser.isSet(replay))
+    {
+        const QString path = parser.value(replay);
+        if (const auto why = UnreadableFile("--replay", path))
+            return unusable(*why);
+        a.replayPath = QFile::encodeName(path).toStdString();
+        std::string why;
+        if (!Vosk::UITools::MacroJournal::ReadFile(a.replayPath, why))
+            return unusable("--replay " + Quoted(path) + ": " + why);
+    }
     return a;
 }
 
@@ -319,6 +339,11 @@ int main(int argc, char** argv)
         { referenceHost.AttachTo(editor); };
     wysiwyg_host::ShellSession session(options);
     std::string why;
+    if (!arguments.recordPath.empty() && !session.StartRecording(arguments.recordPath, why))
+    {
+        std::cerr << kProgram << ": --record: " << why << "\n";
+        return 2;
+    }
     if (!session.Start(why))
     {
         Emit({{"error", why}});
@@ -326,6 +351,18 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    if (!arguments.replayPath.empty())
+    {
+        std::vector<json> out;
+        const bool ok = session.Replay(arguments.replayPath, out, why);
+        for (const json& o : out)
+            Emit(o);
+        if (!ok)
+        {
+            Emit({{"error", "--replay: " + why}});
+            status = 1;
+        }
+    }
     if (script)
     {
         int number = 0;
@@ -360,6 +397,12 @@ int main(int argc, char** argv)
         !session.Screenshot(arguments.screenshotPath, why))
     {
         Emit({{"error", why}});
+        status = 1;
+    }
+    if (const auto* macro = Vosk::UITools::WebInterfaceCustomMacro::GetCustomMacro();
+        status == 0 && macro && !macro->RecordingFailure().empty())
+    {
+        Emit({{"error", "--record: " + macro->RecordingFailure()}});
         status = 1;
     }
     session.Close();

@@ -2,6 +2,8 @@
 
 #include "vosk/Error.hxx"
 
+#include <utility>
+
 namespace
 {
 
@@ -11,6 +13,12 @@ struct Playback
     int pauses = 0;
     int resumes = 0;
 };
+
+std::function<void()>& ResumedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
 
 Playback& State()
 {
@@ -36,6 +44,12 @@ void MACRO_resume_playback()
         return;
     }
     --State().depth;
+    if (State().depth == 0 && ResumedHandler())
+    {
+        // A copy: the handler may replace itself.
+        const std::function<void()> handler = ResumedHandler();
+        handler();
+    }
 }
 
 namespace Vosk::Macro
@@ -59,6 +73,11 @@ int PlaybackResumeCount()
 void ResetPlaybackCounts()
 {
     State() = Playback();
+}
+
+void SetPlaybackResumedHandler(std::function<void()> handler)
+{
+    ResumedHandler() = std::move(handler);
 }
 
 } // namespace Vosk::Macro

@@ -31,10 +31,7 @@ function OnDOMContentLoaded() {
     ConfigureMultilinePresentation();
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("DOMContentLoaded", GetClientData());
     WYSIWYG.Fractions.Init();
-    // Guarded while the macro module does not define Init yet.
-    if (WYSIWYG.Macro.Init) {
-        WYSIWYG.Macro.Init();
-    }
+    WYSIWYG.Macro.Init();
     ProtectHeadDeletion();
 }
 

@@ -50,17 +50,34 @@ test('a block the dialog does not have is refused; --blocks needs a number from 
     }
 });
 
-test('record then replay restores the text of both blocks', {
-    todo : 'needs --record and --replay of the shell and the macro handler\'s replay, built on another branch'
-},
-     async () => {
-         const journal = path.join(tempDir(), 'journal.txt');
-         const recorded = await runShell(typeIntoBoth, [ '--blocks', '2', '--record', journal ]);
-         assert.equal(recorded.status, 0, recorded.stderr);
-         assert.ok(fs.existsSync(journal));
-         const replayed = await runShell([...printBoth('applicationText'), {print : 'messages'} ],
-                                         [ '--blocks', '2', '--replay', journal ]);
-         assert.equal(replayed.status, 0, replayed.stderr);
-         assert.deepEqual(printed(replayed.output, 'applicationText'), [ [ first ], [ second ] ]);
-         assert.deepEqual(printed(replayed.output, 'messages'), [ [] ]);
-     });
+// What a keyboard types into both blocks: shifted characters with Shift held, as a user types them,
+// so that their key records replay the same characters.
+const keysIntoBoth = [
+    {type : ' first '},
+    {key : '$', shift : true},
+    {block : 1},
+    {focus : true},
+    {type : 'second '},
+    {key : '<', shift : true},
+    {type : ' '},
+    {key : '&', shift : true},
+    {type : ' '},
+    {key : '"', shift : true},
+    {focus : false},
+];
+
+test('record then replay restores the text of both blocks', async () => {
+    const journal = path.join(tempDir(), 'journal.txt');
+    const recorded = await runShell([...keysIntoBoth, ...printBoth('applicationText') ],
+                                    [ '--blocks', '2', '--record', journal ]);
+    assert.equal(recorded.status, 0, recorded.stderr);
+    const texts = [ [ ' first $$' ], [ 'second $< & "' ] ];
+    assert.deepEqual(printed(recorded.output, 'applicationText'), texts);
+    // Replay ends with block 1 focused and its keys typed; moving the focus out commits them.
+    const replayed =
+        await runShell([ {focus : false}, ...printBoth('applicationText'), {print : 'messages'} ],
+                       [ '--blocks', '2', '--replay', journal ]);
+    assert.equal(replayed.status, 0, replayed.stderr);
+    assert.deepEqual(printed(replayed.output, 'applicationText'), texts);
+    assert.deepEqual(printed(replayed.output, 'messages'), [ [] ]);
+});

@@ -113,7 +113,9 @@ test('the host setting the text replaces the page body and is journaled', async 
     assert.equal(status, 0, stderr);
     assert.deepEqual(jsResults(output), [ 'x "y"<br>it\'s<br>' ]);
     assert.deepEqual(printed(output, 'builder'), [ [ 'x "y"', "it's" ] ]);
-    const records = printed(output, 'journal')[0].map((r) => r.record);
+    // The application text's records (the page's selection records come after them).
+    const records =
+        printed(output, 'journal')[0].map((r) => r.record).filter((r) => r.startsWith('APP_TEXT'));
     assert.deepEqual(records.slice(-3),
                      [ 'APP_TEXT NUM_LINES 2', 'APP_TEXT LINE(1) [x "y"]', "APP_TEXT LINE(2) [it's]" ]);
 });

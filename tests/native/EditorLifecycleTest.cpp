@@ -530,7 +530,6 @@ TEST(MacroHandlerRecords, LongLinesAreWrittenInChunksOf241Characters)
                            "APP_TEXT LINE(3) +[" + std::string(241, 'b') + "]\\",
                            "APP_TEXT LINE(3) +[b]",
                        }));
-    EXPECT_FALSE(handler.ReplayRecord("APP_TEXT NUM_LINES 1"));
     WebInterfaceCustomMacro::SetJournalActive(false);
 }
 

@@ -35,6 +35,7 @@ public:
     static bool GetResetZoom(const Editor& e) { return e.GetResetZoom(); }
     static void PopulateHtmlToBrowser(Editor& e) { e.PopulateHtmlToBrowser(); }
     static UString GetMacroIdentifier(const Editor& e) { return e.GetMacroIdentifier(); }
+    static void InitMacroHandler(Editor& e) { e.InitMacroHandler(); }
     static bool HasWebServices(const Editor& e)
     {
         return e.GetWYSIWYGTextEditorWebService() != nullptr && e.GetWebEventService() != nullptr;

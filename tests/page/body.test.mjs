@@ -81,8 +81,11 @@ describe('PostUpdateBodyInnerHTML', () => {
                 };
                 WYSIWYG.Fractions.ValidateAndNotifyState = () => window.__steps.push('fractions');
                 const send = globalhostedInfo.CallHostEvent;
+                // The macro recorder's reports of the selection changes are not steps of the update.
                 globalhostedInfo.CallHostEvent = (d, text) => {
-                    window.__steps.push(JSON.parse(text).EventType);
+                    const type = JSON.parse(text).EventType;
+                    if (type !== 'MacroRecord')
+                        window.__steps.push(type);
                     send(d, text);
                 };
             });

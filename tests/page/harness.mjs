@@ -417,7 +417,7 @@ function decodeMessage(record) {
 // waitForInit (default true: wait until "DOMContentLoaded" was sent), callInit (default true: the
 // stand-in calls globalhostedInfo.Init when the content has loaded), env (extra environment of the
 // page tool), installDirName (the installation directory's name, default "zebo").
-// Resolves to { page, events, methodCalls, errors, close, baseDir, tempDir }.
+// Resolves to { page, events, allEvents, macroRecords, methodCalls, errors, close, baseDir, tempDir }.
 export async function openEditorPage(browser, options = {}) {
     const {
         debug = false,
@@ -473,7 +473,15 @@ export async function openEditorPage(browser, options = {}) {
             throw error;
         }
     };
-    const events = async () => (await readRecords('events')).map(decodeMessage);
+    // The macro recorder sends "MacroRecord" for every key and mouse selection; tests of the other
+    // messages see the page's messages without them (events), the macro tests read them apart
+    // (macroRecords: each record's name and its parsed fields).
+    const allEvents = async () => (await readRecords('events')).map(decodeMessage);
+    const events = async () => (await allEvents()).filter((e) => e.eventType !== 'MacroRecord');
+    const macroRecords = async () =>
+        (await allEvents())
+            .filter((e) => e.eventType === 'MacroRecord')
+            .map((e) => ({name : e.eventData.name, fields : JSON.parse(e.eventData.macroJsonData)}));
     const methodCalls = async () =>
         (await readRecords('methodCalls'))
             .map((record) => ({...decodeMessage(record), answer : record.answer}));
@@ -494,7 +502,7 @@ export async function openEditorPage(browser, options = {}) {
         await close().catch(() => {});
         throw error;
     }
-    return {page, events, methodCalls, errors, close, baseDir, tempDir};
+    return {page, events, allEvents, macroRecords, methodCalls, errors, close, baseDir, tempDir};
 }
 
 // The escaping the native side applies to a text placed in a script string literal.

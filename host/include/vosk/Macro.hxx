@@ -1,6 +1,8 @@
 #pragma once
 // Macro playback control: while paused, a replayed journal waits.
 
+#include <functional>
+
 // Each pause is matched by one resume; playback goes on when every pause has been resumed.
 void MACRO_pause_playback();
 void MACRO_resume_playback();
@@ -13,4 +15,7 @@ int PlaybackPauseDepth();
 int PlaybackPauseCount();
 int PlaybackResumeCount();
 void ResetPlaybackCounts();
+// Called (on the thread that resumes) each time a resume ends the last outstanding pause; a replayed
+// journal waits on it instead of polling. A later handler replaces the earlier one; empty removes it.
+void SetPlaybackResumedHandler(std::function<void()> handler);
 } // namespace Vosk::Macro

@@ -2,6 +2,7 @@
 
 #include "vosk/AnnotText.hxx"
 #include "vosk/CustomMacro.hxx"
+#include "vosk/DataContract.hxx"
 #include "vosk/L10N.hxx"
 #include "vosk/MT.hxx"
 #include "vosk/Property.hxx"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace Vosk::AnnotUI
 {
@@ -1085,8 +1087,35 @@ void Editor::OnWebBrowserEvent(UITools::WebBrowserEvents::Event* evt)
 }
 
 void Editor::OnCreateContextMenu(Gateway::MFW::IMenu* /*menu*/, const UString& /*menuType*/,
-                                 const UString& /*contextId*/)
+                                 const UString& contextId)
 {
+    RecordContextMenuForMacro(contextId);
+}
+
+namespace
+{
+// The part of the page's context-menu request the macro journal needs: the element's record.
+class ContextMenuElementReader : public BrowserInterop::Infrastructure::Interop::DataContract
+{
+public:
+    std::string htmlElementData;
+
+protected:
+    void RegisterFields() override { RegisterField("HtmlElementData", htmlElementData); }
+};
+} // namespace
+
+void Editor::RecordContextMenuForMacro(const UString& contextId)
+{
+    WYSIWYGTextMacroHandler* handler = GetMacroHandler();
+    if (!handler)
+        return;
+    ContextMenuElementReader reader;
+    reader.FromJsonString(contextId.view());
+    const UString className = reader.htmlElementData.empty()
+                                  ? UString()
+                                  : WYSIWYGHtmlElementData(UString(reader.htmlElementData)).GetClassName();
+    handler->OnContextMenuCreated(className);
 }
 
 void Editor::OnGetBalloontipData(UITools::IToolTip* tooltip, const UString& /*tooltipType*/,

@@ -314,6 +314,9 @@ private:
     void LoseFocus();
     void InitMacroHandler();
     UString GetMacroIdentifier() const;
+    // The macro part of a context menu: a replay waiting for the menu goes on, and the menu is
+    // recorded on the element of the request's element record, or on the document.
+    void RecordContextMenuForMacro(const UString& contextId);
     // Stops observing the browser; with removeWebApp also releases the web application's interop.
     void DoCleanup(bool removeWebApp);
 

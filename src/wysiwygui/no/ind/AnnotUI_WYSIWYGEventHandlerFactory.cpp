@@ -11,6 +11,7 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGFractionEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeyNavigationEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGKeystrokeEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGMacroRecordingEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGSvgRecreationEventHandler.hxx"
@@ -37,7 +38,6 @@ std::unique_ptr<WYSIWYGEventHandler> MakeSandBoxHandler(const UString& eventData
 struct EventEntry
 {
     std::string_view name;
-    // Null where the handler class is not part of this build: the event then has no handler.
     Creator create;
 };
 
@@ -58,7 +58,7 @@ constexpr EventEntry kEventTable[] = {
     {"Fraction", &Make<WYSIWYGFractionEventHandler>}, // a method call
     {"OnError", &Make<WYSIWYGErrorEventHandler>},
     {"SVGRecreation", &Make<WYSIWYGSvgRecreationEventHandler>}, // a method call
-    {"MacroRecord", nullptr},                                   // macro recording handler
+    {"MacroRecord", &Make<WYSIWYGMacroRecordingEventHandler>},
     {"CustomValidation", &Make<WYSIWYGCustomValidationEventHandler>},
     {"OnSandBox", &MakeSandBoxHandler},
 };
@@ -88,7 +88,7 @@ WYSIWYGEventHandlerFactory::CreateEventHandler(const UString& eventName, const U
         return nullptr;
     for (const EventEntry& entry : kEventTable)
         if (entry.name == eventName.view())
-            return entry.create ? entry.create(eventData, editor) : nullptr;
+            return entry.create(eventData, editor);
     return nullptr;
 }
 

@@ -2,6 +2,11 @@
 # corpus and a bounded number of further inputs. New inputs go to a scratch corpus in the build tree,
 # never into the committed seeds.
 
+# TARGET names the fuzz target (the hosting service's when not given).
+if(NOT TARGET)
+  set(TARGET hosting_service_fuzz)
+endif()
+
 set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -G Ninja
@@ -19,19 +24,19 @@ if(NOT result EQUAL 0)
 endif()
 
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target hosting_service_fuzz --parallel ${cores}
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET} --parallel ${cores}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "building the fuzz target failed")
 endif()
 
-set(scratch ${BUILD_DIR}/fuzz-corpus)
+set(scratch ${BUILD_DIR}/fuzz-corpus-${TARGET})
 file(REMOVE_RECURSE ${scratch})
 file(MAKE_DIRECTORY ${scratch} ${BUILD_DIR}/fuzz-artifacts)
 set(ENV{ASAN_OPTIONS} "detect_leaks=1:abort_on_error=0")
 set(ENV{UBSAN_OPTIONS} "print_stacktrace=1:halt_on_error=1")
 execute_process(
-  COMMAND ${BUILD_DIR}/fuzz/hosting_service_fuzz -runs=${RUNS} -max_len=4096 -seed=1 -print_final_stats=1
+  COMMAND ${BUILD_DIR}/fuzz/${TARGET} -runs=${RUNS} -max_len=4096 -seed=1 -print_final_stats=1
           -artifact_prefix=${BUILD_DIR}/fuzz-artifacts/ ${scratch} ${CORPUS}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wysiwyg_host
@@ -21,7 +22,13 @@ struct ShellCommand
         Clipboard, // {"clipboard": text}: sets the system clipboard
         Wait,      // {"wait": milliseconds}
         Print,     // {"print": what}: prints {"print": what, "value": ...}
-        Ime        // {"ime": {"preedit": text, "commit": text, "release": key}}: an input method's event
+        Ime,       // {"ime": {"preedit": text, "commit": text, "release": key}}: an input method's event
+        // Context menus and tooltips, as the pointer gives them:
+        ContextMenu, // {"contextmenu": true} at the caret, {"contextmenu": {"x": n, "y": n}} at a page
+                     // point: a right click; prints the menu's items with their enabled state
+        Menu,        // {"menu": label, "answer": text}: picks the open menu's item; answer is what a
+                     // prompt the item asks gets (none: the prompt is cancelled)
+        Hover        // {"hover": {"x": n, "y": n}}: moves the pointer to a page point and rests there
     };
     Kind kind = Kind::Wait;
     std::string text; // the text, key name, operation, expression or what to print
@@ -32,6 +39,10 @@ struct ShellCommand
     // empty preedit ends the composition); the key whose release follows, as engines send it.
     std::optional<std::string> commit, preedit;
     std::string release;
+    // The page point of a right click or of the pointer (CSS pixels from the view's top left);
+    // none: the caret.
+    std::optional<std::pair<double, double>> point;
+    std::optional<std::string> answer; // the menu item's prompt's answer
 };
 
 // The block's operations a script may call: without arguments, with "lines", with "type".

@@ -46,16 +46,18 @@ test('cut, delete and paste through the menu on the system clipboard; paste foll
      async () => {
          const text = ' a  <b> & "q" é😀𝐀 ';
          const {status, output, stderr} = await runShell([
-             {clipboard : ''}, {type : text}, {key : 'a', ctrl : true}, {contextmenu : true}, {menu : 'Cut'},
+             {clipboard : ''}, {type : text}, {print : 'uncommittedText'}, {key : 'a', ctrl : true},
+             {contextmenu : true}, {menu : 'Cut'},
              {print : 'clipboard'}, {print : 'uncommittedText'}, {contextmenu : true}, {menu : 'Paste'},
              {print : 'uncommittedText'}, {key : 'a', ctrl : true}, {contextmenu : true}, {menu : 'Delete'},
              {print : 'uncommittedText'}, {clipboard : 'x\r\ny'}, {contextmenu : true}
          ]);
          assert.equal(status, 0, stderr);
          assert.deepEqual(printed(output, 'clipboard'), [ text ]);
-         const [afterCut, afterPaste, afterDelete] = printed(output, 'uncommittedText');
+         const [typed, afterCut, afterPaste, afterDelete] = printed(output, 'uncommittedText');
          assert.deepEqual(afterCut, [ '' ]);
-         assert.equal(afterPaste.length, 1);
+         // Pasted back within the editor: the same line, markup characters and all.
+         assert.deepEqual(afterPaste, typed);
          assert.equal(afterDelete.join(''), '');
          const [, caretWithText, , outsideText] = menus(output);
          assert.deepEqual(caretWithText, enabled(standard, [ 'Paste', 'Select All' ]));
@@ -70,7 +72,12 @@ test('picking an item that is not there, is disabled or with no menu open fails 
             script : [ {contextmenu : true}, {menu : 'Paste Special'} ],
             error : /no item "Paste Special" \(it has Cut, Copy, Paste, Delete, Select All\)/
         },
-        {name : 'a disabled item', script : [ {clipboard : ''}, {contextmenu : true}, {menu : 'Cut'} ], error : /"Cut" is disabled/},
+        // A new object's dialog opens with everything selected: a typed character leaves a caret.
+        {
+            name : 'a disabled item',
+            script : [ {clipboard : ''}, {type : 'x'}, {contextmenu : true}, {menu : 'Cut'} ],
+            error : /"Cut" is disabled/
+        },
         {name : 'a picked menu is closed', script : [ {contextmenu : true}, {menu : 'Select All'}, {menu : 'Copy'} ],
          error : /no context menu is open/},
     ];

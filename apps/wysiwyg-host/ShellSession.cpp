@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
@@ -504,10 +505,17 @@ bool ShellSession::Impl::Hover(const ShellCommand& c, std::string& why)
     MovePointer(host->View(), QPointF(c.point->first, c.point->second));
     if (!Settle(why))
         return false;
-    // The pointer rests until a tooltip it asked for has appeared after its delay.
-    if (!WaitFor([] { return !Vosk::QtHost::QtHostServices::CurrentBalloonTip().pending; }, kSettleBound))
+    // The pointer rests until a tooltip it asked for has appeared after its delay, or one it left
+    // has gone (Qt lets a hidden tooltip fade out).
+    if (!WaitFor(
+            []
+            {
+                const auto tip = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
+                return !tip.pending && (tip.shown || !QToolTip::isVisible());
+            },
+            kSettleBound))
     {
-        why = "the tooltip did not appear";
+        why = "the tooltip did not appear or go";
         return false;
     }
     return true;
@@ -614,7 +622,12 @@ json ShellSession::Impl::Print(const std::string& what)
     if (what == "tooltip")
     {
         const auto tip = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
-        return {{"shown", tip.shown}, {"text", tip.shown ? json(tip.text) : json(nullptr)}};
+        // What the host asked for, and what Qt's tooltip shows.
+        return {
+            {"shown", tip.shown},
+            {"text", tip.shown ? json(tip.text) : json(nullptr)},
+            {"visible", QToolTip::isVisible()},
+            {"visibleText", QToolTip::isVisible() ? json(QToolTip::text().toStdString()) : json(nullptr)}};
     }
     if (what == "messages")
     {

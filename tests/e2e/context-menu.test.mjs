@@ -109,7 +109,10 @@ test('a reference element gets "Edit Reference..." first; a tooltip names it, sh
              multiline);
          assert.equal(status, 0, stderr);
          assert.deepEqual(printed(output, 'tooltip'),
-                          [ {shown : true, text : 'Reference Maß\n5 mm'}, {shown : false, text : null} ]);
+                          [
+                              {shown : true, text : 'Reference Maß\n5 mm', visible : true, visibleText : 'Reference Maß\n5 mm'},
+                              {shown : false, text : null, visible : false, visibleText : null}
+                          ]);
          const [onReference, elsewhere] = menus(output);
          assert.deepEqual(onReference, [ {label : 'Edit Reference...', enabled : true}, {separator : true}, ...standard ]);
          assert.deepEqual(elsewhere, standard);
@@ -143,4 +146,25 @@ test('"Edit Reference..." rewrites the element in the page and the committed app
     // Without an answer the prompt is cancelled and nothing changes.
     assert.deepEqual(cancelled.prompts, [ {title : 'Edit Reference Maß', value : ' 7  <mm> & "q" $ 😀𝐀 '} ]);
     assert.deepEqual(afterCancel, expected);
+});
+
+test('unreadable context-menu, menu and hover lines stop the script with exit 2', async () => {
+    const cases = [
+        [ '{"contextmenu": false}', /"contextmenu" needs true/ ],
+        [ '{"contextmenu": {"x": 1}}', /"contextmenu" needs \{"x": number, "y": number\}/ ],
+        [ '{"contextmenu": {"x": 1, "y": "2"}}', /"contextmenu" needs/ ],
+        [ '{"contextmenu": {"x": 1, "y": 2, "z": 3}}', /unexpected key "z"/ ],
+        [ '{"hover": true}', /"hover" needs/ ],
+        [ '{"menu": 3}', /"menu" must be a text/ ],
+        [ '{"menu": "Copy", "answer": null}', /"answer" must be a text/ ],
+        [ '{"menu": "Copy", "at": 1}', /unexpected key "at"/ ],
+        [ '{"print": "menu"}', /unknown print "menu"/ ],
+    ];
+    for (const [line, why] of cases) {
+        const {status, output} = await runShell([ line, {js : '"never"'} ]);
+        assert.equal(status, 2, line);
+        assert.equal(output.length, 1, line);
+        assert.match(output[0].error, /^script line 1: /, line);
+        assert.match(output[0].error, why, line);
+    }
 });

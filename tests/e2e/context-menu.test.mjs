@@ -21,7 +21,9 @@ const middleOf = (selector) => ({
     js : `(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();` +
              ' return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()'
 });
-const selectedText = {js : 'window.getSelection().toString().replace(/\\u00a0/g, " ")'};
+const selectedText = {
+    js : 'window.getSelection().toString().replace(/\\u00a0/g, " ")'
+};
 
 test('the menu at the caret lists the standard items; Select All and Copy work from it', async () => {
     const {status, output, stderr} = await runShell(
@@ -47,10 +49,10 @@ test('cut, delete and paste through the menu on the system clipboard; paste foll
          const text = ' a  <b> & "q" é😀𝐀 ';
          const {status, output, stderr} = await runShell([
              {clipboard : ''}, {type : text}, {print : 'uncommittedText'}, {key : 'a', ctrl : true},
-             {contextmenu : true}, {menu : 'Cut'},
-             {print : 'clipboard'}, {print : 'uncommittedText'}, {contextmenu : true}, {menu : 'Paste'},
-             {print : 'uncommittedText'}, {key : 'a', ctrl : true}, {contextmenu : true}, {menu : 'Delete'},
-             {print : 'uncommittedText'}, {clipboard : 'x\r\ny'}, {contextmenu : true}
+             {contextmenu : true}, {menu : 'Cut'}, {print : 'clipboard'}, {print : 'uncommittedText'},
+             {contextmenu : true}, {menu : 'Paste'}, {print : 'uncommittedText'}, {key : 'a', ctrl : true},
+             {contextmenu : true}, {menu : 'Delete'}, {print : 'uncommittedText'}, {clipboard : 'x\r\ny'},
+             {contextmenu : true}
          ]);
          assert.equal(status, 0, stderr);
          assert.deepEqual(printed(output, 'clipboard'), [ text ]);
@@ -78,8 +80,11 @@ test('picking an item that is not there, is disabled or with no menu open fails 
             script : [ {clipboard : ''}, {type : 'x'}, {contextmenu : true}, {menu : 'Cut'} ],
             error : /"Cut" is disabled/
         },
-        {name : 'a picked menu is closed', script : [ {contextmenu : true}, {menu : 'Select All'}, {menu : 'Copy'} ],
-         error : /no context menu is open/},
+        {
+            name : 'a picked menu is closed',
+            script : [ {contextmenu : true}, {menu : 'Select All'}, {menu : 'Copy'} ],
+            error : /no context menu is open/
+        },
     ];
     for (const c of cases) {
         const {status, output} = await runShell(c.script);
@@ -93,30 +98,33 @@ test('picking an item that is not there, is disabled or with no menu open fails 
 // A line with a reference between texts, as the notes application would hold it.
 const note = [ 'Länge: <@Maß|5 mm> end' ];
 
-test('a reference element gets "Edit Reference..." first; a tooltip names it, shown after its delay',
-     async () => {
-         const measured = await runShell(
-             [ {call : 'SetApplicationText', lines : note}, middleOf('non-editable[reftexttype="Reference"]') ],
-             multiline);
-         assert.equal(measured.status, 0, measured.stderr);
-         const [at] = jsResults(measured.output);
-         const {status, output, stderr} = await runShell(
-             [
-                 {clipboard : ''}, {call : 'SetApplicationText', lines : note}, {hover : at},
-                 {print : 'tooltip'}, {hover : {x : at.x, y : at.y + 200}}, {print : 'tooltip'},
-                 {contextmenu : at}, {contextmenu : {x : 2, y : at.y + 200}}
-             ],
-             multiline);
-         assert.equal(status, 0, stderr);
-         assert.deepEqual(printed(output, 'tooltip'),
-                          [
-                              {shown : true, text : 'Reference Maß\n5 mm', visible : true, visibleText : 'Reference Maß\n5 mm'},
-                              {shown : false, text : null, visible : false, visibleText : null}
-                          ]);
-         const [onReference, elsewhere] = menus(output);
-         assert.deepEqual(onReference, [ {label : 'Edit Reference...', enabled : true}, {separator : true}, ...standard ]);
-         assert.deepEqual(elsewhere, standard);
-     });
+test(
+    'a reference element gets "Edit Reference..." first; a tooltip names it, shown after its delay',
+    async () => {
+        const measured = await runShell(
+            [
+                {call : 'SetApplicationText', lines : note}, middleOf('non-editable[reftexttype="Reference"]')
+            ],
+            multiline);
+        assert.equal(measured.status, 0, measured.stderr);
+        const [at] = jsResults(measured.output);
+        const {status, output, stderr} = await runShell(
+            [
+                {clipboard : ''}, {call : 'SetApplicationText', lines : note}, {hover : at},
+                {print : 'tooltip'}, {hover : {x : at.x, y : at.y + 200}}, {print : 'tooltip'},
+                {contextmenu : at}, {contextmenu : {x : 2, y : at.y + 200}}
+            ],
+            multiline);
+        assert.equal(status, 0, stderr);
+        assert.deepEqual(printed(output, 'tooltip'), [
+            {shown : true, text : 'Reference Maß\n5 mm', visible : true, visibleText : 'Reference Maß\n5 mm'},
+            {shown : false, text : null, visible : false, visibleText : null}
+        ]);
+        const [onReference, elsewhere] = menus(output);
+        assert.deepEqual(onReference,
+                         [ {label : 'Edit Reference...', enabled : true}, {separator : true}, ...standard ]);
+        assert.deepEqual(elsewhere, standard);
+    });
 
 test('"Edit Reference..." rewrites the element in the page and the committed application text', async () => {
     const measured = await runShell(
@@ -128,8 +136,10 @@ test('"Edit Reference..." rewrites the element in the page and the committed app
     const {status, output, stderr} = await runShell(
         [
             {call : 'SetApplicationText', lines : note}, {contextmenu : at},
-            {menu : 'Edit Reference...', answer : value},
-            {js : 'document.querySelector(\'non-editable[reftexttype="Reference"]\').textContent.replace(/\\u00a0/g, " ")'},
+            {menu : 'Edit Reference...', answer : value}, {
+                js :
+                    'document.querySelector(\'non-editable[reftexttype="Reference"]\').textContent.replace(/\\u00a0/g, " ")'
+            },
             {focus : false}, {print : 'applicationText'}, {print : 'builder'}, {contextmenu : at},
             {menu : 'Edit Reference...'}, {focus : false}, {print : 'applicationText'}
         ],
@@ -150,15 +160,15 @@ test('"Edit Reference..." rewrites the element in the page and the committed app
 
 test('unreadable context-menu, menu and hover lines stop the script with exit 2', async () => {
     const cases = [
-        [ '{"contextmenu": false}', /"contextmenu" needs true/ ],
-        [ '{"contextmenu": {"x": 1}}', /"contextmenu" needs \{"x": number, "y": number\}/ ],
-        [ '{"contextmenu": {"x": 1, "y": "2"}}', /"contextmenu" needs/ ],
-        [ '{"contextmenu": {"x": 1, "y": 2, "z": 3}}', /unexpected key "z"/ ],
-        [ '{"hover": true}', /"hover" needs/ ],
-        [ '{"menu": 3}', /"menu" must be a text/ ],
-        [ '{"menu": "Copy", "answer": null}', /"answer" must be a text/ ],
-        [ '{"menu": "Copy", "at": 1}', /unexpected key "at"/ ],
-        [ '{"print": "menu"}', /unknown print "menu"/ ],
+        [ '{"contextmenu": false}', /"contextmenu" needs true/],
+        [ '{"contextmenu": {"x": 1}}', /"contextmenu" needs \{"x": number, "y": number\}/],
+        [ '{"contextmenu": {"x": 1, "y": "2"}}', /"contextmenu" needs/],
+        [ '{"contextmenu": {"x": 1, "y": 2, "z": 3}}', /unexpected key "z"/],
+        [ '{"hover": true}', /"hover" needs/],
+        [ '{"menu": 3}', /"menu" must be a text/],
+        [ '{"menu": "Copy", "answer": null}', /"answer" must be a text/],
+        [ '{"menu": "Copy", "at": 1}', /unexpected key "at"/],
+        [ '{"print": "menu"}', /unknown print "menu"/],
     ];
     for (const [line, why] of cases) {
         const {status, output} = await runShell([ line, {js : '"never"'} ]);

@@ -178,3 +178,24 @@ test('unreadable context-menu, menu and hover lines stop the script with exit 2'
         assert.match(output[0].error, why, line);
     }
 });
+
+test('copy and paste through the menu keep formats, symbols and references within the editor; text from ' +
+         'outside is pasted literally, line by line',
+     async () => {
+         const line = '<b>fett</b> $<x$> <#dia> <@Maß|5>';
+         const {status, output, stderr} = await runShell(
+             [
+                 {call : 'SetApplicationText', lines : [ line ]}, {key : 'a', ctrl : true},
+                 {contextmenu : true}, {menu : 'Copy'}, {print : 'clipboard'}, {key : 'ArrowRight'},
+                 {contextmenu : true}, {menu : 'Paste'}, {focus : false}, {print : 'applicationText'},
+                 {clipboard : ' <b>$\r\n "q" 😀'}, {focus : true}, {key : 'ArrowRight'}, {contextmenu : true},
+                 {menu : 'Paste'}, {focus : false}, {print : 'applicationText'}
+             ],
+             multiline);
+         assert.equal(status, 0, stderr);
+         // Other programs get the text as a reader sees it.
+         assert.deepEqual(printed(output, 'clipboard'), [ 'fett <x> ⌀ 5' ]);
+         const [copied, outside] = printed(output, 'applicationText');
+         assert.deepEqual(copied, [ line + line ]);
+         assert.deepEqual(outside, [ line + line + ' $<b$>$$', ' "q" 😀' ]);
+     });

@@ -2,6 +2,11 @@
 # seed corpus and a bounded number of further inputs. New inputs go to a scratch corpus in the build
 # tree, never into the committed seeds.
 
+# TARGET names the fuzz target (the hosting service's when not given).
+if(NOT TARGET)
+  set(TARGET hosting_service_fuzz)
+endif()
+
 set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -G Ninja

@@ -26,8 +26,8 @@ const std::vector<std::string>& LineCalls()
 const std::vector<std::string>& PrintTargets()
 {
     static const std::vector<std::string> targets = {
-        "applicationText", "uncommittedText", "html",   "changed",  "builder", "clipboard",
-        "journal",         "assertions",      "events", "messages", "dialog",  "zoom"};
+        "applicationText", "uncommittedText", "html",     "changed", "builder", "clipboard", "journal",
+        "assertions",      "events",          "messages", "dialog",  "zoom",    "tooltip"};
     return targets;
 }
 
@@ -142,8 +142,57 @@ ShellCommand ParseCall(const json& object)
                      Join(LineCalls()) + ", ApplyFraction)"};
 }
 
+// {"x": n, "y": n}: a point of the page.
+std::pair<double, double> PagePoint(const json& value, const char* key)
+{
+    const std::string why = std::string("\"") + key + "\" needs {\"x\": number, \"y\": number}";
+    if (!value.is_object() || !value.contains("x") || !value.contains("y"))
+        throw Unreadable{why};
+    OnlyKeys(value, {"x", "y"});
+    if (!value["x"].is_number() || !value["y"].is_number())
+        throw Unreadable{why};
+    return {value["x"].get<double>(), value["y"].get<double>()};
+}
+
+// Right clicks, the menu and the pointer; nothing when the object is none of them.
+std::optional<ShellCommand> ParsePointerCommand(const json& object)
+{
+    ShellCommand c;
+    if (object.contains("contextmenu"))
+    {
+        OnlyKeys(object, {"contextmenu"});
+        c.kind = ShellCommand::Kind::ContextMenu;
+        const json& at = object["contextmenu"];
+        if (at.is_boolean() && at.get<bool>())
+            return c;
+        if (!at.is_object())
+            throw Unreadable{"\"contextmenu\" needs true (at the caret) or {\"x\": number, \"y\": number}"};
+        c.point = PagePoint(at, "contextmenu");
+        return c;
+    }
+    if (object.contains("menu"))
+    {
+        OnlyKeys(object, {"menu", "answer"});
+        c.kind = ShellCommand::Kind::Menu;
+        c.text = Text(object, "menu");
+        if (object.contains("answer"))
+            c.answer = Text(object, "answer");
+        return c;
+    }
+    if (object.contains("hover"))
+    {
+        OnlyKeys(object, {"hover"});
+        c.kind = ShellCommand::Kind::Hover;
+        c.point = PagePoint(object["hover"], "hover");
+        return c;
+    }
+    return std::nullopt;
+}
+
 ShellCommand ParseObject(const json& object)
 {
+    if (auto pointer = ParsePointerCommand(object))
+        return *pointer;
     // "call" first: ApplyFraction's argument is named "type" as well.
     if (object.contains("call"))
         return ParseCall(object);
@@ -276,7 +325,7 @@ ShellCommand ParseObject(const json& object)
         return c;
     }
     throw Unreadable{"no command (expected one of type, key, ime, call, focus, js, clipboard, wait, mouse, "
-                     "drag, block, replay, print)"};
+                     "drag, block, replay, print, contextmenu, menu, hover)"};
 }
 
 } // namespace

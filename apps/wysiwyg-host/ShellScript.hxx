@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wysiwyg_host
@@ -25,7 +26,13 @@ struct ShellCommand
         Mouse,     // {"mouse": "down"|"up"|"move"|"click", "x": n, "y": n, "button": "left"|"right"}
         Drag,      // {"drag": {"from": [x, y], "to": [x, y]}}: a left-button drag
         Block,     // {"block": n}: later commands act on block n (from 0) of the dialog
-        Replay     // {"replay": file}: plays a macro journal into the dialog
+        Replay,    // {"replay": file}: plays a macro journal into the dialog
+        // Context menus and tooltips, as the pointer gives them:
+        ContextMenu, // {"contextmenu": true} at the caret, {"contextmenu": {"x": n, "y": n}} at a page
+                     // point: a right click; prints the menu's items with their enabled state
+        Menu,        // {"menu": label, "answer": text}: picks the open menu's item; answer is what a
+                     // prompt the item asks gets (none: the prompt is cancelled)
+        Hover        // {"hover": {"x": n, "y": n}}: moves the pointer to a page point and rests there
     };
     Kind kind = Kind::Wait;
     std::string text; // the text, key name, operation, expression, what to print or the journal file
@@ -40,6 +47,10 @@ struct ShellCommand
     // the points in the page's CSS pixels (a drag's start and end).
     std::string mouse, button;
     double x = 0, y = 0, toX = 0, toY = 0;
+    // The page point of a right click or of the pointer (CSS pixels from the view's top left);
+    // none: the caret.
+    std::optional<std::pair<double, double>> point;
+    std::optional<std::string> answer; // the menu item's prompt's answer
 };
 
 // The block's operations a script may call: without arguments, with "lines", with "type".

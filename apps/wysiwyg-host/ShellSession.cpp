@@ -2,6 +2,7 @@
 
 #include "InputMethodInput.hxx"
 #include "KeyInput.hxx"
+#include "MenuPointer.hxx"
 #include "MouseInput.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/CustomMacro.hxx"
@@ -12,6 +13,7 @@
 #include "vosk/SM.hxx"
 #include "vosk/UIFW.hxx"
 #include "vosk/WebAppComponent.hxx"
+#include "vosk/qt/QtHostServices.hxx"
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
@@ -21,9 +23,12 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
@@ -172,6 +177,10 @@ struct ShellSession::Impl
     std::vector<json> events; // page messages since the last print of them
     std::size_t activity = 0; // page messages and script completions so far
     bool closed = false;
+    bool scripted = false; // a script command is running
+    // The answer for the prompt of the menu item being picked, and the prompts asked meanwhile.
+    std::optional<std::string> promptAnswer;
+    json promptsAsked = json::array();
 
     void Build();
     bool BuildBlock(std::size_t index, QVBoxLayout* layout);
@@ -181,6 +190,9 @@ struct ShellSession::Impl
     json Print(const std::string& what);
     bool Js(const std::string& source, json& result, std::string& why);
     void Type(const std::string& name, const Modifiers& modifiers);
+    bool OpenContextMenu(const ShellCommand& c, std::vector<json>& out, std::string& why);
+    bool PickMenuItem(const ShellCommand& c, std::vector<json>& out, std::string& why);
+    bool Hover(const ShellCommand& c, std::string& why);
     bool ViewHasFocus() const
     {
         const QWidget* focused = QApplication::focusWidget();
@@ -440,6 +452,138 @@ bool ShellSession::Impl::Js(const std::string& source, json& result, std::string
     return true;
 }
 
+namespace
+{
+
+// The open menu's items as it shows them: {"label", "enabled"}, and {"separator": true} between
+// groups (the menu collapses separators: none first, last or twice in a row).
+json MenuItems(const QMenu& menu)
+{
+    json items = json::array();
+    bool separatorDue = false;
+    for (const QAction* action : menu.actions())
+    {
+        if (action->isSeparator())
+        {
+            separatorDue = !items.empty();
+            continue;
+        }
+        if (separatorDue)
+            items.push_back({{"separator", true}});
+        separatorDue = false;
+        items.push_back({{"label", action->text().toStdString()}, {"enabled", action->isEnabled()}});
+    }
+    return items;
+}
+
+} // namespace
+
+bool ShellSession::Impl::OpenContextMenu(const ShellCommand& c, std::vector<json>& out, std::string& why)
+{
+    if (!Settle(why))
+        return false;
+    QPointF at;
+    if (c.point)
+        at = QPointF(c.point->first, c.point->second);
+    else
+    {
+        // The caret: where the selection's focus is, halfway down its line box; a selected range is
+        // right-clicked inside, on its first piece, so that the click keeps it.
+        json caret;
+        if (!Js("(function () { var s = window.getSelection(); if (!s || !s.focusNode) return null;"
+                " if (!s.isCollapsed) { var pieces = s.getRangeAt(0).getClientRects();"
+                "   for (var i = 0; i < pieces.length; ++i) if (pieces[i].width > 0)"
+                "     return {x: pieces[i].left + pieces[i].width / 2, y: pieces[i].top + pieces[i].height / "
+                "2}; }"
+                " var r = document.createRange(); r.setStart(s.focusNode, s.focusOffset); r.collapse(true);"
+                " var box = r.getClientRects()[0];"
+                " if (!box) { var e = s.focusNode.nodeType === 1 ? s.focusNode : s.focusNode.parentNode;"
+                "   box = e.getBoundingClientRect(); }"
+                " return {x: box.left, y: box.top + box.height / 2}; })()",
+                caret, why))
+            return false;
+        if (!caret.is_object())
+        {
+            why = "the page has no caret to open the context menu at";
+            return false;
+        }
+        at = QPointF(caret["x"].get<double>(), caret["y"].get<double>());
+    }
+    QMenu* before = Vosk::QtHost::QtHostServices::OpenContextMenu();
+    if (before)
+        before->close();
+    RightClick(host->View(), at);
+    if (!Settle(why))
+        return false;
+    const QMenu* menu = Vosk::QtHost::QtHostServices::OpenContextMenu();
+    if (!menu)
+    {
+        why = "the right click opened no context menu";
+        return false;
+    }
+    out.push_back({{"contextmenu", MenuItems(*menu)}});
+    return true;
+}
+
+bool ShellSession::Impl::PickMenuItem(const ShellCommand& c, std::vector<json>& out, std::string& why)
+{
+    QMenu* menu = Vosk::QtHost::QtHostServices::OpenContextMenu();
+    if (!menu)
+    {
+        why = "no context menu is open";
+        return false;
+    }
+    QAction* chosen = nullptr;
+    std::string labels;
+    for (QAction* action : menu->actions())
+    {
+        if (action->isSeparator())
+            continue;
+        labels += (labels.empty() ? "" : ", ") + action->text().toStdString();
+        if (action->text().toStdString() == c.text)
+            chosen = action;
+    }
+    if (!chosen)
+    {
+        why = "the menu has no item \"" + c.text + "\" (it has " + labels + ")";
+        return false;
+    }
+    if (!chosen->isEnabled())
+    {
+        why = "the menu item \"" + c.text + "\" is disabled";
+        return false;
+    }
+    // As a click on the item: the menu closes, then the item runs.
+    promptAnswer = c.answer;
+    promptsAsked = json::array();
+    menu->close();
+    chosen->trigger();
+    promptAnswer.reset();
+    out.push_back({{"menu", c.text}, {"prompts", promptsAsked}});
+    return true;
+}
+
+bool ShellSession::Impl::Hover(const ShellCommand& c, std::string& why)
+{
+    MovePointer(host->View(), QPointF(c.point->first, c.point->second));
+    if (!Settle(why))
+        return false;
+    // The pointer rests until a tooltip it asked for has appeared after its delay, or one it left
+    // has gone (Qt lets a hidden tooltip fade out).
+    if (!WaitFor(
+            []
+            {
+                const auto tip = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
+                return !tip.pending && (tip.shown || !QToolTip::isVisible());
+            },
+            kSettleBound))
+    {
+        why = "the tooltip did not appear or go";
+        return false;
+    }
+    return true;
+}
+
 bool ShellSession::Impl::RunCall(const ShellCommand& c, std::string& why)
 {
     std::vector<Vosk::UString> lines(c.lines.begin(), c.lines.end());
@@ -538,6 +682,16 @@ json ShellSession::Impl::Print(const std::string& what)
                 {"level", browser->ZoomLevel()},
                 {"factor", host->View()->zoomFactor()}};
     }
+    if (what == "tooltip")
+    {
+        const auto tip = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
+        // What the host asked for, and what Qt's tooltip shows.
+        return {
+            {"shown", tip.shown},
+            {"text", tip.shown ? json(tip.text) : json(nullptr)},
+            {"visible", QToolTip::isVisible()},
+            {"visibleText", QToolTip::isVisible() ? json(QToolTip::text().toStdString()) : json(nullptr)}};
+    }
     if (what == "messages")
     {
         json out = json::array();
@@ -561,8 +715,22 @@ bool ShellSession::Run(const ShellCommand& c, std::vector<json>& out, std::strin
         return false;
     }
     using Kind = ShellCommand::Kind;
+    s.scripted = true;
+    struct Unscripted
+    {
+        bool& flag;
+        ~Unscripted() { flag = false; }
+    } unscripted{s.scripted};
     switch (c.kind)
     {
+    case Kind::ContextMenu:
+        return s.OpenContextMenu(c, out, why);
+    case Kind::Menu:
+        if (!s.PickMenuItem(c, out, why))
+            return false;
+        break;
+    case Kind::Hover:
+        return s.Hover(c, why);
     case Kind::Type:
         for (const std::string& ch : CharactersOf(c.text))
         {
@@ -731,6 +899,20 @@ bool ShellSession::Screenshot(const std::string& path, std::string& why)
         return false;
     }
     return true;
+}
+
+std::optional<std::string> ShellSession::AnswerPrompt(const std::string& title, const std::string& value)
+{
+    Impl& s = *m_impl;
+    s.promptsAsked.push_back({{"title", title}, {"value", value}});
+    if (s.promptAnswer)
+        return s.promptAnswer;
+    if (s.scripted || s.options.headless || !s.window)
+        return std::nullopt;
+    bool ok = false;
+    const QString answer = QInputDialog::getText(s.window.get(), QString::fromStdString(title), QString(),
+                                                 QLineEdit::Normal, QString::fromStdString(value), &ok);
+    return ok ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
 }
 
 void ShellSession::RunInteractively()

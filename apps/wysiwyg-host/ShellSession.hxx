@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     bool Replay(const std::string& path, std::vector<nlohmann::json>& out, std::string& why);
     // Writes a picture of the window; false when it could not be written.
     bool Screenshot(const std::string& path, std::string& why);
+    // What a prompt of a context-menu item (such as "Edit Reference...") gets: the answer of the
+    // {"menu"} command that picked the item; without one the prompt is cancelled, except in a window
+    // without a script, where the user is asked.
+    std::optional<std::string> AnswerPrompt(const std::string& title, const std::string& value);
     // Runs the window until the user closes it.
     void RunInteractively();
     // The browser goes away, then the block: the dialog's end.

@@ -338,6 +338,9 @@ int main(int argc, char** argv)
         options.attachHost = [&referenceHost](Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
         { referenceHost.AttachTo(editor); };
     wysiwyg_host::ShellSession session(options);
+    // "Edit Reference..." asks the session: a {"menu"} command's answer, or the user in a window.
+    referenceHost.referencePrompt = [&session](const std::string& name, const std::string& value)
+    { return session.AnswerPrompt("Edit Reference " + name, value); };
     std::string why;
     if (!arguments.recordPath.empty() && !session.StartRecording(arguments.recordPath, why))
     {

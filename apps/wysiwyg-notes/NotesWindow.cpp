@@ -1,6 +1,7 @@
 #include "NotesWindow.hxx"
 
 #include "../wysiwyg-host/KeyInput.hxx"
+#include "../wysiwyg-host/MenuPointer.hxx"
 #include "BlockOperations.hxx"
 #include "FormattingControls.hxx"
 #include "NoteFile.hxx"
@@ -11,6 +12,7 @@
 #include "vosk/SM.hxx"
 #include "vosk/UIFW.hxx"
 #include "vosk/WebAppComponent.hxx"
+#include "vosk/qt/QtHostServices.hxx"
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
@@ -28,6 +30,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
@@ -39,6 +42,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace wysiwyg_notes
 {
@@ -458,6 +462,71 @@ void NotesWindow::ClickDialogButton(bool ok)
 std::string NotesWindow::PaneText() const
 {
     return m_impl->pane ? m_impl->pane->toPlainText().toStdString() : std::string();
+}
+
+bool NotesWindow::EditReference(const std::string& value, std::string& why)
+{
+    Impl& s = *m_impl;
+    if (!Settle(why))
+        return false;
+    bool done = false;
+    Vosk::UString answer;
+    s.host->Browser()->ExecuteScriptAsync(
+        "(function () { var e = document.querySelector('non-editable[reftexttype=\"Reference\"]');"
+        " if (!e) return 'null'; e.scrollIntoView(); var r = e.getBoundingClientRect();"
+        " return JSON.stringify({x: r.x + r.width / 2, y: r.y + r.height / 2}); })()",
+        [&](const Vosk::UString& r)
+        {
+            answer = r;
+            done = true;
+        });
+    if (!WaitFor([&] { return done; }, kSettleBound))
+    {
+        why = "the page did not answer";
+        return false;
+    }
+    const nlohmann::json at = nlohmann::json::parse(answer.str(), nullptr, false);
+    if (!at.is_object())
+    {
+        why = "the note has no reference";
+        return false;
+    }
+    wysiwyg_host::RightClick(s.host->View(), QPointF(at["x"].get<double>(), at["y"].get<double>()));
+    if (!Settle(why))
+        return false;
+    QMenu* menu = Vosk::QtHost::QtHostServices::OpenContextMenu();
+    QAction* edit = nullptr;
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+        if (action->text() == "Edit Reference..." && action->isEnabled())
+            edit = action;
+    if (!edit)
+    {
+        why = "the reference's context menu has no enabled \"Edit Reference...\"";
+        return false;
+    }
+    // The prompt is a modal dialog: it is answered once it is up.
+    bool answered = false;
+    QTimer prompt;
+    QObject::connect(&prompt, &QTimer::timeout,
+                     [&]
+                     {
+                         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                         if (!dialog || answered)
+                             return;
+                         answered = true;
+                         dialog->setTextValue(QString::fromStdString(value));
+                         dialog->accept();
+                     });
+    prompt.start(10);
+    menu->close();
+    edit->trigger();
+    prompt.stop();
+    if (!answered)
+    {
+        why = "\"Edit Reference...\" asked nothing";
+        return false;
+    }
+    return Settle(why);
 }
 
 bool NotesWindow::LeaveBlock(std::string& why)

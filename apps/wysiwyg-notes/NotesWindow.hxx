@@ -57,6 +57,9 @@ public:
     bool Key(const std::string& name, bool ctrl, bool shift, std::string& why);
     bool LeaveBlock(std::string& why);
     bool Settle(std::string& why);
+    // Right-clicks the note's first reference, picks "Edit Reference..." in the context menu and
+    // answers its prompt with value, as a user would.
+    bool EditReference(const std::string& value, std::string& why);
 
     bool Screenshot(const std::string& path, std::string& why);
 

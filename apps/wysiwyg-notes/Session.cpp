@@ -104,6 +104,8 @@ bool RunStep(NotesWindow& window, const json& step, std::ostream& out, std::stri
     }
     if (step.contains("leave"))
         return window.LeaveBlock(why);
+    if (step.contains("editReference"))
+        return window.EditReference(text("editReference"), why);
     if (step.contains("print") && text("print") == "state")
     {
         out << State(window).dump() << '\n';

@@ -8,6 +8,8 @@
 //   {"size": "1.5"}                           chooses a scale in the size box
 //   {"button": "ok"}                          clicks the dialog's OK (or "cancel") button
 //   {"leave": true}                           moves the keyboard focus out of the block (commits it)
+//   {"editReference": "7 mm"}                 right-clicks the first reference, picks "Edit
+//                                             Reference..." and answers its prompt
 //   {"print": "state"}                        prints one JSON line: the block's uncommitted
 //                                             application text ("text"), the checked format buttons
 //                                             ("checked"), the font box's family ("font") and the

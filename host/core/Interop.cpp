@@ -244,10 +244,10 @@ void WebEventService::DoInvokeEvent(BrowserInterop::Infrastructure::Services::IH
     {
         ContextMenuRequest menuRequest{request.menuType, request.contextId,
                                        Point(request.cursorX, request.cursorY)};
-        Gateway::MFW::Menu menu;
-        m_observer->OnCreateContextMenu(&menu, menuRequest.menuType, menuRequest.contextId);
+        auto menu = std::make_shared<Gateway::MFW::Menu>();
+        m_observer->OnCreateContextMenu(menu.get(), menuRequest.menuType, menuRequest.contextId);
         if (CurrentPresenter().showMenu)
-            CurrentPresenter().showMenu(m_browser, menu, menuRequest);
+            CurrentPresenter().showMenu(m_browser, std::move(menu), menuRequest);
     }
     else if (envelope.eventType == "balloontip")
     {

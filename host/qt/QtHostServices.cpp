@@ -15,11 +15,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QToolTip>
 #include <QWebEngineView>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -85,47 +87,81 @@ public:
     }
 };
 
+// The context menu and balloon tooltip the host shows now.
+struct ShownByHost
+{
+    QPointer<QMenu> openMenu;
+    QtHostServices::BalloonTip tip;
+    QPointer<QWidget> tipView;
+    QTimer tipDelay;
+};
+
 // How the web event service's menus and tooltips appear: a menu with the observer's items at the
-// request's point, run like the system's context menus; a tooltip text there. Without a screen
-// nothing is shown (a menu would wait for a user who is not there).
-UITools::WebEventService::Presenter QtPresenter()
+// request's point, each enabled as its CanExecute says, open until the user picks an item or closes
+// it (it keeps the items alive until then); a tooltip text there once the request's delay has
+// passed, hidden when the pointer leaves. Headless platforms show them the same way.
+UITools::WebEventService::Presenter QtPresenter(ShownByHost& shown)
 {
     UITools::WebEventService::Presenter presenter;
-    presenter.showMenu = [](UITools::IWebBrowser*, Gateway::MFW::Menu& menu,
-                            const UITools::WebEventService::ContextMenuRequest& request)
+    presenter.showMenu = [&shown](UITools::IWebBrowser* browser, std::shared_ptr<Gateway::MFW::Menu> menu,
+                                  const UITools::WebEventService::ContextMenuRequest& request)
     {
-        if (menu.Items().empty() || QGuiApplication::platformName() == "offscreen")
+        if (!menu || menu->Items().empty())
             return;
-        QMenu popup;
-        for (const auto& item : menu.Items())
+        // One context menu at a time, as a right click elsewhere closes the open one.
+        if (shown.openMenu)
+            shown.openMenu->close();
+        auto* qtBrowser = dynamic_cast<QtWebBrowser*>(browser);
+        // A child of the view, so that it goes with the view and the block behind its items.
+        auto* popup = new QMenu(qtBrowser ? qtBrowser->View() : nullptr);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        for (const auto& item : menu->Items())
         {
             if (!item)
             {
-                popup.addSeparator();
+                popup->addSeparator();
                 continue;
             }
-            QAction* action = popup.addAction(QString::fromUtf8(item->GetLabel()));
+            QAction* action = popup->addAction(QString::fromUtf8(item->GetLabel()));
             action->setEnabled(item->CanExecute());
             Gateway::MFW::IAction* chosen = item.get();
-            QObject::connect(action, &QAction::triggered, [chosen] { chosen->Execute(); });
+            // The connection holds the menu, so the items live as long as the popup.
+            QObject::connect(action, &QAction::triggered, popup,
+                             [menu, chosen]
+                             {
+                                 const std::shared_ptr<Gateway::MFW::Menu> keep = menu;
+                                 chosen->Execute();
+                             });
         }
-        popup.exec(QPoint(request.cursor.GetX(), request.cursor.GetY()));
+        shown.openMenu = popup;
+        popup->popup(QPoint(request.cursor.GetX(), request.cursor.GetY()));
     };
-    presenter.showBalloonTip = [](UITools::IWebBrowser* browser, const UITools::ToolTip& tip,
-                                  const UITools::WebEventService::BalloonTipRequest& request)
+    presenter.showBalloonTip = [&shown](UITools::IWebBrowser* browser, const UITools::ToolTip& tip,
+                                        const UITools::WebEventService::BalloonTipRequest& request)
     {
-        auto* qtBrowser = dynamic_cast<QtWebBrowser*>(browser);
-        QWidget* view = qtBrowser ? qtBrowser->View() : nullptr;
+        shown.tipDelay.stop();
         if (!request.show || tip.IsEmpty())
         {
+            shown.tip = {};
             QToolTip::hideText();
             return;
         }
         QString text = QString::fromStdString(tip.GetTitle().str());
         if (!tip.GetMessage().empty())
             text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(tip.GetMessage().str());
-        QToolTip::showText(QPoint(request.cursor.GetX(), request.cursor.GetY()), text, view);
+        auto* qtBrowser = dynamic_cast<QtWebBrowser*>(browser);
+        shown.tipView = qtBrowser ? qtBrowser->View() : nullptr;
+        shown.tip = {true, false, text.toStdString(), request.cursor.GetX(), request.cursor.GetY()};
+        shown.tipDelay.start(std::max(0, request.delayTime));
     };
+    QObject::connect(&shown.tipDelay, &QTimer::timeout,
+                     [&shown]
+                     {
+                         shown.tip.pending = false;
+                         shown.tip.shown = true;
+                         QToolTip::showText(QPoint(shown.tip.x, shown.tip.y),
+                                            QString::fromStdString(shown.tip.text), shown.tipView);
+                     });
     return presenter;
 }
 
@@ -147,13 +183,18 @@ struct QtHostServices::Impl
 {
     QtTimerScheduler timers;
     QtClipboardStore clipboard;
+    ShownByHost shown;
 };
+
+QtHostServices::Impl* QtHostServices::s_current = nullptr;
 
 QtHostServices::QtHostServices() : m_impl(std::make_unique<Impl>())
 {
+    s_current = m_impl.get();
+    m_impl->shown.tipDelay.setSingleShot(true);
     EVT::SetTimerScheduler(&m_impl->timers);
     Clipboard::SetClipboardStore(&m_impl->clipboard);
-    UITools::WebEventService::SetPresenter(QtPresenter());
+    UITools::WebEventService::SetPresenter(QtPresenter(m_impl->shown));
     UIFW::SetErrorPresenter(&ShowFrameworkMessage);
     KeyboardInput::SetKeyboardInputFactory(QtKeyboardInputFactory());
 }
@@ -163,8 +204,21 @@ QtHostServices::~QtHostServices()
     KeyboardInput::SetKeyboardInputFactory({});
     UIFW::SetErrorPresenter(nullptr);
     UITools::WebEventService::SetPresenter({});
+    if (m_impl->shown.openMenu)
+        delete m_impl->shown.openMenu;
+    s_current = nullptr;
     EVT::SetTimerScheduler(nullptr);
     Clipboard::SetClipboardStore(nullptr);
+}
+
+QMenu* QtHostServices::OpenContextMenu()
+{
+    return s_current ? s_current->shown.openMenu.data() : nullptr;
+}
+
+QtHostServices::BalloonTip QtHostServices::CurrentBalloonTip()
+{
+    return s_current ? s_current->shown.tip : BalloonTip{};
 }
 
 void PrepareWebEngineProcess()

@@ -72,10 +72,12 @@ function ShowContextMenu(elem, event) {
 }
 
 // The document's contextmenu listener passes the document; the host's reference elements pass
-// themselves, and their event then goes no further.
+// themselves, and their event then goes no further. The browser's own menu never shows: the
+// element's event does not reach the document listener that would prevent it.
 function NotifyContextMenu(event, element) {
     ShowContextMenu(element, event);
     event.stopPropagation();
+    event.preventDefault();
 }
 
 // The balloon tooltip request for a reference element; null for any other element.

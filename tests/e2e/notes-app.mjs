@@ -220,6 +220,24 @@ describe('wysiwyg-notes', () => {
         assert.deepEqual(linesOf(fs.readFileSync(saved, 'utf8')), committed);
     });
 
+    test('"Edit Reference..." of the context menu asks for the value and rewrites the reference; OK commits it',
+         async () => {
+             const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
+             const dir = tempDir();
+             const note = path.join(dir, 'note.txt');
+             fs.copyFileSync(sampleNote, note);
+             const file = path.join(dir, 'session.jsonl');
+             const steps = [ {editReference : ' 7  <mm> & "q" $ 😀 '}, {print : 'state'}, {button : 'ok'}, {print : 'state'} ];
+             fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
+             const r = await run([ '--offscreen', '--session', file, note ]);
+             assert.equal(r.status, 0, r.stderr);
+             const [edited, committed] = linesOf(r.stdout).slice(0, 2).map((l) => JSON.parse(l));
+             const expected = lines.map((l) => l.replace('<@Depth|12 mm>', () => '<@Depth| 7  $<mm$> & $qq$q $$ 😀 >'));
+             assert.notDeepEqual(expected, lines);
+             assert.deepEqual(edited.text, expected);
+             assert.deepEqual(committed.text, expected);
+         });
+
     test('a malformed session step fails the session and names its line', async () => {
         const dir = tempDir();
         for (const [content, line] of [ [ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ], [ '\n{"type": \n', 2 ], [ '{"jump": 1}\n', 1 ] ]) {

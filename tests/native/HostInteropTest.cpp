@@ -168,11 +168,11 @@ TEST(WebEventService, HandsContextMenuAndTooltipRequestsToTheObserverAndPresente
     UITools::WebEventService service(&browser, &observer, "org.test.webevent");
     std::vector<std::string> shown;
     UITools::WebEventService::SetPresenter(
-        {[&](UITools::IWebBrowser* b, Gateway::MFW::Menu& menu,
+        {[&](UITools::IWebBrowser* b, std::shared_ptr<Gateway::MFW::Menu> menu,
              const UITools::WebEventService::ContextMenuRequest& r)
          {
              EXPECT_EQ(b, &browser);
-             shown.push_back("menu " + std::to_string(menu.Items().size()) + " at " +
+             shown.push_back("menu " + std::to_string(menu->Items().size()) + " at " +
                              std::to_string(r.cursor.GetX()) + "," + std::to_string(r.cursor.GetY()));
          },
          [&](UITools::IWebBrowser*, const UITools::ToolTip& tip,

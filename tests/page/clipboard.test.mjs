@@ -177,6 +177,22 @@ describe('the context menu request', () => {
     }
 });
 
+describe('the browser\'s own context menu', () => {
+    t('is prevented for a right click on a reference element as on plain text', async () => {
+        await ctx.load('<span id="t">x|</span>' + reference('reftexttype="Ref" data-text="t" data-name="n"') + '<br>');
+        // Read once the event has been handled, by the element itself or by the document's listener.
+        await ctx.page.evaluate(() => {
+            window.preventedDefaults = [];
+            for (const id of ['ref', 't'])
+                document.getElementById(id).addEventListener('contextmenu',
+                    (e) => setTimeout(() => window.preventedDefaults.push([id, e.defaultPrevented]), 0));
+        });
+        await rightClick('#ref');
+        await rightClick('#t');
+        assert.deepEqual(await ctx.page.evaluate(() => window.preventedDefaults), [['ref', true], ['t', true]]);
+    });
+});
+
 describe('balloon tooltip requests', () => {
     t('entering and leaving a reference element ask to show and hide its tooltip', async () => {
         await ctx.page.mouse.move(0, 400); // away from where an earlier test left the pointer

@@ -101,6 +101,10 @@ function randomMarkup(r) {
     return lines;
 }
 
+const pageHandlers = new RegExp('^non-editable\\[reftexttype=(Symbol|Fraction|Reference)\\] ' +
+                                '(oncontextmenu=NotifyContextMenu|onmouseover=NotifyMouseHover|onmouseout=NotifyMouseOut)' +
+                                '\\(event, this\\)$');
+
 test('the page built from the generator HTML translates back to exactly the markup lines', async () => {
     const r = randomSource(20261224);
     const texts = [
@@ -121,12 +125,16 @@ test('the page built from the generator HTML translates back to exactly the mark
             title : document.title,
             scripts : document.querySelectorAll('body script, body img, body iframe, body a').length,
             handlers : [...document.body.querySelectorAll('*')].flatMap(
-                (e) => [...e.attributes].map((a) => a.name).filter((n) => n.startsWith('on'))),
+                (e) => [...e.attributes].filter((a) => a.name.startsWith('on'))
+                           .map((a) => `${e.localName}[reftexttype=${e.getAttribute('reftexttype')}] ${a.name}=${a.value}`)),
         }));
         assert.deepEqual(seen.lines, texts[i], `text ${i}: ${JSON.stringify(texts[i])}`);
         assert.equal(seen.title, 'untouched');
         assert.equal(seen.scripts, 0);
-        assert.deepEqual(seen.handlers, []);
+        // The only handlers are the page's context-menu and hover handlers the generator puts on
+        // symbols, fractions and references.
+        const unexpected = seen.handlers.filter((h) => !pageHandlers.test(h));
+        assert.deepEqual(unexpected, [], `text ${i}`);
     }
     ctx.assertNoPageErrors();
 });

@@ -206,6 +206,12 @@ std::string NonEditable(std::string_view type, std::string_view dataText, std::s
                       Attribute("data-name", name);
     if (drawn)
         out += " svgRecreationPolicy=\"Always\"";
+    // Symbols, fractions and references have a tooltip and their own context menu: the page's
+    // handlers get the element itself.
+    if (type == "Symbol" || type == "Fraction" || type == "Reference")
+        out +=
+            " oncontextmenu=\"NotifyContextMenu(event, this)\" onmouseover=\"NotifyMouseHover(event, this)\""
+            " onmouseout=\"NotifyMouseOut(event, this)\"";
     out += ">";
     if (drawn)
         out += std::string(kPlaceholder) + std::string(content) + std::string(kPlaceholder);

@@ -105,27 +105,34 @@ std::optional<WYSIWYGHtmlElementData> RewriteReference(const WYSIWYGHtmlElementD
     return data;
 }
 
-EditReferenceAction::EditReferenceAction(WYSIWYGHtmlElementData element, Prompt prompt, Update update)
-    : m_element(std::move(element)), m_prompt(std::move(prompt)), m_update(std::move(update))
+EditReferenceAction::EditReferenceAction(Vosk::AnnotUI::UICompWYSIWYGTextEditor* editor,
+                                         const Vosk::AnnotUI::WYSIWYGContextMenuData& data, Prompt prompt)
+    : WYSIWYGBaseAction(editor, data), m_prompt(std::move(prompt))
 {
 }
 
 bool EditReferenceAction::CanExecute() const
 {
-    const std::optional<Node> ref = ParseAtom(m_element.GetDataText().str());
-    return m_prompt && m_update && ref && ref->kind == Node::Kind::Reference;
+    const std::optional<Node> ref = ParseAtom(GetContextMenuData().GetHtmlElementData().GetDataText().str());
+    return m_prompt && GetWYSIWYGTextEditor() && ref && ref->kind == Node::Kind::Reference;
 }
 
-void EditReferenceAction::Execute()
+bool EditReferenceAction::PerformActionInternal(bool& requestUpdate)
 {
+    requestUpdate = false;
     if (!CanExecute())
-        return;
-    const std::optional<Node> ref = ParseAtom(m_element.GetDataText().str());
+        return false;
+    const WYSIWYGHtmlElementData element = GetContextMenuData().GetHtmlElementData();
+    const std::optional<Node> ref = ParseAtom(element.GetDataText().str());
     const std::optional<std::string> value = m_prompt(ref->text, ref->value);
     if (!value)
-        return;
-    if (const std::optional<WYSIWYGHtmlElementData> data = RewriteReference(m_element, *value))
-        m_update(*data);
+        return false;
+    const std::optional<WYSIWYGHtmlElementData> rewritten = RewriteReference(element, *value);
+    if (!rewritten)
+        return false;
+    GetContextMenuData().SetHtmlElementData(*rewritten);
+    requestUpdate = true;
+    return true;
 }
 
 void ReferenceHost::AttachTo(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
@@ -137,8 +144,7 @@ void ReferenceHost::AttachTo(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
     editor.SetClipboardTextProcessor(this);
     editor.SetMouseUpEventObserver(this);
     editor.SetFractionProcessor(this);
-    // The context-menu source waits for the block's context-menu record: until then its
-    // record-taking operation cannot be answered.
+    editor.SetContextMenuSource(this);
 }
 
 std::vector<std::string> ReferenceHost::AttachedInterfaces()
@@ -146,7 +152,7 @@ std::vector<std::string> ReferenceHost::AttachedInterfaces()
     return {"IWYSIWYGHtmlGenerator",          "IWYSIWYGCursorPositionObserver",
             "IWYSIWYGBalloonToolTipSource",   "IWYSIWYGApplicationTextValidator",
             "IWYSIWYGClipboardTextProcessor", "IWYSIWYGMouseUpEventObserver",
-            "IWYSIWYGFractionProcessor"};
+            "IWYSIWYGFractionProcessor",      "IWYSIWYGContextMenuSource"};
 }
 
 UString ReferenceHost::GetBodyInnerHtml(const TextLines& lines) const
@@ -225,14 +231,15 @@ void ReferenceHost::GetTooltip(const WYSIWYGHtmlElementData& element, Vosk::UITo
     }
 }
 
-void ReferenceHost::AddContextMenuItems(const WYSIWYGHtmlElementData& element,
-                                        Vosk::Gateway::MFW::IMenu* menu) const
+void ReferenceHost::GetContextMenu(Vosk::AnnotUI::UICompWYSIWYGTextEditor* editor,
+                                   const Vosk::AnnotUI::WYSIWYGContextMenuData& data,
+                                   Vosk::Gateway::MFW::IMenu* menu) const
 {
-    if (!menu)
+    if (!menu || !editor)
         return;
-    const std::optional<Node> atom = ParseAtom(element.GetDataText().str());
+    const std::optional<Node> atom = ParseAtom(data.GetHtmlElementData().GetDataText().str());
     if (atom && atom->kind == Node::Kind::Reference)
-        menu->AddAction(std::make_unique<EditReferenceAction>(element, referencePrompt, referenceUpdate));
+        menu->AddAction(std::make_unique<EditReferenceAction>(editor, data, referencePrompt));
 }
 
 bool ReferenceHost::IsValidText(const TextLines& lines) const

@@ -11,6 +11,10 @@ using Lines = std::vector<std::string>;
 namespace
 {
 
+// The page's context-menu and tooltip handlers on symbols, fractions and references.
+const std::string kHandlers =
+    R"js( oncontextmenu="NotifyContextMenu(event, this)" onmouseover="NotifyMouseHover(event, this)")js"
+    R"js( onmouseout="NotifyMouseOut(event, this)")js";
 const std::string kBold = R"(<span class="BoldFormattedText" style="font-weight:bold" data-text="&lt;b&gt;" )"
                           R"(data-closure="&lt;/b&gt;">)";
 
@@ -137,12 +141,15 @@ TEST(HtmlGenerator, EachFormOfTheMarkupBecomesThePagesContentModel)
          R"(data-closure="&lt;/c&gt;">x</span><br>)"},
         {"a reference shows its value, escaped",
          {"<@Länge|5 $<m$>>"},
-         R"(<non-editable reftexttype="Reference" data-text="&lt;@Länge|5 $&lt;m$&gt;&gt;" data-name="Länge">)"
-         "5&nbsp;&lt;m&gt;</non-editable><br>"},
+         R"(<non-editable reftexttype="Reference" data-text="&lt;@Länge|5 $&lt;m$&gt;&gt;" data-name="Länge")" +
+             kHandlers +
+             ">"
+             "5&nbsp;&lt;m&gt;</non-editable><br>"},
         {"a reference without value shows its name",
          {"<@Maß|>"},
-         R"(<non-editable reftexttype="Reference" data-text="&lt;@Maß|&gt;" data-name="Maß">)"
-         "\u27E8Maß\u27E9</non-editable><br>"},
+         R"(<non-editable reftexttype="Reference" data-text="&lt;@Maß|&gt;" data-name="Maß")" + kHandlers +
+             ">"
+             "\u27E8Maß\u27E9</non-editable><br>"},
         {"a typed no-break space is kept as a one-character element",
          {"a\u00A0b"},
          "a"
@@ -177,7 +184,8 @@ TEST(HtmlGenerator, SymbolsAndFractionsAreDrawnNonEditableElements)
     const std::string symbol = BodyHtml({"<#dia>"});
     EXPECT_EQ(
         symbol.rfind(R"(<non-editable reftexttype="Symbol" data-text="&lt;#dia&gt;" data-name="Diameter" )"
-                     "svgRecreationPolicy=\"Always\">\u200B<svg ",
+                     "svgRecreationPolicy=\"Always\"" +
+                         kHandlers + ">\u200B<svg ",
                      0),
         0u)
         << symbol;

@@ -3,6 +3,11 @@
 #include "wysiwyg_reference/ReferenceHost.hxx"
 
 #include "vosk/Color.hxx"
+#include "vosk/SM.hxx"
+#include "vosk/WebAppComponent.hxx"
+#include "vosk/WebBrowser.hxx"
+#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -112,40 +117,115 @@ TEST(ReferenceHostTooltips, NameWhatIsUnderTheMouse)
     host.GetTooltip(Element("Reference", "<@a|b>"), nullptr); // no tooltip: nothing to fill, no crash
 }
 
-TEST(ReferenceHostReferences, EditReferenceRewritesTheElement)
+namespace
 {
+
+// A block whose view has a recording browser: what the menu's items send to the page.
+class BlockWithRecordingBrowser
+{
+public:
+    BlockWithRecordingBrowser()
+    {
+        editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
+        editor->init(nullptr);
+        int count = 0;
+        Vosk::UICOMP** children = nullptr;
+        editor->ask_children(&count, &children);
+        auto* view =
+            count == 1 ? dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]) : nullptr;
+        SM_free(children);
+        if (view)
+            view->SetWebBrowser(&browser);
+    }
+    ~BlockWithRecordingBrowser()
+    {
+        editor->destroy();
+        Vosk::OM::OM_delete_object(editor);
+    }
+    using Editor = Vosk::AnnotUI::UICompWYSIWYGTextEditor;
+    Vosk::UITools::RecordingWebBrowser browser;
+    Editor* editor = nullptr;
+};
+
+// The page's record of a right click on the element.
+std::string MenuRecord(const std::string& className, const std::string& dataText)
+{
+    return nlohmann::json{{"CutAvailable", false},
+                          {"CopyAvailable", false},
+                          {"DeleteAvailable", false},
+                          {"HtmlElementData", {{"ClassName", className}, {"DataText", dataText}}}}
+        .dump();
+}
+
+} // namespace
+
+TEST(ReferenceHostReferences, EditReferenceRewritesTheElementInThePage)
+{
+    BlockWithRecordingBrowser block;
+    ASSERT_NE(block.editor, nullptr);
     ReferenceHost host;
+    host.AttachTo(*block.editor);
     std::vector<std::string> asked;
-    std::vector<WYSIWYGHtmlElementData> updates;
     host.referencePrompt = [&](const std::string& name,
                                const std::string& value) -> std::optional<std::string>
     {
         asked.push_back(name + "=" + value);
         return std::string("<7> \"mm\" $");
     };
-    host.referenceUpdate = [&](const WYSIWYGHtmlElementData& d) { updates.push_back(d); };
+
+    // Only references have the item: the host's items and a separator come before the block's.
+    struct Case
+    {
+        const char* name;
+        std::string record;
+        std::vector<std::string> labels; // "-" a separator
+    };
+    const std::vector<std::string> standard = {"Cut", "Copy", "Paste", "Delete", "-", "Select All"};
+    const Case cases[] = {
+        {"a reference", MenuRecord("Reference", "<@Maß|5>"), {"Edit Reference...", "-"}},
+        {"a symbol", MenuRecord("Symbol", "<#dia>"), {"-"}},
+        {"no element", R"({"CutAvailable":true})", {"-"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Vosk::Gateway::MFW::Menu menu;
+        block.editor->OnCreateContextMenu(&menu, "", c.record);
+        std::vector<std::string> labels;
+        for (const auto& item : menu.Items())
+            labels.push_back(item ? item->GetLabel() : "-");
+        std::vector<std::string> expected = c.labels;
+        expected.insert(expected.end(), standard.begin(), standard.end());
+        EXPECT_EQ(labels, expected);
+    }
 
     Vosk::Gateway::MFW::Menu menu;
-    host.AddContextMenuItems(Element("Reference", "<@Maß|5>"), &menu);
-    host.AddContextMenuItems(Element("Symbol", "<#dia>"), &menu); // symbols have no item
-    ASSERT_EQ(menu.Items().size(), 1u);
-    EXPECT_STREQ(menu.Items()[0]->GetLabel(), "Edit Reference...");
+    block.editor->OnCreateContextMenu(&menu, "", MenuRecord("Reference", "<@Maß|5>"));
     ASSERT_TRUE(menu.Items()[0]->CanExecute());
+    block.browser.ClearScripts();
     menu.Items()[0]->Execute();
     EXPECT_EQ(asked, std::vector<std::string>{"Maß=5"});
-    ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].GetDataText().str(), "<@Maß|$<7$> $qmm$q $$>");
-    EXPECT_EQ(updates[0].GetDataName().str(), "Maß");
-    EXPECT_EQ(updates[0].GetInnerHtml().str(), "&lt;7&gt;&nbsp;\"mm\"&nbsp;$");
-    EXPECT_EQ(updates[0].GetClassName().str(), "Reference");
+    // One element-update command with the rewritten element: the new value escaped as markup in
+    // data-text, as HTML in the element's content.
+    ASSERT_EQ(block.browser.Scripts().size(), 1u);
+    Vosk::AnnotUI::WYSIWYGHtmlElementData rewritten = Element("Reference", "<@Maß|$<7$> $qmm$q $$>");
+    rewritten.SetDataName("Maß");
+    rewritten.SetInnerHtml("&lt;7&gt;&nbsp;\"mm\"&nbsp;$");
+    EXPECT_EQ(block.browser.Scripts()[0],
+              Vosk::AnnotUI::WYSIWYGHtmlService::GetContextMenuActionScript(rewritten));
 
-    // A cancelled prompt changes nothing.
+    // A cancelled prompt sends nothing; without a prompt the item is disabled.
     host.referencePrompt = [](const std::string&, const std::string&)
     { return std::optional<std::string>(); };
     Vosk::Gateway::MFW::Menu second;
-    host.AddContextMenuItems(Element("Reference", "<@Maß|5>"), &second);
+    block.editor->OnCreateContextMenu(&second, "", MenuRecord("Reference", "<@Maß|5>"));
+    block.browser.ClearScripts();
     second.Items()[0]->Execute();
-    EXPECT_EQ(updates.size(), 1u);
+    EXPECT_TRUE(block.browser.Scripts().empty());
+    host.referencePrompt = nullptr;
+    Vosk::Gateway::MFW::Menu third;
+    block.editor->OnCreateContextMenu(&third, "", MenuRecord("Reference", "<@Maß|5>"));
+    EXPECT_FALSE(third.Items()[0]->CanExecute());
 
     EXPECT_FALSE(RewriteReference(Element("Symbol", "<#dia>"), "x").has_value());
 }

@@ -199,9 +199,12 @@ public:
         int delayTime = 0;
     };
     // Shows what the observer filled; the host's window layer installs it (none: nothing is shown).
+    // The presenter may keep the menu for as long as it is open; the items hold no more than a plain
+    // pointer to the observer, so a menu must not stay open after the observer goes.
     struct Presenter
     {
-        std::function<void(IWebBrowser*, Gateway::MFW::Menu&, const ContextMenuRequest&)> showMenu;
+        std::function<void(IWebBrowser*, std::shared_ptr<Gateway::MFW::Menu>, const ContextMenuRequest&)>
+            showMenu;
         std::function<void(IWebBrowser*, const ToolTip&, const BalloonTipRequest&)> showBalloonTip;
     };
     static void SetPresenter(Presenter presenter);

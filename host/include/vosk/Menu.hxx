@@ -92,3 +92,35 @@ private:
 };
 
 } // namespace Vosk::Gateway::MFW
+
+namespace Vosk::UITools::MFW
+{
+
+// The host's generic menu action: an item that performs one action when the user picks it. The menu
+// enables the item by CanExecute; Execute performs the action only when it can be executed, so an
+// item picked while unavailable does nothing.
+class GenericAction : public Gateway::MFW::IAction
+{
+public:
+    virtual bool IsChecked() const { return false; }
+    virtual bool IsAvailable() const { return true; }
+    bool CanExecute() const override { return IsAvailable() && CanPerformAction(); }
+    void Execute() override
+    {
+        if (CanExecute())
+            PerformAction();
+    }
+    virtual bool IsJournaled() const { return true; }
+    // The item's image; the empty string for none.
+    virtual const char* GetBitmap() const { return ""; }
+    virtual bool IsVisible() const { return true; }
+    virtual bool CanUndo() const { return true; }
+    // The name of the undo mark that stands for the action.
+    virtual const char* UndoMarkpointName() const { return GetLabel(); }
+    virtual bool CanRedo() const { return true; }
+    virtual bool CanPerformAction() const { return true; }
+    // Performs the action; true when it was done.
+    virtual bool PerformAction() = 0;
+};
+
+} // namespace Vosk::UITools::MFW

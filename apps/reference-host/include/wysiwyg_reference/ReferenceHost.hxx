@@ -7,6 +7,8 @@
 #include "vosk/OM.hxx"
 #include "wysiwyg_reference/Html.hxx"
 #include "wysiwyg_reference/Markup.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBaseAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGContextMenuData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGFractionData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGMouseUpEventData.hxx"
@@ -42,23 +44,23 @@ std::string FractionHtml(Vosk::Annot::FractionType type, std::string_view numera
 std::optional<Vosk::AnnotUI::WYSIWYGHtmlElementData>
 RewriteReference(const Vosk::AnnotUI::WYSIWYGHtmlElementData& element, std::string_view value);
 
-// The "Edit Reference..." item: asks `prompt` for the new value (nullopt: cancelled) and hands the
-// rewritten element to `update`.
-class EditReferenceAction : public Vosk::Gateway::MFW::IAction
+// The "Edit Reference..." item on a reference element: asks `prompt` for the new value (nullopt:
+// cancelled) and has the block rewrite the element under the menu through its update path.
+class EditReferenceAction : public Vosk::AnnotUI::WYSIWYGBaseAction
 {
 public:
     using Prompt =
         std::function<std::optional<std::string>(const std::string& name, const std::string& value)>;
-    using Update = std::function<void(const Vosk::AnnotUI::WYSIWYGHtmlElementData&)>;
-    EditReferenceAction(Vosk::AnnotUI::WYSIWYGHtmlElementData element, Prompt prompt, Update update);
+    EditReferenceAction(Vosk::AnnotUI::UICompWYSIWYGTextEditor* editor,
+                        const Vosk::AnnotUI::WYSIWYGContextMenuData& data, Prompt prompt);
     const char* GetLabel() const override { return "Edit Reference..."; }
+    // Enabled on a reference element when there is a prompt to ask.
     bool CanExecute() const override;
-    void Execute() override;
 
 private:
-    Vosk::AnnotUI::WYSIWYGHtmlElementData m_element;
+    bool PerformActionInternal(bool& requestUpdate) override;
+
     Prompt m_prompt;
-    Update m_update;
 };
 
 class ReferenceHost : public Vosk::AnnotUI::IWYSIWYGHtmlGenerator,
@@ -100,10 +102,10 @@ public:
     void GetTooltip(const Vosk::AnnotUI::WYSIWYGHtmlElementData& element,
                     Vosk::UITools::IToolTip* tooltip) const override;
 
-    // The context-menu items for one page element (what GetContextMenu adds once the block hands
-    // over its context-menu record).
-    void AddContextMenuItems(const Vosk::AnnotUI::WYSIWYGHtmlElementData& element,
-                             Vosk::Gateway::MFW::IMenu* menu) const;
+    // IWYSIWYGContextMenuSource: "Edit Reference..." on a reference element, nothing elsewhere.
+    void GetContextMenu(Vosk::AnnotUI::UICompWYSIWYGTextEditor* editor,
+                        const Vosk::AnnotUI::WYSIWYGContextMenuData& data,
+                        Vosk::Gateway::MFW::IMenu* menu) const override;
 
     // IWYSIWYGApplicationTextValidator
     bool IsValidText(const TextLines& lines) const override;
@@ -137,10 +139,8 @@ public:
     const State& GetState() const { return m_state; }
     // Called after every change of the state.
     std::function<void(const State&)> onStateChanged;
-    // Asked for a reference's new value by "Edit Reference...".
+    // Asked for a reference's new value by "Edit Reference..."; without one the item is disabled.
     EditReferenceAction::Prompt referencePrompt;
-    // Receives the element data of an edited reference.
-    EditReferenceAction::Update referenceUpdate;
 
 private:
     void Changed();

@@ -9,8 +9,14 @@
 #include "vosk/SM.hxx"
 #include "vosk/WebAppComponent.hxx"
 #include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGContextMenuData.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGCopyAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGCutAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGDeleteAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGSelectAllAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorWebService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextFormatUtils.hxx"
@@ -1086,36 +1092,33 @@ void Editor::OnWebBrowserEvent(UITools::WebBrowserEvents::Event* evt)
     }
 }
 
-void Editor::OnCreateContextMenu(Gateway::MFW::IMenu* /*menu*/, const UString& /*menuType*/,
+void Editor::OnCreateContextMenu(Gateway::MFW::IMenu* menu, const UString& /*menuType*/,
                                  const UString& contextId)
 {
-    RecordContextMenuForMacro(contextId);
+    if (!WYSIWYG_NEVER(menu == nullptr))
+        return;
+    const WYSIWYGContextMenuData data(contextId);
+    RecordContextMenuForMacro(data);
+    // The host's items first, set apart from the standard ones.
+    if (m_contextMenuSource)
+    {
+        m_contextMenuSource->GetContextMenu(this, data, menu);
+        menu->AddSeparator();
+    }
+    menu->AddAction(std::make_unique<WYSIWYGCutAction>(this, data));
+    menu->AddAction(std::make_unique<WYSIWYGCopyAction>(this, data));
+    menu->AddAction(std::make_unique<WYSIWYGPasteAction>(this, data));
+    menu->AddAction(std::make_unique<WYSIWYGDeleteAction>(this, data));
+    menu->AddSeparator();
+    menu->AddAction(std::make_unique<WYSIWYGSelectAllAction>(this, data));
 }
 
-namespace
-{
-// The part of the page's context-menu request the macro journal needs: the element's record.
-class ContextMenuElementReader : public BrowserInterop::Infrastructure::Interop::DataContract
-{
-public:
-    std::string htmlElementData;
-
-protected:
-    void RegisterFields() override { RegisterField("HtmlElementData", htmlElementData); }
-};
-} // namespace
-
-void Editor::RecordContextMenuForMacro(const UString& contextId)
+void Editor::RecordContextMenuForMacro(const WYSIWYGContextMenuData& data)
 {
     WYSIWYGTextMacroHandler* handler = GetMacroHandler();
     if (!handler)
         return;
-    ContextMenuElementReader reader;
-    reader.FromJsonString(contextId.view());
-    const UString className = reader.htmlElementData.empty()
-                                  ? UString()
-                                  : WYSIWYGHtmlElementData(UString(reader.htmlElementData)).GetClassName();
-    handler->OnContextMenuCreated(className);
+    handler->OnContextMenuCreated(data.GetHtmlElementData().GetClassName());
 }
 
 void Editor::OnGetBalloontipData(UITools::IToolTip* tooltip, const UString& /*tooltipType*/,

@@ -211,9 +211,10 @@ public:
     // 1: the browser's own menu is blocked; 2: the text settings are sent again; 4: the browser goes
     // away, the block stops observing it and releases its web application.
     void OnWebBrowserEvent(UITools::WebBrowserEvents::Event* evt) override;
-    // The page's context-menu and tooltip requests. The menu's items and the tooltip's text come from
-    // the block's context-menu and tooltip sources, which this build does not have yet: the menu and
-    // tooltip stay empty.
+    // The page's context-menu and tooltip requests. The menu holds the context-menu source's items
+    // and a separator (only with a source), then Cut, Copy, Paste, Delete, a separator and Select
+    // All, each with its own copy of the page's record. The tooltip is filled by the tooltip source
+    // (nothing without one).
     void OnCreateContextMenu(Gateway::MFW::IMenu* menu, const UString& menuType,
                              const UString& contextId) override;
     void OnGetBalloontipData(UITools::IToolTip* tooltip, const UString& tooltipType,
@@ -316,7 +317,7 @@ private:
     UString GetMacroIdentifier() const;
     // The macro part of a context menu: a replay waiting for the menu goes on, and the menu is
     // recorded on the element of the request's element record, or on the document.
-    void RecordContextMenuForMacro(const UString& contextId);
+    void RecordContextMenuForMacro(const WYSIWYGContextMenuData& data);
     // Stops observing the browser; with removeWebApp also releases the web application's interop.
     void DoCleanup(bool removeWebApp);
 

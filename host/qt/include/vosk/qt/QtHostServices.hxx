@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+class QMenu;
+
 namespace Vosk::QtHost
 {
 
 // Installs the Qt timer scheduler, the clipboard store, the presenter of the web event service's
-// menus and tooltips, that of the dialog framework's messages and the synthetic keyboard input
-// (vosk/qt/QtKeyboardInput.hxx) for as long as it lives. Create it after the
+// menus (QMenu) and tooltips (QToolTip), that of the dialog framework's messages and the synthetic
+// keyboard input (vosk/qt/QtKeyboardInput.hxx) for as long as it lives. Create it after the
 // QApplication; timeouts pending at either switch move with it.
 class QtHostServices
 {
@@ -21,9 +23,24 @@ public:
     QtHostServices(const QtHostServices&) = delete;
     QtHostServices& operator=(const QtHostServices&) = delete;
 
+    // The context menu the web event service's presenter shows now (until an item is picked or it
+    // is closed), or null. Its actions are the block's items, in order, separators included.
+    static QMenu* OpenContextMenu();
+    // The balloon tooltip the presenter was asked for: pending while its delay runs, then shown
+    // (title and message on two lines, at a screen point) until the pointer leaves the element.
+    struct BalloonTip
+    {
+        bool pending = false;
+        bool shown = false;
+        std::string text;
+        int x = 0, y = 0;
+    };
+    static BalloonTip CurrentBalloonTip();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    static Impl* s_current; // the services installed now
 };
 
 // Prepares the process for Qt WebEngine; call before the QApplication is created. Adds the engine's

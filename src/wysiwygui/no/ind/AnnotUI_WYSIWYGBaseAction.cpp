@@ -1,0 +1,44 @@
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBaseAction.hxx"
+
+#include "vosk/L10N.hxx"
+#include "vosk/WebAppComponent.hxx"
+#include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
+
+namespace Vosk::AnnotUI
+{
+
+WYSIWYGBaseAction::WYSIWYGBaseAction(UICompWYSIWYGTextEditor* editor, const WYSIWYGContextMenuData& data)
+    : m_contextMenuData(data), m_wysiwygTextEditor(editor)
+{
+    WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr);
+}
+
+bool WYSIWYGBaseAction::PerformActionInternal(bool& /*requestUpdate*/)
+{
+    return false;
+}
+
+bool WYSIWYGBaseAction::PerformAction()
+{
+    bool requestUpdate = false;
+    const bool result = PerformActionInternal(requestUpdate);
+    if (!result || !requestUpdate)
+        return result;
+    UIComp::HostInterop::UicompWebApp* webApp = m_wysiwygTextEditor ? m_wysiwygTextEditor->m_webApp : nullptr;
+    if (!WYSIWYG_ALWAYS(webApp != nullptr))
+        return result;
+    // The command reports a view without a browser.
+    WYSIWYGHtmlService::PerformContextMenuAction(webApp->GetWebBrowser(),
+                                                 m_contextMenuData.GetHtmlElementData());
+    return result;
+}
+
+const char* WYSIWYGBaseAction::LocalizedLabel(const char* key, const char* defaultText) const
+{
+    m_label = L10N::Localize("libwysiwygui", key, defaultText, "WYSIWYG Text Editor Context Menu", nullptr);
+    return m_label.utf8_str();
+}
+
+} // namespace Vosk::AnnotUI

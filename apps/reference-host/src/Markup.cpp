@@ -388,8 +388,6 @@ private:
         node.format.parameter = parameter;
         return true;
     }
-
-    friend ParseResult Parse(const std::vector<std::string>& lines);
 };
 
 void WriteNodes(const std::vector<Node>& nodes, std::vector<std::string>& lines)

@@ -72,6 +72,13 @@ bool HoldsDelOrC1(std::string_view text)
     return false;
 }
 
+bool HoldsControl(std::string_view text)
+{
+    return HoldsDelOrC1(text) ||
+           std::any_of(text.begin(), text.end(),
+                       [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x20; });
+}
+
 bool IsCheckableText(std::string_view text)
 {
     return IsUtf8(text) && text.find('\0') == std::string_view::npos && !HoldsDelOrC1(text);
@@ -273,7 +280,9 @@ bool Allowed(std::string_view name, std::initializer_list<std::string_view> name
 class Reader
 {
 public:
-    Reader(const char* what, std::string_view html) : m_what(what), m_html(html) {}
+    Reader(const char* what, std::string_view html, bool exact) : m_what(what), m_html(html), m_exact(exact)
+    {
+    }
 
     void Children(const GumboNode& node, bool inNonEditable, bool inSvg, bool inSvgText)
     {
@@ -432,7 +441,8 @@ private:
                 Check(s.substr(0, 12) == "font-family:", "a font span's style is its family");
                 const std::string family = CssStringValue(s.substr(12), "the font span's family");
                 const char* identifier = Attribute(e, "identifier");
-                Check(identifier && family == identifier, "a font span's family is its identifier");
+                Check(identifier && (!m_exact || family == identifier),
+                      "a font span's family is its identifier");
                 reading.fontNames.push_back(family);
             }
         }
@@ -462,11 +472,12 @@ private:
 
     const char* m_what;
     std::string_view m_html;
+    bool m_exact;
 };
 
 } // namespace
 
-HtmlReading ReadHostHtml(std::string_view html, const char* what)
+HtmlReading ReadHostHtml(std::string_view html, const char* what, bool exact)
 {
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = GUMBO_TAG_BODY;
@@ -474,7 +485,7 @@ HtmlReading ReadHostHtml(std::string_view html, const char* what)
     const std::unique_ptr<GumboOutput, GumboDeleter> output(
         gumbo_parse_with_options(&options, html.data(), html.size()));
     Require(output != nullptr, "the HTML parser answers", what);
-    Reader reader(what, html);
+    Reader reader(what, html, exact);
     reader.Children(*output->root, false, false, false);
     if (!reader.line.empty())
         reader.reading.lines.push_back(reader.line);

@@ -33,6 +33,11 @@ bool IsUtf8(std::string_view text);
 // them as U+FFFD, so a check of the text read back leaves such text out.
 bool HoldsDelOrC1(std::string_view text);
 
+// True when text holds a control character (U+0001 to U+001F, U+007F to U+009F). The generator
+// writes drawings' letters with them raw, which browsers keep and gumbo does not: a check of the
+// letters read back leaves such text out.
+bool HoldsControl(std::string_view text);
+
 // True when text can come back from the page exactly as checked: UTF-8 (the browser shows U+FFFD
 // for other bytes), no NUL (the host's text ends there, the browser's HTML drops it) and nothing
 // that HoldsDelOrC1 finds.
@@ -77,8 +82,9 @@ struct HtmlReading
 };
 
 // Parses html as the body's content; aborts, naming `what`, on anything the reference host does not
-// write.
-HtmlReading ReadHostHtml(std::string_view html, const char* what);
+// write. With `exact` (the text behind the HTML is IsCheckableText), a font span's family must also
+// read as its identifier.
+HtmlReading ReadHostHtml(std::string_view html, const char* what, bool exact = true);
 
 // The value of a CSS string token ('...' or "..."), escapes resolved; aborts unless text is exactly
 // one string.

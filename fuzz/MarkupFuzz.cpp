@@ -51,7 +51,7 @@ void CheckAtoms(const std::vector<Node>& nodes, const Lettering& lettering, bool
         }
         if (n.kind != Node::Kind::Symbol && n.kind != Node::Kind::Fraction && n.kind != Node::Kind::Reference)
             continue;
-        const auto reading = ReadHostHtml(AtomHtml(n, lettering), "an element");
+        const auto reading = ReadHostHtml(AtomHtml(n, lettering), "an element", exact);
         if (!exact)
             continue;
         Require(reading.lines == std::vector<std::string>{WriteAtom(n)}, "an element reads as its markup",
@@ -59,7 +59,8 @@ void CheckAtoms(const std::vector<Node>& nodes, const Lettering& lettering, bool
         if (n.kind != Node::Kind::Reference && !lettering.fontName.empty())
             for (const std::string& font : reading.fontNames)
                 Require(font == lettering.fontName, "a drawing is lettered in the font asked for", font);
-        if (n.kind == Node::Kind::Fraction)
+        if (n.kind == Node::Kind::Fraction && !wysiwyg_fuzz::HoldsControl(n.text) &&
+            !wysiwyg_fuzz::HoldsControl(n.value))
         {
             const std::vector<std::string> texts = reading.svgTexts;
             const bool asLabel = texts == std::vector<std::string>{n.text + "/" + n.value};
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "an error names a line of the text");
     }
 
-    const auto body = ReadHostHtml(BodyHtml(lines), "the body");
+    const auto body = ReadHostHtml(BodyHtml(lines), "the body", exact);
     if (exact)
         Require(body.lines == lines, "the body reads as the text", Compared(lines, body.lines));
 
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a fragment exactly for a text that parses");
     if (!fragment.empty())
     {
-        const auto reading = ReadHostHtml(fragment + "<br>", "the fragment");
+        const auto reading = ReadHostHtml(fragment + "<br>", "the fragment", exact);
         if (exact)
             Require(reading.lines == lines, "the fragment reads as the text", Compared(lines, reading.lines));
     }
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             Require(value.is_string(), "a format specification holds texts", specification);
             if (key == "DisplayValue")
-                (void)ReadHostHtml(value.get<std::string>(), "a format's display value");
+                (void)ReadHostHtml(value.get<std::string>(), "a format's display value", exact);
             else
                 Require(key == "tag" || key == "is" || key == "class" || key == "style" ||
                             key == "data-text" || key == "data-closure" || key == "boldparameter" ||

@@ -130,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const std::string& font : reading.fontNames)
                 Require(font == items[i].fontName, "a drawing is lettered in its format's font", svg);
         if (atom->kind == wysiwyg_reference::Node::Kind::Fraction &&
-            wysiwyg_fuzz::IsCheckableText(items[i].dataText))
+            wysiwyg_fuzz::IsCheckableText(items[i].dataText) &&
+            !wysiwyg_fuzz::HoldsControl(items[i].dataText))
         {
             const bool asLabel = reading.svgTexts == std::vector<std::string>{atom->text + "/" + atom->value};
             Require(asLabel || reading.svgTexts == std::vector<std::string>{atom->text, atom->value},

@@ -59,29 +59,32 @@ bool IsUtf8(std::string_view s)
     return true;
 }
 
-bool HoldsDelOrC1(std::string_view text)
+bool HoldsCharacterGumboReplaces(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i)
+    for (std::size_t i = 0; i < text.size();)
     {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b == 0x7F)
+        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        std::uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if ((cp >= 0x7F && cp <= 0x9F) || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
             return true;
-        if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
-            return true;
+        i += n;
     }
     return false;
 }
 
 bool HoldsControl(std::string_view text)
 {
-    return HoldsDelOrC1(text) ||
+    return HoldsCharacterGumboReplaces(text) ||
            std::any_of(text.begin(), text.end(),
                        [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x20; });
 }
 
 bool IsCheckableText(std::string_view text)
 {
-    return IsUtf8(text) && text.find('\0') == std::string_view::npos && !HoldsDelOrC1(text);
+    return IsUtf8(text) && text.find('\0') == std::string_view::npos && !HoldsCharacterGumboReplaces(text);
 }
 
 std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size)

@@ -29,9 +29,10 @@ void Require(bool condition, const char* what, std::string_view detail = {});
 // True when text is UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsUtf8(std::string_view text);
 
-// True when UTF-8 text holds U+007F to U+009F. Browsers keep these characters in HTML; gumbo reads
-// them as U+FFFD, so a check of the text read back leaves such text out.
-bool HoldsDelOrC1(std::string_view text);
+// True when UTF-8 text holds U+007F to U+009F or a non-character (U+FDD0 to U+FDEF, U+nFFFE,
+// U+nFFFF). Browsers keep these characters in HTML; gumbo reads them as U+FFFD, so a check of the
+// text read back leaves such text out.
+bool HoldsCharacterGumboReplaces(std::string_view text);
 
 // True when text holds a control character (U+0001 to U+001F, U+007F to U+009F). The generator
 // writes drawings' letters with them raw, which browsers keep and gumbo does not: a check of the
@@ -40,7 +41,7 @@ bool HoldsControl(std::string_view text);
 
 // True when text can come back from the page exactly as checked: UTF-8 (the browser shows U+FFFD
 // for other bytes), no NUL (the host's text ends there, the browser's HTML drops it) and nothing
-// that HoldsDelOrC1 finds.
+// that HoldsCharacterGumboReplaces finds.
 bool IsCheckableText(std::string_view text);
 
 // The fuzzer's bytes as lines: split at every "\n".

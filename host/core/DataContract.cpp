@@ -137,13 +137,16 @@ std::vector<DataContract::Entry> DataContract::Entries()
     return entries;
 }
 
-void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys)
+void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys,
+                        std::vector<std::string>* presentKeys)
 {
     for (Entry& entry : Entries())
     {
         const auto found = object.find(entry.key);
         if (found == object.end())
             continue;
+        if (presentKeys)
+            presentKeys->push_back(entry.key);
         const Json& value = *found;
         const bool taken = std::visit(
             [&value](auto& field) -> bool
@@ -197,7 +200,7 @@ void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys)
                 {
                     if (!value.is_object())
                         return false;
-                    field->Read(value, nullptr);
+                    field->Read(value, nullptr, nullptr);
                     return true;
                 }
                 else
@@ -209,7 +212,7 @@ void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys)
                             return false;
                     field.assignFresh(value.size());
                     for (std::size_t i = 0; i < value.size(); ++i)
-                        field.at(i).Read(value[i], nullptr);
+                        field.at(i).Read(value[i], nullptr, nullptr);
                     return true;
                 }
             },
@@ -253,14 +256,25 @@ bool DataContract::IsJsonText(std::string_view text)
                            false);
 }
 
-bool DataContract::FromJsonString(std::string_view json, std::vector<std::string>* takenKeys)
+std::optional<std::string> DataContract::RewrittenObjectOrArray(std::string_view text)
+{
+    if (!IsJsonText(text))
+        return std::nullopt;
+    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (!document.is_object() && !document.is_array())
+        return std::nullopt;
+    return Dump(document);
+}
+
+bool DataContract::FromJsonString(std::string_view json, std::vector<std::string>* takenKeys,
+                                  std::vector<std::string>* presentKeys)
 {
     if (!IsJsonText(json))
         return false;
     const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
     if (!document.is_object())
         return false;
-    Read(document, takenKeys);
+    Read(document, takenKeys, presentKeys);
     return true;
 }
 

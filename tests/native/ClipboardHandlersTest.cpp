@@ -168,6 +168,29 @@ TEST_F(ClipboardHandlers, NothingToWriteMeansNoWriteAndNoUpdateEvenForACut)
     }
 }
 
+TEST_F(ClipboardHandlers, ALineHoldingNulIsNotCopiedAndItsCutIsUndoneInThePage)
+{
+    // The clipboard's text would end at the NUL: written, it would carry a part of the selection,
+    // and a cut would lose the rest.
+    for (const bool isCut : {false, true})
+    {
+        SCOPED_TRACE(isCut ? "cut" : "copy");
+        Start({" old $$ 😀 "});
+        SetClipboard("before 😀");
+        Event(CutCopy(isCut, {"a <b>", std::string("x\0y", 3)}, ClientData({"rest"}, "rest<br>")));
+        EXPECT_EQ(ClipboardText(), "before 😀");
+        EXPECT_EQ(Uncommitted(), std::vector<std::string>{" old $$ 😀 "});
+        EXPECT_FALSE(Peer::IsChanged(*editor));
+        if (isCut)
+        {
+            ASSERT_EQ(Scripts().size(), 1u);
+            EXPECT_EQ(Scripts()[0].rfind("document.body.innerHTML=", 0), 0u) << Scripts()[0];
+        }
+        else
+            EXPECT_TRUE(Scripts().empty());
+    }
+}
+
 TEST_F(ClipboardHandlers, TheProcessorRewritesCopiedAndPastedLines)
 {
     Start({"old"});

@@ -1,6 +1,7 @@
 #include "vosk/DataContract.hxx"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,53 @@ TEST(DataContract, TakenKeysNameTheTopLevelFieldsThatTookAValue)
     std::vector<std::string> taken;
     EXPECT_FALSE(r.FromJsonString("[\"lines\"]", &taken));
     EXPECT_TRUE(taken.empty());
+}
+
+// Present keys tell a key that was missing from one whose value could not be taken.
+TEST(DataContract, PresentKeysNameTheTopLevelFieldsTheObjectHolds)
+{
+    struct Case
+    {
+        const char* json;
+        std::vector<std::string> taken, present;
+    };
+    const std::vector<Case> cases = {
+        {"{}", {}, {}},
+        {R"({"count":"x","text":null,"unknown":1})", {}, {"text", "count"}},
+        {R"({"flag":true,"ratio":[],"items":[{"x":1}]})", {"flag", "items"}, {"ratio", "flag", "items"}},
+    };
+    for (const Case& c : cases)
+    {
+        Record r;
+        std::vector<std::string> taken, present;
+        ASSERT_TRUE(r.FromJsonString(c.json, &taken, &present)) << c.json;
+        EXPECT_EQ(taken, c.taken) << c.json;
+        EXPECT_EQ(present, c.present) << c.json;
+    }
+}
+
+TEST(DataContract, ObjectsAndArraysAreWrittenAnewOtherTextsRefused)
+{
+    struct Case
+    {
+        std::string text;
+        std::optional<std::string> rewritten;
+    };
+    const std::vector<Case> cases = {
+        {" [ {\"tag\" : \"i\", \"t\":\"</script> é 😀 \\u0041\"} ]\n",
+         R"([{"tag":"i","t":"</script> é 😀 A"}])"},
+        {R"({"a":1,"a":2,"b":[]})", R"({"a":2,"b":[]})"},
+        {" 42 ", std::nullopt},
+        {"\"[1]\"", std::nullopt},
+        {"null", std::nullopt},
+        {"", std::nullopt},
+        {"[]);alert(1);(", std::nullopt},
+        {"[] []", std::nullopt},
+        {std::string(DataContract::MaxDepth + 1, '[') + std::string(DataContract::MaxDepth + 1, ']'),
+         std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DataContract::RewrittenObjectOrArray(c.text), c.rewritten) << c.text.substr(0, 40);
 }
 
 TEST(DataContract, JsonTextIsOneValueAndNothingMore)

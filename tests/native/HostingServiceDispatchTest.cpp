@@ -41,20 +41,17 @@ public:
 class Sandbox : public IWYSIWYGSandBoxService
 {
 public:
+    explicit Sandbox(std::string name = "") : m_name(std::move(name)) {}
     void OnScriptCommand(const UString&) override {}
     std::unique_ptr<WYSIWYGEventHandler> CreateEventHandler(const UString& data,
                                                             UICompWYSIWYGTextEditor* e) override
     {
-        return std::make_unique<SandboxHandler>(data, e);
+        return std::make_unique<SandboxHandler>(UString(m_name) + data, e);
     }
-};
 
-// The library keeps the first sandbox service it finds for the life of the process.
-Sandbox& ProcessSandbox()
-{
-    static Sandbox sandbox;
-    return sandbox;
-}
+private:
+    std::string m_name;
+};
 
 // Reaches the handler base's helpers.
 class HelperProbe : public WYSIWYGEventHandler
@@ -156,26 +153,41 @@ TEST_F(HostingServiceDispatch, PayloadObjectReachesTheHandlerAsItsJsonText)
     EXPECT_EQ(cursor.notified[0].fontName, "Courier");
 }
 
-TEST_F(HostingServiceDispatch, SandboxHandlerIsFoundInTheRegistryAndKeptOnceFound)
+TEST_F(HostingServiceDispatch, SandboxHandlerIsMadeByTheServiceRegisteredAtTheTime)
 {
     SandboxLog().clear();
-    // Nothing registered: no handler, and the registry is asked again next time.
+    // Nothing registered: no handler.
     Event(Envelope("OnSandBox", "x"));
     EXPECT_EQ(Method(Envelope("OnSandBox", "x")), "");
     EXPECT_TRUE(SandboxLog().empty());
     {
-        Vosk::System::LibraryCallbackRegistrant registrant(
-            IWYSIWYGSandBoxService::InterfaceTypeName,
-            static_cast<IWYSIWYGSandBoxService*>(&ProcessSandbox()));
+        Sandbox outer("outer ");
+        Vosk::System::LibraryCallbackRegistrant outerRegistration(
+            IWYSIWYGSandBoxService::InterfaceTypeName, static_cast<IWYSIWYGSandBoxService*>(&outer));
         // A method's answer goes back; an object payload arrives as JSON text, "" as empty.
-        EXPECT_EQ(Method(ObjectEnvelope("OnSandBox", R"({"k":[1,2]})")), R"(answer:{"k":[1,2]})");
+        EXPECT_EQ(Method(ObjectEnvelope("OnSandBox", R"({"k":[1,2]})")), R"(answer:outer {"k":[1,2]})");
+        {
+            // A library loaded later that registers its own service, then goes away.
+            auto inner = std::make_unique<Sandbox>("inner ");
+            {
+                Vosk::System::LibraryCallbackRegistrant innerRegistration(
+                    IWYSIWYGSandBoxService::InterfaceTypeName,
+                    static_cast<IWYSIWYGSandBoxService*>(inner.get()));
+                EXPECT_EQ(Method(Envelope("OnSandBox", "$ <é> 😀")), "answer:inner $ <é> 😀");
+            }
+            inner.reset();
+            // The registration ended with the library: the earlier service answers again, and the
+            // deleted one is never reached (the sanitizer build would report it).
+            EXPECT_EQ(Method(Envelope("OnSandBox", "again")), "answer:outer again");
+        }
         Event(Envelope("OnSandBox", ""));
     }
-    // Kept for the process: found again without the registration.
-    EXPECT_EQ(Method(Envelope("OnSandBox", "again")), "answer:again");
+    // Every registration ended: no handler any more.
+    EXPECT_EQ(Method(Envelope("OnSandBox", "late")), "");
     EXPECT_EQ(SandboxLog(),
-              (std::vector<std::string>{"made:{\"k\":[1,2]}", "method", "destroyed", "made:", "event",
-                                        "destroyed", "made:again", "method", "destroyed"}));
+              (std::vector<std::string>{"made:outer {\"k\":[1,2]}", "method", "destroyed",
+                                        "made:inner $ <é> 😀", "method", "destroyed", "made:outer again",
+                                        "method", "destroyed", "made:outer ", "event", "destroyed"}));
 }
 
 TEST_F(HostingServiceDispatch, HostControlInstanceDeliversByTheSharedServiceName)

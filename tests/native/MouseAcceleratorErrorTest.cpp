@@ -78,16 +78,26 @@ TEST_F(PageEvents, MouseButtonOutsideTheDomNumbersIsNone)
         const char* json;
         int button;
     };
-    for (const Case& c :
-         {Case{R"({"mouseButton":7})", 3}, Case{R"({"mouseButton":-1})", 3}, Case{R"({"mouseButton":1})", 1},
-          Case{R"({"mouseButton":2})", 2}, Case{"{}", 0}, Case{R"({"mouseButton":1.5})", 0}})
+    // Present but no DOM button number: none. Missing: the left button.
+    const Case cases[] = {
+        {R"({"mouseButton":7})", 3},    {R"({"mouseButton":-1})", 3},
+        {R"({"mouseButton":9})", 3},    {R"({"mouseButton":7.5})", 3},
+        {R"({"mouseButton":1.5})", 3},  {R"({"mouseButton":"x"})", 3},
+        {R"({"mouseButton":"1"})", 3},  {R"({"mouseButton":null})", 3},
+        {R"({"mouseButton":true})", 3}, {R"({"mouseButton":[0]})", 3},
+        {R"({"mouseButton":1e10})", 3}, {R"({"mouseButton":1})", 1},
+        {R"({"mouseButton":2})", 2},    {R"({"mouseButton":2.0})", 2},
+        {R"({"mouseButton":0})", 0},    {"{}", 0},
+        {R"({"cursorX":3})", 0},
+    };
+    for (const Case& c : cases)
         Event(ObjectEnvelope("OnMouseUp", c.json));
-    ASSERT_EQ(observer.seen.size(), 6u);
-    const int expected[] = {3, 3, 1, 2, 0, 0};
-    for (std::size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(observer.seen[i].button, expected[i]) << i;
-    EXPECT_FALSE(observer.seen[4].selectionChanged);
-    EXPECT_EQ(observer.seen[4].x, 0);
+    ASSERT_EQ(observer.seen.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(observer.seen[i].button, cases[i].button) << cases[i].json;
+    EXPECT_FALSE(observer.seen[15].selectionChanged);
+    EXPECT_EQ(observer.seen[15].x, 0);
+    EXPECT_EQ(observer.seen[16].x, 3);
 }
 
 TEST_F(PageEvents, MouseUpWithoutObserverOrPayloadDoesNothing)

@@ -208,20 +208,31 @@ TEST(ScriptEscaping, NulAndLineBreaksLeaveNoRawCharacterInTheCommand)
     }
 }
 
-TEST_F(PlainTextBlock, FormatSpecificationsThatAreNotJsonAreNotRunAsScript)
+TEST_F(PlainTextBlock, FormatSpecificationsAreSentAsJsonWrittenAnewOrNotAtAll)
 {
     struct Case
     {
         std::string json;
-        bool sent;
+        std::string sent; // "" when nothing may be sent
     };
+    // The generator's text becomes part of a script: only a JSON array or object, written anew,
+    // reaches the page; other JSON values and text that is not JSON are reported and not sent.
     const std::vector<Case> cases = {
-        {R"([{"tag":"i","text":"</script> 😀 \u2028"}])", true},
-        {" [ ] ", true},
-        {"[]);document.title='pwned';(", false},
-        {"[{\"tag\":\"i\"}] alert(1)", false},
-        {"alert(1)", false},
-        {"[", false},
+        {R"([{"tag":"i","text":"</script> 😀 \u2028 $ <&> 'q'"}])",
+         "[{\"tag\":\"i\",\"text\":\"</script> 😀 \u2028 $ <&> 'q'\"}]"},
+        {" [ ] ", "[]"},
+        {"\n{ \"tag\" : \"b\" ,\n \"DisplayValue\": \"  a  b \" }\t",
+         R"({"tag":"b","DisplayValue":"  a  b "})"},
+        {R"({"tag":"b","tag":"i"})", R"({"tag":"i"})"},
+        {R"([{"text":"\u0000"}])", R"([{"text":"\u0000"}])"},
+        {"[]);document.title='pwned';(", ""},
+        {"[{\"tag\":\"i\"}] alert(1)", ""},
+        {"[{\"tag\":\"i\"}]//", ""},
+        {"alert(1)", ""},
+        {"\"alert(1)\"", ""},
+        {"1", ""},
+        {"null", ""},
+        {"[", ""},
     };
     FixedGenerator generator;
     editor->SetHtmlGenerator(&generator);
@@ -232,9 +243,9 @@ TEST_F(PlainTextBlock, FormatSpecificationsThatAreNotJsonAreNotRunAsScript)
         Vosk::Error::ClearReportedAssertions();
         generator.json = c.json;
         editor->InsertAroundCursorPosition(Lines{"a"});
-        if (c.sent)
+        if (!c.sent.empty())
         {
-            EXPECT_EQ(Scripts(), std::vector<std::string>{"InsertElementAroundText(" + c.json + ");"});
+            EXPECT_EQ(Scripts(), std::vector<std::string>{"InsertElementAroundText(" + c.sent + ");"});
             EXPECT_TRUE(Assertions().empty());
         }
         else
@@ -242,7 +253,14 @@ TEST_F(PlainTextBlock, FormatSpecificationsThatAreNotJsonAreNotRunAsScript)
             EXPECT_TRUE(Scripts().empty());
             EXPECT_EQ(Assertions(),
                       std::vector<std::string>{"Always condition false: the format specifications "
-                                               "to insert around the text are JSON"});
+                                               "to insert around the text are a JSON array or object"});
         }
     }
+    // No text: nothing to send, nothing to report.
+    browser.ClearScripts();
+    Vosk::Error::ClearReportedAssertions();
+    generator.json = "";
+    editor->InsertAroundCursorPosition(Lines{"a"});
+    EXPECT_TRUE(Scripts().empty());
+    EXPECT_TRUE(Assertions().empty());
 }

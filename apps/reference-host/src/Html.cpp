@@ -247,6 +247,28 @@ void AppendText(std::string& out, std::string_view text)
     }
 }
 
+// A line that does not parse, as elements whose data-text give it back. The page reads "&quot;"
+// and "&apos;" in a data-text as quote characters, so a line holding them is cut after their "&".
+void AppendUnparsed(std::string& out, std::string_view line)
+{
+    std::size_t start = 0;
+    for (std::size_t at = line.find('&'); at != std::string_view::npos; at = line.find('&', at + 1))
+    {
+        const std::string_view rest = line.substr(at);
+        if (rest.starts_with("&quot;") || rest.starts_with("&apos;"))
+        {
+            const std::string_view piece = line.substr(start, at + 1 - start);
+            out += NonEditable("Unparsed", piece, "Unparsed text", HtmlText(piece), false);
+            start = at + 1;
+        }
+    }
+    if (start < line.size())
+    {
+        const std::string_view piece = line.substr(start);
+        out += NonEditable("Unparsed", piece, "Unparsed text", HtmlText(piece), false);
+    }
+}
+
 void AppendNodes(std::string& out, const std::vector<Node>& nodes)
 {
     for (const Node& n : nodes)
@@ -392,12 +414,11 @@ std::string BodyHtml(const std::vector<std::string>& lines)
     const ParseResult parsed = Parse(lines);
     if (parsed.ok())
         return NodesHtml(parsed.nodes) + "<br>";
-    // Markup that does not parse is kept exactly: each line becomes one element holding it.
+    // Markup that does not parse is kept exactly: each line becomes elements holding it.
     std::string out;
     for (const std::string& line : lines)
     {
-        if (!line.empty())
-            out += NonEditable("Unparsed", line, "Unparsed text", HtmlText(line), false);
+        AppendUnparsed(out, line);
         out += "<br>";
     }
     return out.empty() ? "<br>" : out;

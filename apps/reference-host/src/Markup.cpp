@@ -68,6 +68,9 @@ bool IsDecimal(std::string_view s)
     return true;
 }
 
+// Deeper nesting than any annotation needs (there are ten formats) is refused.
+constexpr std::size_t kMaxFormatNesting = 64;
+
 class Parser
 {
 public:
@@ -87,6 +90,7 @@ private:
     const std::vector<std::string>& m_lines;
     std::size_t m_line = 0;
     std::size_t m_pos = 0;
+    std::size_t m_depth = 0; // formats open around the position
     std::optional<ParseError> m_error;
 
     void Fail(std::size_t bytePos, std::string message)
@@ -188,8 +192,18 @@ private:
                 return false;
             if (node.kind == Node::Kind::Format)
             {
+                // Every nested format is one level of recursion here and in everything that walks
+                // the tree: a bound keeps a hostile text from exhausting the stack.
+                if (m_depth >= kMaxFormatNesting)
+                {
+                    Fail(start, "formats nest deeper than " + std::to_string(kMaxFormatNesting) + " levels");
+                    return false;
+                }
                 const std::size_t line = m_line;
-                if (!ParseSequence(node.children, &node.format, line))
+                ++m_depth;
+                const bool closed = ParseSequence(node.children, &node.format, line);
+                --m_depth;
+                if (!closed)
                 {
                     if (!m_error)
                     {
@@ -388,8 +402,6 @@ private:
         node.format.parameter = parameter;
         return true;
     }
-
-    friend ParseResult Parse(const std::vector<std::string>& lines);
 };
 
 void WriteNodes(const std::vector<Node>& nodes, std::vector<std::string>& lines)

@@ -160,6 +160,11 @@ TEST(HtmlGenerator, EachFormOfTheMarkupBecomesThePagesContentModel)
          {"a</b>", "", "<x>"},
          R"(<non-editable reftexttype="Unparsed" data-text="a&lt;/b&gt;" data-name="Unparsed text">a&lt;/b&gt;</non-editable><br><br>)"
          R"(<non-editable reftexttype="Unparsed" data-text="&lt;x&gt;" data-name="Unparsed text">&lt;x&gt;</non-editable><br>)"},
+        {"unparsed text holding the page's quote references is cut after their \"&\"",
+         {"<x &quot; &apos; &amp; 😀"},
+         R"(<non-editable reftexttype="Unparsed" data-text="&lt;x &amp;" data-name="Unparsed text">&lt;x&nbsp;&amp;</non-editable>)"
+         R"(<non-editable reftexttype="Unparsed" data-text="quot; &amp;" data-name="Unparsed text">quot;&nbsp;&amp;</non-editable>)"
+         R"(<non-editable reftexttype="Unparsed" data-text="apos; &amp;amp; 😀" data-name="Unparsed text">apos;&nbsp;&amp;amp;&nbsp;😀</non-editable><br>)"},
     };
     for (const auto& [name, lines, html] : cases)
     {

@@ -101,6 +101,33 @@ TEST(Markup, TextThatDoesNotParseIsRejectedWithItsPlaceAndReason)
     }
 }
 
+TEST(Markup, FormatsNestingDeeperThanTheLimitAreRefusedWithoutExhaustingTheStack)
+{
+    const auto nested = [](std::size_t depth)
+    {
+        std::string line;
+        for (std::size_t i = 0; i < depth; ++i)
+            line += i % 2 ? "<i>" : "<b>";
+        line += " $$ 😀 ";
+        for (std::size_t i = depth; i-- > 0;)
+            line += i % 2 ? "</i>" : "</b>";
+        return line;
+    };
+    const Lines deepest{nested(64)};
+    const ParseResult accepted = Parse(deepest);
+    ASSERT_TRUE(accepted.ok());
+    EXPECT_EQ(Write(accepted.nodes), deepest);
+    // One level more, and a text far deeper than any stack holds (a hostile note file): refused at
+    // the first code past the limit, as any text that does not parse.
+    for (const std::size_t depth : {std::size_t{65}, std::size_t{300000}})
+    {
+        const ParseResult refused = Parse({nested(depth)});
+        ASSERT_FALSE(refused.ok()) << depth;
+        EXPECT_EQ(refused.error->column, 64u * 3 + 1) << depth;
+        EXPECT_NE(refused.error->message.find("nest deeper than 64"), std::string::npos);
+    }
+}
+
 TEST(Markup, TheTreeHoldsTheUnescapedValues)
 {
     const ParseResult parsed = Parse({"a$<<b><f:x$|y$qz>€</f></b>", "<%tolerance:$$1|-2><@Nüm|v$;w><#dia>"});

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,11 @@ public:
     // values have another JSON type, stay as they are; a text field given an object or an array
     // receives that value's JSON text. With takenKeys, the keys of the top-level fields that took
     // a value are appended to it, in registration order: a reader tells a key that was missing or
-    // unreadable from one that held the default.
-    bool FromJsonString(std::string_view json, std::vector<std::string>* takenKeys = nullptr);
+    // unreadable from one that held the default. With presentKeys, the keys of the top-level fields
+    // that the object holds, whatever their values, are appended the same way: a reader tells a
+    // key that was missing from one whose value it could not take.
+    bool FromJsonString(std::string_view json, std::vector<std::string>* takenKeys = nullptr,
+                        std::vector<std::string>* presentKeys = nullptr);
     // The fields as one JSON object, keys in registration order. Text that is not UTF-8 is written
     // with U+FFFD in place of the bad bytes.
     std::string ToJsonString() const;
@@ -35,8 +39,13 @@ public:
     static constexpr int MaxDepth = 256;
 
     // True when text is one JSON value (white space around it allowed) nesting no deeper than
-    // MaxDepth: such a text is also a script expression and nothing more.
+    // MaxDepth.
     static bool IsJsonText(std::string_view text);
+    // The JSON text of one object or array, written anew (compact, members in their order, a
+    // repeated key once with its last value), or nullopt when text is not one JSON object or array
+    // nesting no deeper than MaxDepth. The result is a script expression that builds the value and
+    // does nothing else.
+    static std::optional<std::string> RewrittenObjectOrArray(std::string_view text);
 
 protected:
     DataContract() = default;
@@ -74,7 +83,8 @@ private:
 
     void RegisterCollectionAccess(const char* key, CollectionAccess access);
     std::vector<Entry> Entries();
-    void Read(const nlohmann::ordered_json& object, std::vector<std::string>* takenKeys);
+    void Read(const nlohmann::ordered_json& object, std::vector<std::string>* takenKeys,
+              std::vector<std::string>* presentKeys);
     nlohmann::ordered_json Write() const;
 
     // The list RegisterField appends to while Entries() runs; null otherwise.

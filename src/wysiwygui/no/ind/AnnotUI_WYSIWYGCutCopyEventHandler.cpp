@@ -60,6 +60,14 @@ bool WYSIWYGCutCopyEventHandler::ProcessEvent()
     }
     if (text.empty())
         return true;
+    // The clipboard's text ends at a NUL character, which annotation text cannot hold: such a copy
+    // is not written, and a cut of it is undone in the page rather than lost.
+    if (text.find('\0') != std::string::npos)
+    {
+        if (data.isCut)
+            RePopulateHtml();
+        return true;
+    }
 
     CLIPBOARD_write_text(CLIPBOARD_TEXT_FORMAT, text.c_str(), true);
     if (data.isCut)

@@ -63,18 +63,15 @@ constexpr EventEntry kEventTable[] = {
     {"OnSandBox", &MakeSandBoxHandler},
 };
 
-// Found once per process: the first service the registry offers is kept; until then every
-// "OnSandBox" event asks again.
-IWYSIWYGSandBoxService* g_sandBoxService = nullptr;
-
+// The service is looked up for every "OnSandBox" event, never kept: the library that registered it
+// may end its registration and go away, and the registry then answers the one registered before it
+// or none.
 std::unique_ptr<WYSIWYGEventHandler> MakeSandBoxHandler(const UString& eventData,
                                                         UICompWYSIWYGTextEditor* editor)
 {
-    if (!g_sandBoxService)
-        g_sandBoxService =
-            static_cast<IWYSIWYGSandBoxService*>(System::LibraryCallbackRegistrant::GetInterfaceInternal(
-                IWYSIWYGSandBoxService::InterfaceTypeName));
-    return g_sandBoxService ? g_sandBoxService->CreateEventHandler(eventData, editor) : nullptr;
+    auto* service = static_cast<IWYSIWYGSandBoxService*>(
+        System::LibraryCallbackRegistrant::GetInterfaceInternal(IWYSIWYGSandBoxService::InterfaceTypeName));
+    return service ? service->CreateEventHandler(eventData, editor) : nullptr;
 }
 
 } // namespace

@@ -543,12 +543,17 @@ void WYSIWYGHtmlService::InsertAtCursorPosition(UITools::IWebBrowser* browser, c
 
 void WYSIWYGHtmlService::InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json)
 {
-    // Placed into the script as an expression: only a JSON value is certain to be nothing more.
-    if (!json.empty() &&
-        !WYSIWYG_ALWAYS_TEXT(BrowserInterop::Infrastructure::Interop::DataContract::IsJsonText(json.view()),
-                             "the format specifications to insert around the text are JSON"))
+    // Placed into the script as an expression: the generator's text is parsed and written anew, so
+    // that what runs is a JSON array or object and nothing more, whatever the text held.
+    if (json.empty())
         return;
-    SendWithText(browser, "InsertElementAroundText(", json, ");");
+    const std::optional<std::string> specifications =
+        BrowserInterop::Infrastructure::Interop::DataContract::RewrittenObjectOrArray(json.view());
+    if (!WYSIWYG_ALWAYS_TEXT(
+            specifications.has_value(),
+            "the format specifications to insert around the text are a JSON array or object"))
+        return;
+    SendWithText(browser, "InsertElementAroundText(", UString(*specifications), ");");
 }
 
 void WYSIWYGHtmlService::LoadFontFaces(UITools::IWebBrowser* browser)

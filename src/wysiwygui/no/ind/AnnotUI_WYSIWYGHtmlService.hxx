@@ -102,9 +102,9 @@ public:
     // Pastes, or inserts at the caret, HTML text.
     static void PasteHtml(UITools::IWebBrowser* browser, const UString& html);
     static void InsertAtCursorPosition(UITools::IWebBrowser* browser, const UString& html);
-    // Wraps the selection in the elements of a JSON array of format specifications (a script
-    // expression, sent as it is). A text that is not JSON could be any script: it is reported and
-    // not sent.
+    // Wraps the selection in the elements of a JSON array of format specifications (or one
+    // specification object), sent as the JSON written anew. A text that is not a JSON array or
+    // object is reported and not sent.
     static void InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json);
     // Loads the machine's font faces the page does not have yet.
     static void LoadFontFaces(UITools::IWebBrowser* browser);

@@ -3,7 +3,10 @@
 #include "vosk/DataContract.hxx"
 #include "vosk/SM.hxx"
 
+#include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace Vosk::AnnotUI
 {
@@ -37,10 +40,17 @@ WYSIWYGMouseUpEventData::WYSIWYGMouseUpEventData(const UString& json, void* nati
     : m_nativeWindow(nativeWindow)
 {
     MouseUpEventDataJsonParser parsed;
-    parsed.FromJsonString(json.view());
+    std::vector<std::string> taken, present;
+    parsed.FromJsonString(json.view(), &taken, &present);
     m_isSelectionChanged = parsed.isSelectionChanged;
     m_isRangeSelected = parsed.isRangeSelected;
-    if (parsed.mouseButton >= Left && parsed.mouseButton <= Right)
+    // A missing button is the left one; a button that is there but no DOM button number (7.5, 9,
+    // "x", null) is none.
+    const auto has = [](const std::vector<std::string>& keys)
+    { return std::find(keys.begin(), keys.end(), "mouseButton") != keys.end(); };
+    if (!has(present))
+        m_mouseButton = Left;
+    else if (has(taken) && parsed.mouseButton >= Left && parsed.mouseButton <= Right)
         m_mouseButton = static_cast<MouseButton>(parsed.mouseButton);
     m_cursorPoint.SetPoint(parsed.cursorX, parsed.cursorY);
 }

@@ -21,8 +21,8 @@ public:
         None = 3
     };
 
-    // From the page's mouse-up JSON; missing keys give false, the left button and (0, 0). The
-    // window is the block's (borrowed).
+    // From the page's mouse-up JSON; missing keys give false, the left button and (0, 0); a
+    // "mouseButton" other than 0, 1 or 2 gives None. The window is the block's (borrowed).
     WYSIWYGMouseUpEventData(const UString& json, void* nativeWindow);
     WYSIWYGMouseUpEventData(const WYSIWYGMouseUpEventData& other) = default;
     WYSIWYGMouseUpEventData& operator=(const WYSIWYGMouseUpEventData& other) = default;

@@ -11,6 +11,7 @@
 #include "vosk/SM.hxx"
 #include "vosk/UIFW.hxx"
 #include "vosk/WebAppComponent.hxx"
+#include "vosk/qt/QtHostServices.hxx"
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
@@ -57,15 +58,7 @@ constexpr qint64 kSettleBound = 30000;
 
 bool WaitFor(const std::function<bool()>& condition, qint64 bound)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition())
-    {
-        if (timer.elapsed() > bound)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return Vosk::QtHost::RunEventsUntil(condition, bound);
 }
 
 std::vector<std::string> Strings(const std::vector<Vosk::UString>& lines)

@@ -261,6 +261,14 @@ int RunMeasuredDialog(const QString& kind, int count)
         [&] { return std::all_of(probes.begin(), probes.end(), [](const Probe& p) { return p.shown; }); },
         kBound);
     poll.stop();
+    // As a user leaves a dialog: the window active and the keyboard in its first view, whose caret
+    // blinks.
+    if (up)
+    {
+        window.activateWindow();
+        probes.front().view->setFocus(Qt::OtherFocusReason);
+        probes.front().view->page()->runJavaScript(QStringLiteral("document.body.focus()"));
+    }
     std::cout << (up ? "ready" : "failed") << std::endl;
 
     // Idle until standard input ends (the driver measures meanwhile).

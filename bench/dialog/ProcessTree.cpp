@@ -38,6 +38,30 @@ double KiBField(const QByteArray& text, const QByteArray& name)
     return 0;
 }
 
+// Time on a CPU of the process's live threads, in nanoseconds from their schedstat; the clock ticks
+// of utime and stime (10 ms) when the kernel keeps no schedstat.
+double CpuSeconds(pid_t pid, const QList<QByteArray>& fields, double ticks)
+{
+    const QStringList threads =
+        QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    double nanoseconds = 0;
+    bool known = !threads.isEmpty();
+    for (const QString& thread : threads)
+    {
+        QFile file(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(thread));
+        if (!file.open(QIODevice::ReadOnly))
+        {
+            known = false;
+            break;
+        }
+        nanoseconds += file.readAll().split(' ').front().toDouble();
+    }
+    if (known)
+        return nanoseconds / 1e9;
+    // utime and stime are fields 14 and 15 of the whole line.
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
 } // namespace
 
 TreeUsage MeasureTree(pid_t root)
@@ -71,8 +95,7 @@ TreeUsage MeasureTree(pid_t root)
         if (fields.size() < 13)
             continue; // gone meanwhile
         ++usage.processes;
-        // utime and stime are fields 14 and 15 of the whole line.
-        usage.cpuSeconds += (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+        usage.cpuSeconds += CpuSeconds(pid, fields, ticks);
         usage.pssMiB += KiBField(ReadProcFile(pid, "smaps_rollup"), "Pss") / 1024;
         usage.peakRssMiB += KiBField(ReadProcFile(pid, "status"), "VmHWM") / 1024;
     }

@@ -27,6 +27,7 @@
 #include "vosk/qt/QtHostServices.hxx"
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
+#include "vosk/qt/QtWebChannelBridge.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <QApplication>
@@ -236,31 +237,43 @@ int RunMeasuredDialog(const QString& kind, int count)
             probe.view->setHtml(page);
     }
 
-    // Each view is asked whether it shows its text as soon as its page is up, and again until it does.
+    // Each view is asked whether it shows its text once its page is up, and again after each message
+    // of its page or completion of a script of the host's (a timer catches anything else), so that
+    // the asking adds little to what is measured.
     const QString shows = ShowsTextScript();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout,
-                     [&]
-                     {
-                         for (Probe& probe : probes)
-                         {
-                             if (probe.shown || probe.asking || !probe.loaded())
-                                 continue;
-                             probe.asking = true;
-                             Probe* p = &probe;
-                             probe.view->page()->runJavaScript(shows,
-                                                               [p](const QVariant& answer)
-                                                               {
-                                                                   p->asking = false;
-                                                                   p->shown = answer.toBool();
-                                                               });
-                         }
-                     });
-    poll.start(1);
+    const auto ask = [&]
+    {
+        for (Probe& probe : probes)
+        {
+            if (probe.shown || probe.asking || !probe.loaded())
+                continue;
+            probe.asking = true;
+            Probe* p = &probe;
+            probe.view->page()->runJavaScript(shows,
+                                              [p](const QVariant& answer)
+                                              {
+                                                  p->asking = false;
+                                                  p->shown = answer.toBool();
+                                              });
+        }
+    };
+    auto asking = std::make_unique<QTimer>();
+    QObject::connect(asking.get(), &QTimer::timeout, ask);
+    for (Probe& probe : probes)
+        QObject::connect(probe.view, &QWebEngineView::loadFinished, asking.get(), ask);
+    for (EditorItem& item : editors)
+    {
+        QObject::connect(item.host->Bridge(), &Vosk::QtHost::QtWebChannelBridge::messageReceived,
+                         asking.get(), ask);
+        item.host->Browser()->SetScriptCompletedHandler(ask);
+    }
+    asking->start(10);
     const bool up = Vosk::QtHost::RunEventsUntil(
         [&] { return std::all_of(probes.begin(), probes.end(), [](const Probe& p) { return p.shown; }); },
         kBound);
-    poll.stop();
+    asking.reset();
+    for (EditorItem& item : editors)
+        item.host->Browser()->SetScriptCompletedHandler(nullptr);
     // As a user leaves a dialog: the window active and the keyboard in its first view, whose caret
     // blinks.
     if (up)

@@ -28,6 +28,8 @@
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
+#include "wysiwyg_reference/Html.hxx"
+#include "wysiwyg_reference/Markup.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <QApplication>
@@ -83,42 +85,6 @@ std::vector<std::string> SampleLines()
         lines.push_back("Line " + std::to_string(i) +
                         ": Gr\u00f6\u00dfe $5 <A> & \"B\" \U0001F600 \U0001D400");
     return lines;
-}
-
-// The lines in the host's markup, where "$", "<" and ">" are written "$$", "$<" and "$>".
-std::string Markup(const std::string& text)
-{
-    std::string out;
-    for (const char c : text)
-    {
-        if (c == '$' || c == '<' || c == '>')
-            out += '$';
-        out += c;
-    }
-    return out;
-}
-
-std::string HtmlText(const std::string& text)
-{
-    std::string out;
-    for (const char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // What the page must show for the view to count as up: its body editable and holding the last line.
@@ -179,7 +145,8 @@ int RunMeasuredDialog(const QString& kind, int count)
             const std::string property = "Text" + std::to_string(i);
             Vosk::Property::List list(1);
             for (const std::string& line : lines)
-                list.SetValue(std::make_unique<Vosk::Property::UtfString>(Vosk::UString(Markup(line))));
+                list.SetValue(std::make_unique<Vosk::Property::UtfString>(
+                    Vosk::UString(wysiwyg_reference::EscapeText(line))));
             builder.SetProperty(property.c_str(), Vosk::Property::Array(std::move(list)));
             EditorItem item;
             item.editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
@@ -219,7 +186,7 @@ int RunMeasuredDialog(const QString& kind, int count)
     {
         std::string body;
         for (const std::string& line : lines)
-            body += HtmlText(line) + "<br>";
+            body += wysiwyg_reference::HtmlText(line) + "<br>";
         const QString page = QString::fromStdString(
             "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body contenteditable='true'>" + body +
             "</body></html>");
@@ -444,8 +411,10 @@ ShellRun MeasureShellTyping(const Options& o, const QString& directory)
         if (!text.open(QIODevice::WriteOnly))
             return {};
         for (int i = 1; i <= o.lines; ++i)
-            text.write(QByteArray::fromStdString(
-                Markup("Line " + std::to_string(i) + ": Gr\u00f6\u00dfe $5 <A> & \"B\"") + "\n"));
+            text.write(
+                QByteArray::fromStdString(wysiwyg_reference::EscapeText("Line " + std::to_string(i) +
+                                                                        ": Gr\u00f6\u00dfe $5 <A> & \"B\"") +
+                                          "\n"));
     }
     // Letters, spaces, an accented letter and the markup's characters, a key each.
     const QStringList pattern = {QStringLiteral("a"), QStringLiteral("b"),      QStringLiteral(" "),

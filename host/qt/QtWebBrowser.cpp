@@ -58,6 +58,7 @@ std::shared_ptr<const QTemporaryFile> PageFile(const QByteArray& page)
     if (!file->open() || file->write(page) != page.size() || !file->flush())
         return nullptr;
     file->close();
+    std::erase_if(files, [](const auto& entry) { return entry.second.expired(); });
     files[digest] = file;
     return file;
 }

@@ -61,18 +61,10 @@ constexpr qint64 kStartBound = 60000;
 constexpr qint64 kSettleBound = 30000;
 constexpr qint64 kActivateBound = 10000;
 
-// Runs the event loop until the condition holds or the bound passes.
+// Runs the event loop until the condition holds or the bound passes, sleeping between events.
 bool WaitFor(const std::function<bool()>& condition, qint64 bound)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition())
-    {
-        if (timer.elapsed() > bound)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return Vosk::QtHost::RunEventsUntil(condition, bound);
 }
 
 json Lines(const std::vector<Vosk::UString>& lines)
@@ -788,9 +780,8 @@ bool ShellSession::Run(const ShellCommand& c, std::vector<json>& out, std::strin
         break;
     case Kind::Wait:
     {
-        QElapsedTimer timer;
-        timer.start();
-        WaitFor([&] { return timer.elapsed() >= c.number; }, c.number + 1000);
+        // The events go on being handled meanwhile; the bound's timer ends the wait.
+        WaitFor([] { return false; }, c.number);
         break;
     }
     case Kind::Print:

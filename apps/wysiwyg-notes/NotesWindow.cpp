@@ -61,15 +61,7 @@ constexpr qint64 kSettleBound = 30000;
 
 bool WaitFor(const std::function<bool()>& condition, qint64 bound)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition())
-    {
-        if (timer.elapsed() > bound)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return Vosk::QtHost::RunEventsUntil(condition, bound);
 }
 
 std::vector<std::string> Strings(const std::vector<Vosk::UString>& lines)

@@ -10,6 +10,8 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -274,6 +276,28 @@ void PrepareWebEngineGraphics()
     const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
     if (platform == "offscreen" || platform == "minimal" || !shared || !shared->isValid())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+bool RunEventsUntil(const std::function<bool()>& condition, std::int64_t boundMilliseconds)
+{
+    // processEvents with a time limit never sleeps (it drops WaitForMoreEvents and returns when the
+    // queue is empty), so a loop over it spins a core; the plain call sleeps until an event comes,
+    // and the timer is the event that ends the wait at the bound.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer bound;
+    bound.setSingleShot(true);
+    while (!condition())
+    {
+        const std::int64_t left = boundMilliseconds - elapsed.elapsed();
+        if (left < 0)
+            return false;
+        // A QTimer takes an int of milliseconds; a longer wait wakes once a day to look again.
+        constexpr std::int64_t kLongest = 24 * 3600 * 1000;
+        bound.start(static_cast<int>(std::min(left, kLongest)) + 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 std::string EnsureBaseDirectory(const std::vector<std::string>& candidates)

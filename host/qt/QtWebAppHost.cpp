@@ -164,20 +164,71 @@ bool HasSupplementaryCharacter(const QString& text)
 
 } // namespace
 
+void QtWebAppHost::NoteInput(QObject* watched, QEvent::Type type)
+{
+    switch (type)
+    {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Counted once, where the engine takes the keys: a key the renderer's widget leaves goes on
+        // to the view, its parent, and passes here again.
+        if (m_view && watched == (m_view->focusProxy() ? m_view->focusProxy() : m_view.data()))
+            ++m_keyEvents;
+        return;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        if (Contains(qobject_cast<QWidget*>(watched)))
+            m_otherInput = true;
+        return;
+    default:
+        return;
+    }
+}
+
 bool QtWebAppHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_closed)
+        return false;
     // Qt WebEngine 6.4 makes a key press's character event from its text cut to one UTF-16 unit of the
     // code point, so "😀" (U+1F600) types U+F600 and "𝐀" (U+1D400) types U+D400. Such a press goes to
     // the page as a key without text (keydown "Unidentified", as for a key an input method takes)
     // followed by the text as an input-method commit, which the engine carries whole. Its release
     // goes on as it is. A press with Ctrl, Alt or Meta is a shortcut, not typing, and goes on too.
-    if (event->type() != QEvent::KeyPress || m_closed)
+    if (event->type() != QEvent::KeyPress)
+    {
+        NoteInput(watched, event->type());
         return false;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (!Contains(widget) || !HasSupplementaryCharacter(key->text()) ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    {
+        NoteInput(watched, event->type());
         return false;
+    }
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), key->nativeScanCode(),
                     key->nativeVirtualKey(), key->nativeModifiers(), QString(), key->isAutoRepeat(), 1,
                     key->device());
@@ -209,10 +260,22 @@ void QtWebAppHost::Sentinel(std::function<void()> done)
 
 void QtWebAppHost::SendSentinel(int token)
 {
-    // Not through the browser's script queue: the sentinel must not count as outstanding work.
-    if (m_view)
-        m_view->page()->runJavaScript(
-            QString("window.hostInteropControl && window.hostInteropControl.Sentinel(%1);").arg(token));
+    // Not through the browser's script queue: the sentinel must not count as outstanding work. The page
+    // learns how many keys the view was given and whether anything else came since the last sentinel
+    // (other input, a script), which it cannot tell apart from what it has handled
+    // (web/hostInterop_async.js).
+    if (!m_view)
+        return;
+    // A script of the host's may have done anything a frame brings out (a navigation, a focus move).
+    const std::uint64_t scripts = m_browser ? m_browser->ScriptsAsked() : 0;
+    const bool otherInput = m_otherInput || scripts != m_scriptsAtSentinel;
+    m_otherInput = false;
+    m_scriptsAtSentinel = scripts;
+    m_view->page()->runJavaScript(
+        QString("window.hostInteropControl && window.hostInteropControl.Sentinel(%1, %2, %3);")
+            .arg(token)
+            .arg(m_keyEvents)
+            .arg(otherInput ? "true" : "false"));
 }
 
 } // namespace Vosk::QtHost

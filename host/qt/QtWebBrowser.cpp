@@ -3,6 +3,7 @@
 #include "vosk/Env.hxx"
 #include "vosk/Error.hxx"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -21,9 +22,46 @@ namespace Vosk::QtHost
 namespace
 {
 
-// setHtml carries the page as a data URL, which the engine limits to 2 MB; a larger page is loaded
-// from a file instead (the editor page names its own base address).
+// setHtml carries the page as a data URL, which the engine limits to 2 MB.
 constexpr qsizetype kLargestInlinePage = 2 * 1000 * 1000 - 1024;
+
+// Whether the page names its own base address (a <base> element ahead of the head's scripts, styles
+// and links), so that it finds its resources wherever it is loaded from.
+bool NamesItsBase(const QByteArray& page)
+{
+    const QByteArray head = page.left(64 * 1024).toLower();
+    qsizetype base = head.indexOf("<base");
+    while (base >= 0 && base + 5 < head.size() && !QChar::isSpace(head[base + 5]) && head[base + 5] != '>')
+        base = head.indexOf("<base", base + 5);
+    if (base < 0)
+        return false;
+    for (const char* later : {"<script", "<style", "<link", "</head", "<body"})
+    {
+        const qsizetype at = head.indexOf(later);
+        if (at >= 0 && at < base)
+            return false;
+    }
+    return true;
+}
+
+// The page as a file the engine loads, one for each distinct page of the process, shared by the views
+// that show it and removed with the last of them: a file only its owner can read, with a name nobody
+// can guess. Null when it cannot be written.
+std::shared_ptr<const QTemporaryFile> PageFile(const QByteArray& page)
+{
+    static std::map<QByteArray, std::weak_ptr<const QTemporaryFile>> files; // by the page's digest
+    const QByteArray digest = QCryptographicHash::hash(page, QCryptographicHash::Sha256);
+    if (auto shared = files[digest].lock())
+        return shared;
+    auto file = std::make_shared<QTemporaryFile>(QString::fromStdString(CFI_ask_temporary_directory().str()) +
+                                                 "/wysiwyg-page-XXXXXX.html");
+    if (!file->open() || file->write(page) != page.size() || !file->flush())
+        return nullptr;
+    file->close();
+    std::erase_if(files, [](const auto& entry) { return entry.second.expired(); });
+    files[digest] = file;
+    return file;
+}
 
 // The process's zoom levels by key.
 std::map<UString, int>& ZoomLevels()
@@ -219,28 +257,27 @@ void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
     const QString dir = QString::fromStdString(baseDirectory.str());
     m_inlineBase =
         QUrl::fromLocalFile(dir.isEmpty() ? QDir::currentPath() + "/" : QDir(dir).absolutePath() + "/");
-    m_pageFile.reset();
-    m_inlinePage = QByteArray::fromStdString(page.str());
-    if (m_inlinePage.size() <= kLargestInlinePage)
+    m_inlinePage.clear();
+    // A page that names its own base address is loaded from a file: given as text it travels as a data
+    // URL, which the engine keeps many copies of for each view (its navigation entry, the history, the
+    // renderer's); a file costs one. Another page is given as text, relative to the base directory,
+    // unless it is too large for that.
+    const QByteArray text = QByteArray::fromStdString(page.str());
+    const bool asText = !NamesItsBase(text) && text.size() <= kLargestInlinePage;
+    m_pageFile = asText ? nullptr : PageFile(text);
+    if (m_pageFile)
     {
+        m_view->load(QUrl::fromLocalFile(m_pageFile->fileName()));
+        return;
+    }
+    if (text.size() <= kLargestInlinePage)
+    {
+        m_inlinePage = text;
         m_view->setHtml(QString::fromUtf8(m_inlinePage), m_inlineBase);
         return;
     }
-    // A file only its owner can read, with a name nobody can guess, removed with the browser.
-    auto file = std::make_unique<QTemporaryFile>(QString::fromStdString(CFI_ask_temporary_directory().str()) +
-                                                 "/wysiwyg-page-XXXXXX.html");
-    if (file->open() && file->write(m_inlinePage) == m_inlinePage.size() && file->flush())
-    {
-        const QUrl url = QUrl::fromLocalFile(file->fileName());
-        file->close();
-        m_pageFile = std::move(file);
-        m_inlinePage.clear();
-        m_view->load(url);
-        return;
-    }
     ERROR_lprintf("The browser could not write the page of %lld bytes to a temporary file; it is not shown.",
-                  static_cast<long long>(m_inlinePage.size()));
-    m_inlinePage.clear();
+                  static_cast<long long>(text.size()));
     m_loading = false;
 }
 

@@ -20,8 +20,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
@@ -410,6 +414,92 @@ TEST_F(QtBrowserControl, ComponentDestroyedFirstIsLeftAloneAndTheBrowserStillClo
     EXPECT_TRUE(dialog.FocusNotifications().empty());
     host->Close();
     EXPECT_EQ(observer.Count(4), 1u);
+}
+
+// Types the character's key press and release into the widget with the keyboard focus.
+void TypeKey(const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST_F(QtBrowserControl, SentinelAnswersOnlyOnceThePageHasHandledTheKeysGivenBeforeIt)
+{
+    // The keys reach the page on another path than the sentinel's script, which may run first; its
+    // answer must still come after the page handled every key given before it.
+    LoadTestPage(TestPage("<div id='text' contenteditable='true'>x</div><script>"
+                          "document.addEventListener('keyup', function () {"
+                          "  globalhostedInfo.CallHostEvent(svc, 'keyup'); });</script>"));
+    ASSERT_EQ(RunScript(*host->Browser(), "document.getElementById('text').focus(), 1"), UString("1"));
+    host->View()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return host->View()->isAncestorOf(QApplication::focusWidget()); }));
+    const auto keyups = [&] { return std::count(service.events.begin(), service.events.end(), "keyup"); };
+    for (int i = 1; i <= 60; ++i)
+    {
+        TypeKey(i % 2 ? QStringLiteral("a") : QStringLiteral("\u00e9"));
+        long seenAtAnswer = -1;
+        host->Sentinel([&] { seenAtAnswer = keyups(); });
+        ASSERT_TRUE(WaitFor([&] { return seenAtAnswer >= 0; }));
+        EXPECT_EQ(seenAtAnswer, i) << "key " << i;
+    }
+    // Typing went into the page.
+    EXPECT_EQ(RunScript(*host->Browser(), "document.getElementById('text').textContent.length"),
+              UString("61"));
+}
+
+TEST_F(QtBrowserControl, PageNamingItsBaseIsLoadedFromOneFileSharedByItsViews)
+{
+    const std::string base =
+        QUrl::fromLocalFile(QStringLiteral(WYSIWYG_TEST_BASE_DIR "/index.html")).toString().toStdString();
+    std::string page = TestPage().str();
+    page.replace(page.find("<head>"), 6, "<head><base href='" + base + "'>");
+    // Its scripts resolve against its base: the interop script loads and the page starts.
+    LoadTestPage(UString(page));
+    const std::string address = RunScript(*host->Browser(), "location.href").str();
+    EXPECT_EQ(address.rfind("file:///", 0), 0u) << address;
+    EXPECT_NE(address, base);
+    const QString file = QUrl(QString::fromStdString(address)).toLocalFile();
+    EXPECT_TRUE(QFileInfo::exists(file)) << address;
+    {
+        // Another view of the same page loads the same file.
+        QWebEngineView view;
+        QtWebBrowser another(&view);
+        another.LoadPage(UString(page), "/nowhere");
+        ASSERT_TRUE(WaitFor([&] { return !another.IsLoading(); }));
+        EXPECT_EQ(RunScript(another, "location.href").str(), address);
+        host->Close();
+        host.reset();
+        EXPECT_TRUE(QFileInfo::exists(file));
+    }
+    // The last view gone, its file is gone too.
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(QtHostEventWait, SleepsUntilAnEventAndEndsAtTheBound)
+{
+    // Nothing happens but the bound's own timer and the engine's occasional work (a few hundred
+    // events a second after a view went away): the condition is asked as often as events come, not
+    // in a loop that spins until the bound (hundreds of thousands of times).
+    int asked = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(QtHost::RunEventsUntil(
+        [&]
+        {
+            ++asked;
+            return false;
+        },
+        200));
+    EXPECT_GE(elapsed.elapsed(), 200);
+    EXPECT_LT(asked, 2000);
+    // An event makes the condition hold: the wait ends with it.
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    EXPECT_TRUE(QtHost::RunEventsUntil([&] { return fired; }, 60000));
 }
 
 int CountCall(void* data)

@@ -4,9 +4,9 @@
 
 #include "vosk/UString.hxx"
 #include "vosk/WebBrowser.hxx"
+#include "vosk/qt/QtHostServices.hxx"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -18,15 +18,7 @@ namespace wysiwyg_e2e
 // bound (which only guards against hanging, it measures nothing).
 inline bool WaitFor(const std::function<bool()>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition())
-    {
-        if (timer.elapsed() > 60000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return Vosk::QtHost::RunEventsUntil(condition, 60000);
 }
 
 // Runs the script in the page and answers its result once the completion has come.

@@ -83,27 +83,90 @@ Object.defineProperty(info, 'Init', {
 });
 window.globalhostedInfo = info;
 
+// Trusted key events the page has had since it loaded, counted before any handler of the page can
+// stop them, and the host's and the page's counts when the page last had every key the host gave
+// its view.
+var keyEvents = 0;
+var keyBase = null;
+var keyWaiters = []; // sentinels waiting for keys the host gave and the page has not had yet
+function CountKey(event) {
+    if (!event.isTrusted)
+        return;
+    ++keyEvents;
+    var waiters = keyWaiters;
+    keyWaiters = [];
+    waiters.forEach(function(check) { check(); });
+}
+window.addEventListener('keydown', CountKey, true);
+window.addEventListener('keyup', CountKey, true);
+
+// Runs f in a task after those queued so far: a message to the page's own port, which no timer
+// clamp delays (Chromium holds setTimeout(f, 0) back for about a millisecond).
+var afterQueued = [];
+var taskChannel = new MessageChannel();
+taskChannel.port1.onmessage = function() { afterQueued.shift()(); };
+function AfterQueuedTasks(f) {
+    afterQueued.push(f);
+    taskChannel.port2.postMessage(null);
+}
+
 // Host-side controls that are not part of the page's interface.
 window.hostInteropControl = {
-    // Answers the host through the same channel once the page has handled what was queued
-    // before: the next animation frame and the task after it.
-    Sentinel : function(token) {
+    // Answers the host through the same channel once the page has handled what was queued before.
+    // hostKeys is the number of key presses and releases the host has given the view so far and
+    // otherInput whether anything else (focus, input methods, the mouse) reached it since the last
+    // sentinel: these come on other paths than this script. When the page has had every key since
+    // it last had them all and nothing else came, the answer comes in the task after those keys'
+    // handling (the tasks they queued, such as selectionchange, run before it); otherwise at the
+    // next animation frame and the task after it, when the engine has dispatched the input that
+    // reached it before (a page that is not being painted gets no frames: a plain timer bounds the
+    // wait).
+    Sentinel : function(token, hostKeys, otherInput) {
         var answered = false;
         var answer = function() {
             if (answered)
                 return;
             answered = true;
+            keyWaiters = keyWaiters.filter(function(check) { return check !== checkKeys; });
             // Before the page is up its start-up still has to come: the answer waits for it.
             if (bridge && initCalled)
                 bridge.sentinel(token);
             else
                 sentinels.push(token);
         };
-        // A page that is not being painted gets no animation frames: the plain timer bounds
-        // the wait.
+        var counted = typeof hostKeys === 'number';
+        var base = keyBase;
+        var quick = false;
+        var checkKeys = function() {
+            if (answered)
+                return;
+            var behind = hostKeys - base.host - (keyEvents - base.page);
+            if (behind > 0) {
+                keyWaiters.push(checkKeys);
+                return;
+            }
+            if (behind < 0) {
+                // More keys than the host gave (another source): the frame decides.
+                return;
+            }
+            quick = true;
+            keyBase = {host : hostKeys, page : keyEvents};
+            AfterQueuedTasks(answer);
+        };
+        var atFrame = function() {
+            if (answered)
+                return;
+            if (counted)
+                keyBase = {host : hostKeys, page : keyEvents};
+            answer();
+        };
+        if (counted && otherInput === false && base !== null)
+            checkKeys();
+        if (quick)
+            return;
         if (typeof requestAnimationFrame === 'function')
-            requestAnimationFrame(function() { setTimeout(answer, 0); });
-        setTimeout(answer, 100);
+            requestAnimationFrame(function() { setTimeout(atFrame, 0); });
+        setTimeout(atFrame, 100);
     }
 };
 

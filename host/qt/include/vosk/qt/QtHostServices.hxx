@@ -2,6 +2,8 @@
 // The Qt implementations of the host's event-loop services: timers on the Qt event loop and the
 // clipboard on the system clipboard, and the environment the browser engine needs.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +66,12 @@ void PrepareWebEngineGraphics();
 // `candidates` that holds the host's interop script, which is then also set as ZEBO_BASE_DIR.
 // Empty when none does.
 std::string EnsureBaseDirectory(const std::vector<std::string>& candidates);
+
+// Runs the Qt event loop of the calling thread until condition() holds, sleeping until the next
+// event between checks (nothing is polled: the condition can only change while an event is handled),
+// or until boundMilliseconds have passed. Answers whether the condition held. Nested calls are
+// fine; a bound of std::numeric_limits<std::int64_t>::max() waits for ever.
+bool RunEventsUntil(const std::function<bool()>& condition, std::int64_t boundMilliseconds);
 
 // Where the host's interop script lives below the installation directory.
 inline constexpr const char* kInteropScriptPath =

@@ -6,9 +6,11 @@
 // The component is borrowed; the host lets go of it when it is destroyed first. Closing sends the
 // browser's event 4.
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWebEngineView>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,15 +69,20 @@ public:
     bool IsPageInitialised() const;
     std::size_t OutstandingScripts() const;
     // Calls done once the page has run everything asked of it before and its answers have come
-    // back through the channel (a sentinel round trip). Not called when the host closes first.
+    // back through the channel (a sentinel round trip): at once when, since the last sentinel, the
+    // view was given nothing but keys and the page has had them all, else after the page's next
+    // animation frame (other input, a script of the host's). Not called when the host closes first.
     void Sentinel(std::function<void()> done);
 
 protected:
-    // Key presses on the view whose text lies outside the basic plane go on as input-method commits.
+    // Key presses on the view whose text lies outside the basic plane go on as input-method commits;
+    // input to the view is noted for the sentinels.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnFocusChanged(QWidget* old, QWidget* now);
+    // Counts the keys the view's renderer widget is given; notes other input to the view.
+    void NoteInput(QObject* watched, QEvent::Type type);
     void SendSentinel(int token);
     bool Contains(const QWidget* widget) const;
     static void Show(UIComp::HostInterop::UicompWebApp& view, const UString& page, const UString& base,
@@ -90,6 +97,9 @@ private:
     QtWebChannelBridge* m_bridge = nullptr; // owned through Qt parent (this)
     std::shared_ptr<PDM::HostInterop::WebApp> m_webApp;
     int m_nextSentinel = 1;
+    std::uint64_t m_keyEvents = 0;         // key presses and releases given to the view so far
+    bool m_otherInput = true;              // other input reached the view since the last sentinel
+    std::uint64_t m_scriptsAtSentinel = 0; // scripts the browser had been asked for at the last sentinel
     std::map<int, std::function<void()>> m_sentinels;
 };
 

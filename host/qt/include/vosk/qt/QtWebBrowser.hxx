@@ -59,6 +59,8 @@ public:
     QWebEngineView* View() const { return m_view; }
     // Scripts asked for whose completion has not been called yet.
     std::size_t OutstandingScripts() const { return m_completions.size(); }
+    // Scripts asked for so far, completed or not.
+    std::uint64_t ScriptsAsked() const { return m_nextId - 1; }
     bool IsLoading() const { return m_loading; }
     const UString& ZoomKey() const { return m_zoomKey; }
     // The level in force for the current key.
@@ -86,7 +88,7 @@ private:
 
     QByteArray m_inlinePage; // the page given as text, for reloads
     QUrl m_inlineBase;
-    std::unique_ptr<QTemporaryFile> m_pageFile; // a page too large to be given as text
+    std::shared_ptr<const QTemporaryFile> m_pageFile; // the page's file, shared by the views showing it
     std::unique_ptr<QObject> m_context; // receives the view's signals for as long as the browser lives
     QPointer<QWebEngineView> m_view;
     std::function<void()> m_scriptCompleted;

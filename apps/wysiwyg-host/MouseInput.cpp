@@ -29,8 +29,11 @@ void Deliver(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton but
     }
     else if (type == QEvent::MouseButtonRelease)
         g_held &= ~Qt::MouseButtons(button);
+    // No modifier: the shell's keys are sent with their modifiers but without the modifier keys'
+    // own presses and releases, so the application's modifier state keeps the last key's (Shift
+    // after a shifted character) and would make a click extend the selection.
     QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      g_held, QApplication::keyboardModifiers());
+                      g_held, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {printed, runShell, runShellProcess, tempDir, textFile} from './shell.mjs';
+import {jsResults, printed, runShell, runShellProcess, tempDir, textFile, wordEnds} from './shell.mjs';
 
 const multiline = [ '--style', 'Multiline', '--host', 'none' ];
 const HEADER = '{"format":"wysiwygui-macro-journal","version":1}';
@@ -83,6 +83,38 @@ test('typing, a selection made with keys and typing over it replay to the same a
              assert.deepEqual(printed(replayed.output, 'messages'), [ [] ], 'no replay message');
          }
      });
+
+test('a selection made with a mouse drag is recorded and replayed; no replay message', async () => {
+    // The reference host (the shell's default) on a multi-line block; Shift for the capitals and "!".
+    const style = [ '--style', 'Multiline' ];
+    const typing = [
+        {key : 'H', shift : true}, {type : 'ello'}, {key : 'Enter'}, {key : 'W', shift : true},
+        {type : 'orld'}, {key : '!', shift : true}
+    ];
+    // The drag's points, from the same page in a run of its own.
+    const located = await runShell([...typing, {js : wordEnds('World')} ], style);
+    assert.equal(located.status, 0, located.stderr);
+    const [[ from, to ]] = jsResults(located.output);
+
+    const journal = path.join(tempDir(), 'j.txt');
+    const recorded = await runShell(
+        [
+            ...typing, {drag : {from, to}}, {js : 'document.getSelection().toString()'}, {type : 'there'},
+            {focus : false}, {print : 'applicationText'}
+        ],
+        [...style, '--record', journal ]);
+    assert.equal(recorded.status, 0, recorded.stderr);
+    assert.deepEqual(jsResults(recorded.output), [ 'World' ]);
+    const expected = [ 'Hello', 'there!' ];
+    assert.deepEqual(printed(recorded.output, 'applicationText'), [ expected ]);
+    assert.ok(journalRecords(journal).some(([ r, d ]) => r === 'SELECTION 2 0 2 5' && d === 'Range'),
+              'the drag is recorded as a selection of line 2, offsets 0 to 5');
+
+    const replayed = await runShell(afterReplay, [...style, '--replay', journal ]);
+    assert.equal(replayed.status, 0, replayed.stderr);
+    assert.deepEqual(printed(replayed.output, 'applicationText'), [ expected ]);
+    assert.deepEqual(printed(replayed.output, 'messages'), [ [] ], 'no replay message');
+});
 
 test('a long line with markup, spaces and characters outside the BMP comes back exactly from its chunks',
      async () => {

@@ -2,26 +2,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {jsResults, printed, runShell, textFile} from './shell.mjs';
-
-// The page points inside the first and last character of the word, at half the line's height: a
-// drag between them selects the word (each end lies before the middle of its character's far side).
-function wordEnds(word) {
-    return `(function () {
-        var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-        for (var n = walker.nextNode(); n; n = walker.nextNode()) {
-            var i = n.data.indexOf(${JSON.stringify(word)});
-            if (i < 0) continue;
-            var range = document.createRange();
-            range.setStart(n, i);
-            range.setEnd(n, i + ${word.length});
-            var box = range.getBoundingClientRect();
-            var y = box.top + box.height / 2;
-            return [[box.left + 1, y], [box.right - 1, y]];
-        }
-        return null;
-    })()`;
-}
+import {jsResults, printed, runShell, textFile, wordEnds} from './shell.mjs';
 
 // The application text holds "$", "<" and ">" with their "$" escapes.
 const lines = [ ' a  $$$< World $>& "q" é😀' ];
@@ -100,4 +81,16 @@ test('mouse commands that are unusable are refused with the line', async () => {
         assert.equal(status, 2, JSON.stringify(command));
         assert.match(output[output.length - 1].error, message, JSON.stringify(command));
     }
+});
+
+test('a click after a key typed with Shift puts the caret, as the Shift key is up again', async () => {
+    const [from] = await locate();
+    const {status, output, stderr} = await runShell(
+        [
+            {key : '>', shift : true}, {mouse : 'click', x : from[0], y : from[1]},
+            {js : 'document.getSelection().isCollapsed'}
+        ],
+        [ '--text', textFile(lines) ]);
+    assert.equal(status, 0, stderr);
+    assert.deepEqual(jsResults(output), [ true ]);
 });

@@ -58,10 +58,11 @@ export function runProgram(program, args, {input = '', env = {}} = {}) {
 // Runs the shell with the script (an array of command objects or raw lines) on standard input.
 // Answers { status, output: [parsed JSON lines], stderr }.
 export async function runShell(script, args = []) {
-    const {status, stdout, stderr} = await runProgram(shellPath(), [ '--offscreen', '--script', '-', ...args ], {
-        input : scriptText(script),
-        env : {QT_QPA_PLATFORM : 'offscreen', FONTCONFIG_FILE : fontconfigFile()},
-    });
+    const {status, stdout, stderr} =
+        await runProgram(shellPath(), [ '--offscreen', '--script', '-', ...args ], {
+            input : scriptText(script),
+            env : {QT_QPA_PLATFORM : 'offscreen', FONTCONFIG_FILE : fontconfigFile()},
+        });
     return {status, output : outputLines(stdout), stderr};
 }
 
@@ -83,4 +84,23 @@ export function scriptText(script) {
 // The JSON lines of the shell's standard output.
 export function outputLines(stdout) {
     return stdout.split('\n').filter((l) => l.trim().length > 0).map((l) => JSON.parse(l));
+}
+
+// The page points inside the first and last character of the word, at half the line's height: a
+// drag between them selects the word (each end lies before the middle of its character's far side).
+export function wordEnds(word) {
+    return `(function () {
+        var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+            var i = n.data.indexOf(${JSON.stringify(word)});
+            if (i < 0) continue;
+            var range = document.createRange();
+            range.setStart(n, i);
+            range.setEnd(n, i + ${word.length});
+            var box = range.getBoundingClientRect();
+            var y = box.top + box.height / 2;
+            return [[box.left + 1, y], [box.right - 1, y]];
+        }
+        return null;
+    })()`;
 }

@@ -387,10 +387,22 @@ private:
             else if (name == "non-editable")
             {
                 Check(!inNonEditable, "a non-editable element inside another");
-                allowed = {"reftexttype", "data-text", "data-name", "svgrecreationpolicy"};
+                allowed = {"reftexttype",   "data-text",   "data-name", "svgrecreationpolicy",
+                           "oncontextmenu", "onmouseover", "onmouseout"};
                 const char* type = Attribute(e, "reftexttype");
                 Check(type && Allowed(type, {"Symbol", "Fraction", "Reference", "Character", "Unparsed"}),
                       "a non-editable element of a kind the host does not write");
+                // The only script the host writes: the page's own menu and tooltip handlers, verbatim.
+                const std::pair<const char*, const char*> handlers[] = {
+                    {"oncontextmenu", "NotifyContextMenu(event, this)"},
+                    {"onmouseover", "NotifyMouseHover(event, this)"},
+                    {"onmouseout", "NotifyMouseOut(event, this)"}};
+                for (const auto& [handler, call] : handlers)
+                {
+                    const char* value = Attribute(e, handler);
+                    Check(!value || std::string_view(value) == call,
+                          "an element handler other than the page's");
+                }
             }
             else
                 Fail("an HTML element the host does not write");

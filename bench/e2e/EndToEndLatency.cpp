@@ -12,7 +12,6 @@
 //                         [--host reference|none] [--json FILE]
 
 #include "FloorPage.hxx"
-#include "ReferenceHost.hxx"
 #include "vosk/CustomMacro.hxx"
 #include "vosk/MT.hxx"
 #include "vosk/OM.hxx"
@@ -24,6 +23,7 @@
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
+#include "wysiwyg_reference/ReferenceHost.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <QApplication>
@@ -136,7 +136,7 @@ double Median(std::vector<double> values)
 class BlockDialog
 {
 public:
-    BlockDialog(const std::vector<std::string>& lines, bool referenceHost)
+    BlockDialog(const std::vector<std::string>& lines, bool referenceHost) : m_lineCount(lines.size())
     {
         Vosk::UITools::WebInterfaceCustomMacro::SetJournalActive(true);
         Vosk::Property::List list(1);
@@ -228,7 +228,6 @@ public:
     std::optional<double> Type(QChar character)
     {
         const std::size_t before = m_keystrokes;
-        const std::size_t lineCount = m_editor->GetUncommittedApplicationText().size();
         const Clock::time_point start = Clock::now();
         Press(m_target, character);
         if (!WaitFor([&] { return m_keystrokes != before; }))
@@ -236,9 +235,14 @@ public:
         const double latency = Milliseconds(m_lastKeystroke - start);
         // The text the block holds now ends with the typed character.
         const auto text = m_editor->GetUncommittedApplicationText();
-        if (text.size() != lineCount || text.empty() || text.back().str().empty() ||
+        if (text.size() != m_lineCount || text.empty() || text.back().str().empty() ||
             text.back().str().back() != character.toLatin1())
+        {
+            std::cerr << "wysiwygui_e2e_latency: after '" << character.toLatin1() << "' the text has "
+                      << text.size() << " lines (" << m_lineCount << " expected), the last \""
+                      << (text.empty() ? std::string() : text.back().str()) << "\"\n";
             return std::nullopt;
+        }
         if (!Settle())
             return std::nullopt;
         return latency;
@@ -264,6 +268,7 @@ private:
     std::unique_ptr<Vosk::QtHost::QtWebAppHost> m_host;
     std::unique_ptr<Vosk::MT::DialogItems> m_items;
     QWidget* m_target = nullptr;
+    std::size_t m_lineCount = 0;
     std::size_t m_keystrokes = 0;
     Clock::time_point m_lastKeystroke;
 };
@@ -379,7 +384,8 @@ int main(int argc, char** argv)
     }
 
     json results = {{"keys", keys}, {"rounds", rounds}, {"host", referenceHost ? "reference" : "none"}};
-    std::printf("| lines | block p50 / p95 ms | floor p50 / p95 ms | block / floor p50 | block / floor p95 |\n");
+    std::printf(
+        "| lines | block p50 / p95 ms | floor p50 / p95 ms | block / floor p50 | block / floor p95 |\n");
     std::printf("|---|---|---|---|---|\n");
     for (const int size : sizes)
     {

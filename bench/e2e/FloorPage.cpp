@@ -50,8 +50,9 @@ FloorPage::FloorPage(const std::vector<std::string>& lines, QWidget* parent)
     for (const auto& line : lines)
         body += Escaped(line) + "<br>";
     const QString html =
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>" + QString::fromUtf8(channelScript.readAll()) +
-        "</script></head><body contenteditable=\"true\">" + body +
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>" +
+        QString::fromUtf8(channelScript.readAll()) + "</script></head><body contenteditable=\"true\">" +
+        body +
         "</body><script>"
         "new QWebChannel(qt.webChannelTransport, function (channel) {"
         "  var floor = channel.objects.floor;"

@@ -52,8 +52,8 @@ public:
     void RoundTrip(std::function<void()> done);
 
 private:
-    QWebEngineView* m_view = nullptr; // owned through the Qt parent
-    QWebChannel* m_channel = nullptr; // owned through the view
+    QWebEngineView* m_view = nullptr;    // owned through the Qt parent
+    QWebChannel* m_channel = nullptr;    // owned through the view
     FloorReceiver* m_receiver = nullptr; // owned through the view
 };
 

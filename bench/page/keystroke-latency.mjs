@@ -22,6 +22,8 @@
 //   node bench/page/keystroke-latency.mjs [--sizes 1,100,1000,5000] [--keys 200] [--rounds 3]
 //        [--editors page,contenteditable,quill,prosemirror] [--json FILE]
 //        [--profile DIR]   (a CPU profile of the page at each size, DevTools format, with a summary)
+//        [--earlier-page-tool FILE]   (one more editor, "earlier": the page as that page tool prints
+//                          it, e.g. the page of an earlier commit, to compare a change side by side)
 //
 // The page tool is the build tree's (WYSIWYG_PAGE_TOOL, else build/apps/wysiwyg-page/wysiwyg-page);
 // chromium is WYSIWYG_CHROMIUM or chromium on PATH.
@@ -42,6 +44,7 @@ const {values : options} = parseArgs({
         editors : {type : 'string', default : 'page,contenteditable,quill,prosemirror'},
         json : {type : 'string'},
         profile : {type : 'string'},
+        'earlier-page-tool' : {type : 'string'},
     },
 });
 const sizes = options.sizes.split(',').map(Number);
@@ -49,8 +52,10 @@ const keyCount = Number(options.keys);
 const rounds = Number(options.rounds);
 const warmup = Number(options.warmup);
 const editors = options.editors.split(',');
+if (options['earlier-page-tool'])
+    editors.push('earlier');
 for (const name of editors) {
-    if (![ 'page', 'contenteditable', 'quill', 'prosemirror' ].includes(name))
+    if (![ 'page', 'contenteditable', 'quill', 'prosemirror', 'earlier' ].includes(name))
         throw new Error(`unknown editor ${name}`);
 }
 
@@ -161,8 +166,19 @@ async function serveComparisonEditors(page) {
 
 // Opens one editor holding the lines with the caret at their end; resolves to { page, close }.
 async function openEditor(browser, name, lines) {
-    if (name === 'page') {
-        const editor = await openEditorPage(browser);
+    if (name === 'page' || name === 'earlier') {
+        const tool = process.env.WYSIWYG_PAGE_TOOL;
+        if (name === 'earlier')
+            process.env.WYSIWYG_PAGE_TOOL = options['earlier-page-tool'];
+        let editor;
+        try {
+            editor = await openEditorPage(browser);
+        } finally {
+            if (tool === undefined)
+                delete process.env.WYSIWYG_PAGE_TOOL;
+            else
+                process.env.WYSIWYG_PAGE_TOOL = tool;
+        }
         const {page} = editor;
         await page.evaluate(RECORDER);
         // The host's interop object keeps nothing: it stamps "OnKeystroke" when it arrives.

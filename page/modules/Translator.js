@@ -110,10 +110,29 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         if (!elem || elem.nodeType !== Node.TEXT_NODE)
             return;
         var text = elem.data;
-        if (focusNode && elem === focusNode)
-            text = text.substring(0, endIndex);
-        text = tr.UpdateBlockFontCharacter(tr.ReplaceInvisibleCharFromString(text));
-        textVal.data += tr.ReplaceAll(text, '\u00A0', ' ');
+        if (focusNode && elem === focusNode) {
+            textVal.data += tr.TranslateText(text.substring(0, endIndex));
+            return;
+        }
+        // The whole body is translated on every key, and a key changes one text: the others' last
+        // translations still hold while their data is the same.
+        var cached = tr.s_translatedTexts.get(elem);
+        if (!cached || cached.data !== text) {
+            cached = {data : text, translated : tr.TranslateText(text)};
+            tr.s_translatedTexts.set(elem, cached);
+        }
+        textVal.data += cached.translated;
+    },
+
+    // Text nodes' last translations, by node (see ExtractTextContent).
+    s_translatedTexts : new WeakMap(),
+
+    // A text's contribution: placeholders dropped, markup characters escaped, no-break spaces written
+    // as spaces.
+    TranslateText : function(text) {
+        var tr = WYSIWYG.Translator;
+        return tr.ReplaceAll(tr.UpdateBlockFontCharacter(tr.ReplaceInvisibleCharFromString(text)), '\u00A0',
+                             ' ');
     },
 
     // Ends the running line, empty or not. A lone half of a surrogate pair has no UTF-8 form, and a

@@ -65,7 +65,7 @@ export function summariseProfile(profile, count = 15) {
             totalByName.set(onStack, (totalByName.get(onStack) ?? 0) + us);
         }
     }
-    const rows = (map) => [...map ]
+    const rows = (map) => [...map]
                               .sort((a, b) => b[1] - a[1])
                               .slice(0, count)
                               .map(([ name, us ]) => ({name, ms : us / 1000, percent : (100 * us) / total}));

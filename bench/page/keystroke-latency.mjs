@@ -31,9 +31,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {parseArgs} from 'node:util';
 
-import {launchBrowser, openEditorPage, pageFontFamilies, setBody, sourceDir} from '../../tests/page/harness.mjs';
+import {
+    launchBrowser,
+    openEditorPage,
+    pageFontFamilies,
+    setBody,
+    sourceDir
+} from '../../tests/page/harness.mjs';
 
-import {lineHtml, summariseProfile, typedKeys, benchLines} from './bench-support.mjs';
+import {benchLines, lineHtml, summariseProfile, typedKeys} from './bench-support.mjs';
 
 const {values : options} = parseArgs({
     options : {
@@ -55,7 +61,7 @@ const editors = options.editors.split(',');
 if (options['earlier-page-tool'])
     editors.push('earlier');
 for (const name of editors) {
-    if (![ 'page', 'contenteditable', 'quill', 'prosemirror', 'earlier' ].includes(name))
+    if (!['page', 'contenteditable', 'quill', 'prosemirror', 'earlier'].includes(name))
         throw new Error(`unknown editor ${name}`);
 }
 
@@ -109,8 +115,10 @@ window.benchCaretAtEnd = () => { quill.focus(); quill.setSelection(quill.getLeng
 }
 
 function proseMirrorDocument() {
-    const modules = [ 'prosemirror-model', 'prosemirror-state', 'prosemirror-transform', 'prosemirror-view',
-                      'prosemirror-schema-basic', 'orderedmap' ];
+    const modules = [
+        'prosemirror-model', 'prosemirror-state', 'prosemirror-transform', 'prosemirror-view',
+        'prosemirror-schema-basic', 'orderedmap'
+    ];
     const imports = Object.fromEntries(modules.map((name) => [name, `/node_modules/${name}/dist/index.js`]));
     return `<!DOCTYPE html><html><head><meta charset="utf-8"><script>${RECORDER}</script>
 <link rel="stylesheet" href="/node_modules/prosemirror-view/style/prosemirror.css">
@@ -237,7 +245,8 @@ async function typeKeys(page, keys) {
     });
     for (const key of keys.slice(warmup))
         await page.keyboard.press(key);
-    return page.evaluate(() => ({report : window.__bench.report.slice(), laidOut : window.__bench.laidOut.slice()}));
+    return page.evaluate(
+        () => ({report : window.__bench.report.slice(), laidOut : window.__bench.laidOut.slice()}));
 }
 
 function percentile(samples, p) {
@@ -282,7 +291,13 @@ async function main() {
                         if (samples.report.length !== keyCount)
                             throw new Error(`${name} at ${size} lines reported ${samples.report.length} of ${
                                 keyCount} keys`);
+                        // Space keys apart from the others: the page rewrites the text's blanks after one.
+                        const measured = keys.slice(warmup);
+                        const ofKeys = (space) =>
+                            samples.report.filter((_, i) => (measured[i] === 'Space') === space);
                         figures[name] = {
+                            spaceP50 : percentile(ofKeys(true), 50),
+                            otherP50 : percentile(ofKeys(false), 50),
                             p50 : percentile(samples.report, 50),
                             p95 : percentile(samples.report, 95),
                             laidOutP50 : percentile(samples.laidOut, 50),
@@ -297,12 +312,23 @@ async function main() {
             const entry = {};
             for (const name of editors) {
                 const of = (field) => median(perRound.map((figures) => figures[name][field]));
-                entry[name] = {p50 : of('p50'), p95 : of('p95'), laidOutP50 : of('laidOutP50'),
-                               laidOutP95 : of('laidOutP95')};
+                entry[name] = {
+                    p50 : of('p50'),
+                    p95 : of('p95'),
+                    laidOutP50 : of('laidOutP50'),
+                    laidOutP95 : of('laidOutP95'),
+                    spaceP50 : of('spaceP50'),
+                    otherP50 : of('otherP50')
+                };
                 if (name !== 'page' && editors.includes('page')) {
-                    const ratio = (field) => median(perRound.map((figures) => figures.page[field] / figures[name][field]));
-                    entry[name].pageRatio = {p50 : ratio('p50'), p95 : ratio('p95'), laidOutP50 : ratio('laidOutP50'),
-                                             laidOutP95 : ratio('laidOutP95')};
+                    const ratio = (field) =>
+                        median(perRound.map((figures) => figures.page[field] / figures[name][field]));
+                    entry[name].pageRatio = {
+                        p50 : ratio('p50'),
+                        p95 : ratio('p95'),
+                        laidOutP50 : ratio('laidOutP50'),
+                        laidOutP95 : ratio('laidOutP95')
+                    };
                 }
             }
             results.sizes[size] = entry;
@@ -327,10 +353,13 @@ const ratio = (value) => value.toFixed(2);
 function printSize(size, entry) {
     console.log(`${size} lines:`);
     for (const [name, figures] of Object.entries(entry)) {
-        console.log(`  ${name.padEnd(16)} report p50 ${ms(figures.p50)} ms p95 ${ms(figures.p95)} ms; laid out p50 ${
-            ms(figures.laidOutP50)} ms p95 ${ms(figures.laidOutP95)} ms`);
+        console.log(
+            `  ${name.padEnd(16)} report p50 ${ms(figures.p50)} ms p95 ${ms(figures.p95)} ms; laid out p50 ${
+                ms(figures.laidOutP50)} ms p95 ${ms(figures.laidOutP95)} ms; p50 of Space ${
+                ms(figures.spaceP50)} ms, of the other keys ${ms(figures.otherP50)} ms`);
         if (figures.profile) {
-            console.log(`  profile of the page (self time, ${figures.profile.totalMs.toFixed(0)} ms sampled):`);
+            console.log(
+                `  profile of the page (self time, ${figures.profile.totalMs.toFixed(0)} ms sampled):`);
             for (const row of figures.profile.top)
                 console.log(`    ${row.percent.toFixed(1).padStart(5)} %  ${row.name}`);
             console.log('  inclusive:');
@@ -347,7 +376,8 @@ function printTable(results) {
     console.log(`| page vs | ${sizes.map((size) => `${size} line${size === '1' ? '' : 's'}`).join(' | ')} |`);
     console.log(`|---|${sizes.map(() => '---').join('|')}|`);
     for (const name of editors.filter((name) => name !== 'page')) {
-        for (const [label, a, b] of [[ 'reported', 'p50', 'p95' ], [ 'laid out', 'laidOutP50', 'laidOutP95' ]]) {
+        for (const [label, a, b] of [[ 'reported', 'p50', 'p95' ],
+                                     [ 'laid out', 'laidOutP50', 'laidOutP95' ]]) {
             const cells = sizes.map((size) => {
                 const r = results.sizes[size][name].pageRatio;
                 return r ? `${ratio(r[a])} / ${ratio(r[b])}` : '-';
@@ -356,7 +386,8 @@ function printTable(results) {
         }
     }
     console.log(`| page, reported, p50 / p95 ms | ${
-        sizes.map((size) => `${ms(results.sizes[size].page.p50)} / ${ms(results.sizes[size].page.p95)}`).join(' | ')} |`);
+        sizes.map((size) => `${ms(results.sizes[size].page.p50)} / ${ms(results.sizes[size].page.p95)}`)
+            .join(' | ')} |`);
 }
 
 await main();

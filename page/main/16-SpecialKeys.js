@@ -160,31 +160,31 @@ function OverrideTyping(keys) {
     return "appended";
 }
 
-// Appends the typed character to the caret's text with the text already as KeepTypedTextInModel
-// leaves it (its blanks kept, its placeholder gone), and puts the caret after it: one write of the
-// text and one placement of the caret. Every write and every placement makes the browser lay out
-// the whole body again before it can place the caret.
+// Appends the typed character to the caret's text with the text as KeepTypedTextInModel leaves it
+// (its blanks kept, its placeholder gone), and puts the caret after it once: every caret placement
+// after a write makes the browser lay out the whole body again. The writes are those the clean-up
+// would make (appending keeps the places of other ranges in the text, such as a pending fraction
+// request's, as the browser's typing would; removing the placeholder moves them by one).
 function AppendTypedCharacter(node, character, spaceTyped) {
     var nm = WYSIWYG.NodeManagement;
     var appended = node.data + character;
-    var data = appended;
+    var kept = appended;
     if (spaceTyped)
-        data = WYSIWYG.Translator.ReplaceAll(data, " ", "\u00A0");
+        kept = WYSIWYG.Translator.ReplaceAll(appended, " ", "\u00A0");
     else if (!nm.IsSvg(node))
-        data = nm.KeepSpacesOfString(data);
-    var caret = data.length;
-    var invisible = nm.GetInvisibleTextCharacterFromString(data);
+        kept = nm.KeepSpacesOfString(appended);
+    if (kept === appended)
+        node.appendData(character);
+    else
+        node.data = kept;
+    var caret = node.length;
+    var invisible = nm.GetInvisibleTextCharacter(node);
     if (invisible !== null) {
         // The caret keeps its place among the visible characters.
-        data = data.slice(0, invisible) + data.slice(invisible + 1);
+        node.deleteData(invisible, 1);
         if (caret > invisible)
             caret--;
     }
-    // Appending keeps the places of other ranges in the text, as the browser's typing would.
-    if (data === appended)
-        node.appendData(character);
-    else
-        node.data = data;
     WYSIWYG.SelectionUtils.SetCursor(node, caret);
 }
 

@@ -47,6 +47,59 @@ private:
     int m_depth = 0;
 };
 
+// The document of a JSON text in one pass: the DOM builder, refusing nesting deeper than the limit
+// as DepthCheck does before anything deeper is built. The page's reports are long texts read on
+// every key; checking them first and building them after read each twice.
+class DepthLimitedBuilder
+{
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit DepthLimitedBuilder(Json& document) : m_builder(document, false) {}
+
+    bool null() { return m_builder.null(); }
+    bool boolean(bool value) { return m_builder.boolean(value); }
+    bool number_integer(number_integer_t value) { return m_builder.number_integer(value); }
+    bool number_unsigned(number_unsigned_t value) { return m_builder.number_unsigned(value); }
+    bool number_float(number_float_t value, const string_t& text)
+    {
+        return m_builder.number_float(value, text);
+    }
+    bool string(string_t& value) { return m_builder.string(value); }
+    bool binary(binary_t& value) { return m_builder.binary(value); }
+    bool start_object(std::size_t count)
+    {
+        return ++m_depth <= DataContract::MaxDepth && m_builder.start_object(count);
+    }
+    bool key(string_t& value) { return m_builder.key(value); }
+    bool end_object()
+    {
+        --m_depth;
+        return m_builder.end_object();
+    }
+    bool start_array(std::size_t count)
+    {
+        return ++m_depth <= DataContract::MaxDepth && m_builder.start_array(count);
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return m_builder.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error)
+    {
+        return m_builder.parse_error(position, token, error);
+    }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<Json> m_builder;
+    int m_depth = 0;
+};
+
 std::string Dump(const Json& value)
 {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -269,10 +322,11 @@ std::optional<std::string> DataContract::RewrittenObjectOrArray(std::string_view
 bool DataContract::FromJsonString(std::string_view json, std::vector<std::string>* takenKeys,
                                   std::vector<std::string>* presentKeys)
 {
-    if (!IsJsonText(json))
-        return false;
-    const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (!document.is_object())
+    Json document;
+    DepthLimitedBuilder builder(document);
+    if (!Json::sax_parse(json.begin(), json.end(), &builder, nlohmann::detail::input_format_t::json, true,
+                         false) ||
+        !document.is_object())
         return false;
     Read(document, takenKeys, presentKeys);
     return true;

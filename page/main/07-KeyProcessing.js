@@ -184,6 +184,11 @@ function ProcessTextNode(keys) {
     if (keys.keyCode === 13)
         return;
     ProcessTextTransfer(keys);
+    ProcessTextNodeAfterTransfer(keys);
+}
+
+// The clean-up after the typed text is in the model.
+function ProcessTextNodeAfterTransfer(keys) {
     ProcessUnsupportedFormatNode(keys.keyCode, keys.key);
     ValidateBRAtEnd();
     // The browser's own Backspace or Delete may have emptied the line, or left a space at an edge.

@@ -3,7 +3,7 @@
 // The JSON text of a ClientData record of the body as it is now. Every report goes through here, so
 // innerBodyHTML always holds the last reported body.
 function GetClientData() {
-    innerBodyHTML = document.body.innerHTML;
+    innerBodyHTML = ReadBodyHtml();
     var clientData = new ClientData();
     clientData.MbdJsonText = WYSIWYG.Translator.GetMBDText(document.body, null, 0, false);
     clientData.BodyInnerHtml = innerBodyHTML;

@@ -137,29 +137,55 @@ function KeepCaretOnEmptyLine() {
 }
 
 // Inserts a typed character where the browser would recreate formats the page does not hold: over a
-// selected range (the character takes the format of the replaced text), and at the end of a text
-// right before a line break (the browser might bring back a format span deleted there). Returns
-// whether it did.
+// selected range (the character takes the format of the replaced text: "replaced"), and at the end
+// of a text right before a line break (the browser might bring back a format span deleted there:
+// "appended"). Returns which it did, or null.
 function OverrideTyping(keys) {
     var nm = WYSIWYG.NodeManagement;
-    var su = WYSIWYG.SelectionUtils;
     var character = GetTypedCharacter(keys);
     var selection = document.getSelection();
     if (character === null || !selection || selection.rangeCount === 0)
-        return false;
-    if (su.IsRangeSelected()) {
+        return null;
+    if (WYSIWYG.SelectionUtils.IsRangeSelected()) {
         ReplaceSelectionByText(character);
-        return true;
+        return "replaced";
     }
     var node = GetCaretEditableTextNode();
     if (!node || selection.focusOffset !== node.length)
-        return false;
+        return null;
     var next = nm.FindAdjacentElement(node, "NEXT");
     if (!next || next.nodeName !== "BR")
-        return false;
-    node.appendData(character);
-    su.SetCursor(node, node.length);
-    return true;
+        return null;
+    AppendTypedCharacter(node, character, keys.keyCode === 32 || keys.key === " ");
+    return "appended";
+}
+
+// Appends the typed character to the caret's text with the text as KeepTypedTextInModel leaves it
+// (its blanks kept, its placeholder gone), and puts the caret after it once: every caret placement
+// after a write makes the browser lay out the whole body again. The writes are those the clean-up
+// would make (appending keeps the places of other ranges in the text, such as a pending fraction
+// request's, as the browser's typing would; removing the placeholder moves them by one).
+function AppendTypedCharacter(node, character, spaceTyped) {
+    var nm = WYSIWYG.NodeManagement;
+    var appended = node.data + character;
+    var kept = appended;
+    if (spaceTyped)
+        kept = WYSIWYG.Translator.ReplaceAll(appended, " ", "\u00A0");
+    else if (!nm.IsSvg(node))
+        kept = nm.KeepSpacesOfString(appended);
+    if (kept === appended)
+        node.appendData(character);
+    else
+        node.data = kept;
+    var caret = node.length;
+    var invisible = nm.GetInvisibleTextCharacter(node);
+    if (invisible !== null) {
+        // The caret keeps its place among the visible characters.
+        node.deleteData(invisible, 1);
+        if (caret > invisible)
+            caret--;
+    }
+    WYSIWYG.SelectionUtils.SetCursor(node, caret);
 }
 
 // Puts the text in place of the selected range; it takes the format of the replaced text.
@@ -244,9 +270,14 @@ function ProcessKeyDown(keys) {
     // Alt with a key is a shortcut for the host (reported above), not typing.
     if (keys.altKey)
         return false;
-    if (IsTypeableKeyCharCode(keyCode) && OverrideTyping(keys)) {
+    var typed = IsTypeableKeyCharCode(keyCode) ? OverrideTyping(keys) : null;
+    if (typed !== null) {
         WYSIWYG.WYSIWYGConsole.Print("NotifyKeyDown: overrideTyping");
-        ProcessTextNode(keys);
+        // An appended character's text is in the model already (AppendTypedCharacter).
+        if (typed === "appended")
+            ProcessTextNodeAfterTransfer(keys);
+        else
+            ProcessTextNode(keys);
         NotifyDataChangedAlways();
         return true;
     }

@@ -36,9 +36,37 @@ function NotifyKeyUp(event) {
 // Sends "OnKeystroke" when the body differs from what was last reported, and always for an empty
 // body (an empty body must reach the native side every time).
 function NotifyDataChanged() {
-    var html = document.body.innerHTML;
+    var html = ReadBodyHtml();
     if (html !== innerBodyHTML || html.length === 0) {
         innerBodyHTML = html;
         WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeystroke", GetClientData());
     }
+}
+
+// The body's innerHTML. Serialising a long body costs more than anything else a key does, and most
+// keys ask for it twice or three times (the check for a change, the report, the check after the key
+// is released): while nothing below the body changed since the last serialisation, that text is
+// still the body's. A mutation observer on the body tells; its records are taken synchronously, so a
+// change made just before the call is seen.
+var s_bodyHtml = {body : null, html : "", changed : true, observer : null};
+
+function ReadBodyHtml() {
+    var body = document.body;
+    var cache = s_bodyHtml;
+    if (!cache.observer)
+        cache.observer = new MutationObserver(function() { s_bodyHtml.changed = true; });
+    if (cache.body !== body) {
+        cache.observer.disconnect();
+        cache.body = body;
+        cache.changed = true;
+        cache.observer.observe(body,
+                               {childList : true, subtree : true, characterData : true, attributes : true});
+    }
+    if (cache.observer.takeRecords().length > 0)
+        cache.changed = true;
+    if (cache.changed) {
+        cache.html = body.innerHTML;
+        cache.changed = false;
+    }
+    return cache.html;
 }

@@ -94,12 +94,14 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         WYSIWYG.SelectionUtils.SetCaretAtOffsetOnTextNode(text, text.length);
     },
 
-    // A caret at (startNode, index) as the only range, scrolled into view. Text nodes only.
+    // A caret at (startNode, index) as the only range, scrolled into view. Text nodes only. Collapsing
+    // the selection there is one selection update; removing the ranges and adding a new one is two,
+    // each of which costs the browser a pass over the whole body's layout in a long text.
     SetCursor : function(startNode, index) {
         var su = WYSIWYG.SelectionUtils;
         if (!su.IsTextNode(startNode))
             return;
-        su.SelectRange(startNode, index, startNode, index);
+        document.getSelection().collapse(startNode, su.ClampOffset(startNode, index));
         su.ScrollToCaretPosition();
     },
 

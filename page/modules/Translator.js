@@ -110,17 +110,42 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         if (!elem || elem.nodeType !== Node.TEXT_NODE)
             return;
         var text = elem.data;
-        if (focusNode && elem === focusNode)
-            text = text.substring(0, endIndex);
-        text = tr.UpdateBlockFontCharacter(tr.ReplaceInvisibleCharFromString(text));
-        textVal.data += tr.ReplaceAll(text, '\u00A0', ' ');
+        if (focusNode && elem === focusNode) {
+            textVal.data += tr.TranslateText(text.substring(0, endIndex));
+            return;
+        }
+        // The whole body is translated on every key, and a key changes one text: the others' last
+        // translations still hold while their data is the same.
+        var cached = tr.s_translatedTexts.get(elem);
+        if (!cached || cached.data !== text) {
+            cached = {data : text, translated : tr.TranslateText(text)};
+            tr.s_translatedTexts.set(elem, cached);
+        }
+        textVal.data += cached.translated;
+    },
+
+    // Text nodes' last translations, by node (see ExtractTextContent).
+    s_translatedTexts : new WeakMap(),
+
+    // A text's contribution: placeholders dropped, markup characters escaped, no-break spaces written
+    // as spaces.
+    TranslateText : function(text) {
+        var tr = WYSIWYG.Translator;
+        return tr.ReplaceAll(tr.UpdateBlockFontCharacter(tr.ReplaceInvisibleCharFromString(text)), '\u00A0',
+                             ' ');
     },
 
     // Ends the running line, empty or not. A lone half of a surrogate pair has no UTF-8 form, and a
     // report holding one could not be read by the host at all: it is written as U+FFFD, so that the
     // rest of the text still arrives.
+    LONE_SURROGATE : /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/,
+
     AppendText : function(textVal, mbdTextLines) {
-        mbdTextLines.push(textVal.data.replace(/\p{Cs}/gu, '\uFFFD'));
+        var line = textVal.data;
+        // Lines almost never hold a lone half; a search for one by code units is far faster than the
+        // replacement by code points, which only a line holding one needs.
+        mbdTextLines.push(WYSIWYG.Translator.LONE_SURROGATE.test(line) ? line.replace(/\p{Cs}/gu, '\uFFFD')
+                                                                       : line);
         textVal.data = '';
     },
 
@@ -133,10 +158,21 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
     },
 
     // "$", "<" and ">" are the host's markup characters; typed ones are written with a "$" in front.
+    // A scan by code units: a text is translated on every key, and a global regular expression with
+    // a replacement pattern costs several times as much.
     UpdateBlockFontCharacter : function(nodeText) {
         if (typeof nodeText !== 'string')
             return nodeText;
-        return nodeText.replace(/[$<>]/g, '$$$&');
+        var out = null;
+        var last = 0;
+        for (var i = 0; i < nodeText.length; i++) {
+            var c = nodeText.charCodeAt(i);
+            if (c === 36 || c === 60 || c === 62) {
+                out = (out === null ? '' : out) + nodeText.slice(last, i) + '$';
+                last = i;
+            }
+        }
+        return out === null ? nodeText : out + nodeText.slice(last);
     },
 
     ReplaceInvisibleCharFromString : function(textStr) {
@@ -147,7 +183,8 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
 
     // Every occurrence of searchvalue replaced by newValue (plain text, no patterns).
     ReplaceAll : function(stringToProcess, searchvalue, newValue) {
-        if (typeof stringToProcess !== 'string' || typeof searchvalue !== 'string' || searchvalue === '')
+        if (typeof stringToProcess !== 'string' || typeof searchvalue !== 'string' || searchvalue === '' ||
+            stringToProcess.indexOf(searchvalue) < 0)
             return stringToProcess;
         return stringToProcess.split(searchvalue).join(newValue);
     },

@@ -43,9 +43,25 @@ WYSIWYG.Macro.KeyboardMacroData = function(event) {
     this.shiftKey = event.shiftKey;
     this.ctrlKey = event.ctrlKey;
     this.altKey = event.altKey;
-    this.capsLock = event.getModifierState('CapsLock');
-    this.numLock = event.getModifierState('NumLock');
+    this.capsLock = event.getModifierState('CapsLock') || WYSIWYG.Macro.ShowsCapsLock(event);
+    this.numLock = event.getModifierState('NumLock') || WYSIWYG.Macro.ShowsNumLock(event);
 };
+
+// Qt WebEngine: key events carry no Caps Lock or Num Lock state (Qt has no modifier for either), so
+// getModifierState answers false for both even while a lock is on; the key itself tells. A letter
+// whose case goes against Shift was typed with Caps Lock on.
+WYSIWYG.Macro.ShowsCapsLock = function(event) {
+    var key = event.key;
+    if (typeof key !== 'string' || Array.from(key).length !== 1)
+        return false;
+    var upper = key.toUpperCase(), lower = key.toLowerCase();
+    return upper !== lower && (key === upper) !== event.shiftKey;
+};
+
+// A keypad key that types a digit or the decimal separator was pressed with Num Lock on (with it off
+// the same keys are Home, ArrowLeft, Delete, ...).
+WYSIWYG.Macro.ShowsNumLock = function(
+    event) { return /^Numpad(\d|Decimal)$/.test(event.code) && /^[\d.,]$/.test(event.key); };
 
 // The event data of "MacroRecord": the record's name and its fields as a JSON text of their own.
 WYSIWYG.Macro.MacroData = function(name, fields) {

@@ -116,6 +116,22 @@ test('a selection made with a mouse drag is recorded and replayed; no replay mes
     assert.deepEqual(printed(replayed.output, 'messages'), [ [] ], 'no replay message');
 });
 
+test('letters typed with Caps Lock on replay in the case they were typed', async () => {
+    // "A" and "C" without Shift come from a keyboard whose Caps Lock is on; "b" with it off.
+    const journal = path.join(tempDir(), 'j.txt');
+    const recorded = await runShell(
+        [ {key : 'A'}, {type : 'b'}, {key : 'C'}, {focus : false}, {print : 'applicationText'} ],
+        [ '--record', journal ]);
+    assert.equal(recorded.status, 0, recorded.stderr);
+    assert.deepEqual(printed(recorded.output, 'applicationText'), [ [ 'AbC' ] ]);
+    const keys = journalRecords(journal).filter(([ r ]) => r.startsWith('KEYBOARD')).map(([ r ]) => r);
+    assert.deepEqual(keys, [ 'KEYBOARD 65 0 0 0 1 0', 'KEYBOARD 66 0 0 0 0 0', 'KEYBOARD 67 0 0 0 1 0' ]);
+    const replayed = await runShell(afterReplay, [ '--replay', journal ]);
+    assert.equal(replayed.status, 0, replayed.stderr);
+    assert.deepEqual(printed(replayed.output, 'applicationText'), [ [ 'AbC' ] ]);
+    assert.deepEqual(printed(replayed.output, 'messages'), [ [] ]);
+});
+
 test('a long line with markup, spaces and characters outside the BMP comes back exactly from its chunks',
      async () => {
          const line = '  <b>$$ & "x" [y] \\ é😀𝐀 '.repeat(25) + ' \\';

@@ -71,6 +71,42 @@ describe('recording', () => {
              });
          });
 
+    test('Caps Lock and Num Lock are recorded from what the key typed when the event carries no lock state',
+         async () => {
+             await withEditor({}, async (editor) => {
+                 const from = await start(editor, '$&lt;é😀<br>');
+                 // "A" without Shift and "b" with Shift: typed with Caps Lock on; "c": off.
+                 await editor.page.keyboard.press('A');
+                 await editor.page.keyboard.press('Shift+b');
+                 await editor.page.keyboard.press('c');
+                 await editor.page.keyboard.press('Shift+Digit4');
+                 // The keypad's 7 with Num Lock off, then with it on (sent as the browser's own input,
+                 // since the keyboard of the test tools has no Num Lock).
+                 await editor.page.keyboard.press('Numpad7');
+                 const cdp = await editor.page.context().newCDPSession(editor.page);
+                 for (const type of ['keyDown', 'keyUp'])
+                     await cdp.send('Input.dispatchKeyEvent', {
+                         type,
+                         key : '7',
+                         code : 'Numpad7',
+                         windowsVirtualKeyCode : 103,
+                         text : type === 'keyDown' ? '7' : undefined,
+                     });
+                 await settle(editor);
+                 const records = await recordsSince(editor, from);
+                 const locks = records.filter((r) => r.fields.keyCode !== 16)
+                                   .map((r) => [r.fields.keyName, r.fields.capsLock, r.fields.numLock]);
+                 assert.deepEqual(locks, [
+                     [ 'A', true, false ],
+                     [ 'b', true, false ],
+                     [ 'c', false, false ],
+                     [ '$', false, false ],
+                     [ 'Home', false, false ],
+                     [ '7', false, true ],
+                 ]);
+             });
+         });
+
     test('a selection made with keys is not recorded: replaying the keys makes it again', async () => {
         await withEditor({}, async (editor) => {
             const from = await start(editor, 'a b&lt;c<br>');

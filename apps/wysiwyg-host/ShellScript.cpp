@@ -26,8 +26,8 @@ const std::vector<std::string>& LineCalls()
 const std::vector<std::string>& PrintTargets()
 {
     static const std::vector<std::string> targets = {
-        "applicationText", "uncommittedText", "html",   "changed",  "builder", "clipboard",
-        "journal",         "assertions",      "events", "messages", "dialog",  "zoom"};
+        "applicationText", "uncommittedText", "html",     "changed", "builder", "clipboard", "journal",
+        "assertions",      "events",          "messages", "dialog",  "zoom",    "renderer"};
     return targets;
 }
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
@@ -474,6 +475,12 @@ json ShellSession::Impl::Print(const std::string& what)
         return {{"key", browser->ZoomKey().str()},
                 {"level", browser->ZoomLevel()},
                 {"factor", host->View()->zoomFactor()}};
+    }
+    if (what == "renderer")
+    {
+        // The process id of the page's renderer (0 while there is none), so that a test can end it.
+        QWebEngineView* web = host ? host->View() : nullptr;
+        return web ? json(static_cast<long long>(web->page()->renderProcessPid())) : json(nullptr);
     }
     if (what == "messages")
     {

@@ -87,6 +87,7 @@ private:
     QWebChannel* m_channel = nullptr;       // owned through Qt parent (this)
     QtWebChannelBridge* m_bridge = nullptr; // owned through Qt parent (this)
     std::shared_ptr<PDM::HostInterop::WebApp> m_webApp;
+    bool m_focusLostWithRenderer = false; // the view had the keyboard focus when its renderer died
     int m_nextSentinel = 1;
     std::map<int, std::function<void()>> m_sentinels;
 };

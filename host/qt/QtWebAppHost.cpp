@@ -184,9 +184,18 @@ bool QtWebAppHost::eventFilter(QObject* watched, QEvent* event)
     // goes on as it is. A press with Ctrl, Alt or Meta is a shortcut, not typing, and goes on too.
     if (event->type() != QEvent::KeyPress || m_closed)
         return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
+    // The receiver is found among the view's widgets by its address: Qt also delivers key events to
+    // objects being destroyed (the engine's window when its renderer's item goes), which must not be
+    // asked anything (qobject_cast calls a virtual function).
+    QWidget* widget = nullptr;
+    if (m_view && watched == m_view)
+        widget = m_view;
+    else if (m_view)
+        for (QWidget* child : m_view->findChildren<QWidget*>())
+            if (static_cast<QObject*>(child) == watched)
+                widget = child;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!Contains(widget) || !HasSupplementaryCharacter(key->text()) ||
+    if (!widget || !HasSupplementaryCharacter(key->text()) ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), key->nativeScanCode(),

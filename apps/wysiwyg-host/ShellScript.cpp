@@ -27,7 +27,7 @@ const std::vector<std::string>& PrintTargets()
 {
     static const std::vector<std::string> targets = {
         "applicationText", "uncommittedText", "html",     "changed", "builder", "clipboard", "journal",
-        "assertions",      "events",          "messages", "dialog",  "zoom",    "tooltip"};
+        "assertions",      "events",          "messages", "dialog",  "zoom",    "tooltip",   "renderer"};
     return targets;
 }
 

@@ -30,6 +30,7 @@
 #include <QPixmap>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
@@ -683,6 +684,12 @@ json ShellSession::Impl::Print(const std::string& what)
             {"text", tip.shown ? json(tip.text) : json(nullptr)},
             {"visible", QToolTip::isVisible()},
             {"visibleText", QToolTip::isVisible() ? json(QToolTip::text().toStdString()) : json(nullptr)}};
+    }
+    if (what == "renderer")
+    {
+        // The process id of the page's renderer (0 while there is none), so that a test can end it.
+        QWebEngineView* web = host ? host->View() : nullptr;
+        return web ? json(static_cast<long long>(web->page()->renderProcessPid())) : json(nullptr);
     }
     if (what == "messages")
     {

@@ -42,13 +42,29 @@ QtWebAppHost::QtWebAppHost(UIComp::HostInterop::UicompWebApp* component, QWidget
     // On the application: the widget inside the view that takes the keys is the engine's own and
     // changes with the page's renderer.
     qApp->installEventFilter(this);
-    connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_bridge->ResetPageInitialised(); });
+    // A new document has to start up again; a navigation the browser refused leaves the page as it is.
+    m_browser->SetNewDocumentHandler([this] { m_bridge->ResetPageInitialised(); });
     // A page that goes away takes the sentinels it was asked to answer with it: the new page answers.
     connect(m_view, &QWebEngineView::loadFinished, this,
             [this](bool)
             {
                 for (const auto& [token, done] : m_sentinels)
                     SendSentinel(token);
+                // The keyboard focus the renderer took with it comes back to the page loaded again.
+                if (m_focusLostWithRenderer && m_view && !m_closed)
+                {
+                    m_focusLostWithRenderer = false;
+                    m_view->setFocus(Qt::OtherFocusReason);
+                }
+            });
+    // A renderer that dies takes the widget with the keyboard focus with it; that is no focus loss of
+    // the user's, which would commit the text (the browser loads the page again).
+    connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int)
+            {
+                if (status != QWebEnginePage::NormalTerminationStatus &&
+                    Contains(QApplication::focusWidget()))
+                    m_focusLostWithRenderer = true;
             });
 
     if (m_component)
@@ -138,11 +154,28 @@ bool QtWebAppHost::Contains(const QWidget* widget) const
     return widget && m_view && (widget == m_view || m_view->isAncestorOf(widget));
 }
 
+QWidget* QtWebAppHost::ViewWidget(const QObject* watched) const
+{
+    if (!m_view || !watched)
+        return nullptr;
+    if (watched == m_view)
+        return m_view;
+    for (QWidget* child : m_view->findChildren<QWidget*>())
+        if (static_cast<const QObject*>(child) == watched)
+            return child;
+    return nullptr;
+}
+
 void QtWebAppHost::OnFocusChanged(QWidget* old, QWidget* now)
 {
     const bool had = Contains(old), has = Contains(now);
     if (had == has || !m_component)
         return;
+    // The focus went nowhere because its widget died with the renderer: it comes back with the page.
+    // Any other move (the user's, to another widget) is a focus loss as always.
+    if (m_focusLostWithRenderer && !now)
+        return;
+    m_focusLostWithRenderer = false;
     // The dialog framework tells the component's parent (the block) about its child.
     UIComp::HostInterop::UicompWebApp* component = m_component;
     if (UICOMP* parent = component->ask_parent())
@@ -199,7 +232,7 @@ void QtWebAppHost::NoteInput(QObject* watched, QEvent::Type type)
     case QEvent::Hide:
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-        if (Contains(qobject_cast<QWidget*>(watched)))
+        if (ViewWidget(watched))
             m_otherInput = true;
         return;
     default:
@@ -221,9 +254,9 @@ bool QtWebAppHost::eventFilter(QObject* watched, QEvent* event)
         NoteInput(watched, event->type());
         return false;
     }
-    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* widget = ViewWidget(watched);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!Contains(widget) || !HasSupplementaryCharacter(key->text()) ||
+    if (!widget || !HasSupplementaryCharacter(key->text()) ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
     {
         NoteInput(watched, event->type());

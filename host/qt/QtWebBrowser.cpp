@@ -12,7 +12,11 @@
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <algorithm>
 
@@ -90,35 +94,44 @@ UString ResultText(const QVariant& value)
 namespace
 {
 
-// The view's page: a reload of a page given as text shows that text again.
+// Requests of the page to any address that is not on this machine are refused: the editor page and
+// what it loads (its scripts, the interop script, font faces, drawings) are local, and no text of the
+// user may leave through an image, a frame, a fetch or a navigation.
+class LocalRequestsOnly : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        static const QStringList local = {"file", "qrc", "data", "blob", "about"};
+        if (!local.contains(info.requestUrl().scheme(), Qt::CaseInsensitive))
+            info.block(true);
+    }
+};
+
+// The view's page: it stays the editor page. A reload of a page given as text shows that text again;
+// every other navigation away from the editor page, and every new window, is refused.
 class BrowserPage : public QWebEnginePage
 {
 public:
-    BrowserPage(QtWebBrowser* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser) {}
+    BrowserPage(QtWebBrowser* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser)
+    {
+        setUrlRequestInterceptor(new LocalRequestsOnly(this));
+        // A file or link dropped on the view outside the body would replace the page.
+        settings()->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    }
     void Forget() { m_browser = nullptr; }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        if (m_browser && isMainFrame)
-            m_browser->NotifyLoadActivity();
-        if (m_browser && isMainFrame && m_browser->ReloadsInlinePage(url))
-        {
-            QtWebBrowser* browser = m_browser;
-            QPointer<BrowserPage> self(this);
-            // Not from inside the engine's navigation decision.
-            QMetaObject::invokeMethod(
-                this,
-                [self, browser]
-                {
-                    if (self && self->m_browser == browser)
-                        browser->ReloadInlinePage();
-                },
-                Qt::QueuedConnection);
-            return false;
-        }
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        // Without the browser (it is going away) the page only ever shows nothing new.
+        return m_browser && m_browser->AcceptsNavigation(url, isMainFrame);
     }
+    // Links and scripts that ask for a window get none.
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
 private:
     QtWebBrowser* m_browser; // borrowed; forgotten when the browser goes
@@ -143,6 +156,12 @@ QtWebBrowser::QtWebBrowser(QWebEngineView* view) : m_context(std::make_unique<QO
                          NotifyLoadActivity();
                      });
     QObject::connect(view, &QWebEngineView::loadFinished, context, [this](bool ok) { OnLoadFinished(ok); });
+    QObject::connect(view->page(), &QWebEnginePage::renderProcessTerminated, context,
+                     [this](QWebEnginePage::RenderProcessTerminationStatus status, int)
+                     {
+                         if (status != QWebEnginePage::NormalTerminationStatus)
+                             OnRendererGone();
+                     });
 }
 
 QtWebBrowser::~QtWebBrowser()
@@ -258,6 +277,7 @@ void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
     m_inlineBase =
         QUrl::fromLocalFile(dir.isEmpty() ? QDir::currentPath() + "/" : QDir(dir).absolutePath() + "/");
     m_inlinePage.clear();
+    m_pageUrl.clear();
     // A page that names its own base address is loaded from a file: given as text it travels as a data
     // URL, which the engine keeps many copies of for each view (its navigation entry, the history, the
     // renderer's); a file costs one. Another page is given as text, relative to the base directory,
@@ -267,12 +287,14 @@ void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
     m_pageFile = asText ? nullptr : PageFile(text);
     if (m_pageFile)
     {
-        m_view->load(QUrl::fromLocalFile(m_pageFile->fileName()));
+        m_pageUrl = QUrl::fromLocalFile(m_pageFile->fileName());
+        m_view->load(m_pageUrl);
         return;
     }
     if (text.size() <= kLargestInlinePage)
     {
         m_inlinePage = text;
+        m_inlineLoadPending = true;
         m_view->setHtml(QString::fromUtf8(m_inlinePage), m_inlineBase);
         return;
     }
@@ -281,19 +303,97 @@ void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
     m_loading = false;
 }
 
-bool QtWebBrowser::ReloadsInlinePage(const QUrl& url) const
+bool QtWebBrowser::IsEditorPageAddress(const QUrl& url) const
 {
-    // The engine reloads a page given as text by going to its base address (a directory); the page
-    // shows its text again instead.
-    return !m_inlinePage.isEmpty() && url == m_inlineBase;
+    // The page given as text comes as a data address of the engine's making (once per load asked
+    // for) and is shown under its base address; a page loaded from a file (or any other address) is
+    // at that address.
+    if (!m_inlinePage.isEmpty())
+        return url.matches(m_inlineBase, QUrl::RemoveFragment) ||
+               (m_inlineLoadPending && url.scheme() == QLatin1String("data"));
+    return !m_pageUrl.isEmpty() && url.matches(m_pageUrl, QUrl::RemoveFragment);
 }
 
-void QtWebBrowser::ReloadInlinePage()
+bool QtWebBrowser::AcceptsNavigation(const QUrl& url, bool isMainFrame)
 {
-    if (m_closed || !m_view || m_inlinePage.isEmpty())
+    const auto refuse = [&]
+    {
+        if (m_navigationRefused)
+            m_navigationRefused(url);
+        return false;
+    };
+    // The editor page has no frames: nothing gets into one.
+    if (!isMainFrame)
+        return url.scheme() == QLatin1String("about") || refuse();
+    NotifyLoadActivity();
+    if (m_closed || !m_view)
+        return refuse();
+    if (!m_inlinePage.isEmpty() && url == m_inlineBase)
+    {
+        // The engine reloads a page given as text by going to its base address (a directory); the
+        // page shows its text again instead. Not from inside the engine's navigation decision.
+        QPointer<QObject> alive(m_context.get());
+        QMetaObject::invokeMethod(
+            m_context.get(),
+            [this, alive]
+            {
+                if (alive)
+                    ReloadPage();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    if (!IsEditorPageAddress(url))
+        return refuse();
+    m_inlineLoadPending = false;
+    if (m_newDocument)
+        m_newDocument();
+    return true;
+}
+
+void QtWebBrowser::ReloadPage()
+{
+    if (m_closed || !m_view)
         return;
+    if (!m_inlinePage.isEmpty())
+    {
+        m_loading = true;
+        m_inlineLoadPending = true;
+        m_view->setHtml(QString::fromUtf8(m_inlinePage), m_inlineBase);
+    }
+    else if (!m_pageUrl.isEmpty())
+    {
+        m_loading = true;
+        m_view->load(m_pageUrl);
+    }
+}
+
+void QtWebBrowser::OnRendererGone()
+{
+    if (m_closed || !m_view)
+        return;
+    // The scripts that were running in the page are gone with it; those waiting for a load still
+    // wait, and run in the page loaded again.
+    std::vector<std::uint64_t> running;
+    for (const auto& [id, completion] : m_completions)
+        if (std::none_of(m_waiting.begin(), m_waiting.end(),
+                         [id = id](const auto& w) { return w.first == id; }))
+            running.push_back(id);
+    for (const std::uint64_t id : running)
+        Complete(id, UString());
+    // Scripts asked for from now on wait for the page loaded again.
     m_loading = true;
-    m_view->setHtml(QString::fromUtf8(m_inlinePage), m_inlineBase);
+    NotifyLoadActivity();
+    // The page is loaded again; its start-up tells the block, which gives it back its text.
+    QPointer<QObject> alive(m_context.get());
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this, alive]
+        {
+            if (alive)
+                ReloadPage();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtWebBrowser::NotifyLoadActivity()
@@ -305,6 +405,16 @@ void QtWebBrowser::NotifyLoadActivity()
 void QtWebBrowser::OnLoadFinished(bool ok)
 {
     NotifyLoadActivity();
+    // A navigation the engine does not ask about (to about:blank) replaced the editor page: the
+    // page is loaded again, and the scripts waiting for it go on waiting.
+    if (!m_closed && m_view && (!m_inlinePage.isEmpty() || !m_pageUrl.isEmpty()) &&
+        !IsEditorPageAddress(m_view->url()))
+    {
+        if (m_navigationRefused)
+            m_navigationRefused(m_view->url());
+        ReloadPage();
+        return;
+    }
     m_loading = false;
     ApplyZoom();
     if (!m_closed)

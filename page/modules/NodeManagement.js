@@ -425,15 +425,18 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
             if (kept !== anchorNode.data)
                 anchorNode.data = kept;
         }
+        // The end is set before the start node goes in: an anchor given as an offset among the body's
+        // children would otherwise point one child too early, and the range follows the insertion.
+        var range = document.createRange();
+        range.setStart(anchorNode, anchorOffset);
+        range.setEnd(anchorNode, anchorOffset);
         var start = document.createTextNode('');
         document.body.insertBefore(start, document.body.firstChild);
         var selection = document.getSelection();
         if (selection.rangeCount > 0)
             selection.getRangeAt(0).collapse(true);
         selection.removeAllRanges();
-        var range = document.createRange();
         range.setStart(start, 0);
-        range.setEnd(anchorNode, anchorOffset);
         selection.addRange(range);
         return range.extractContents();
     },

@@ -21,19 +21,26 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace
@@ -89,9 +96,14 @@ public:
 };
 
 // A page with the host's interop script whose Init reports to the recording service.
-UString TestPage(const std::string& body = "<p id='p'>page</p>")
+// withBase names the installation directory as the page's base address.
+UString TestPage(const std::string& body = "<p id='p'>page</p>", bool withBase = false)
 {
-    return UString("<!DOCTYPE html><html><head><title>test page</title>"
+    const std::string base =
+        withBase
+            ? "<base href='" + QUrl::fromLocalFile(WYSIWYG_TEST_BASE_DIR "/").toString().toStdString() + "'>"
+            : std::string();
+    return UString("<!DOCTYPE html><html><head><title>test page</title>" + base +
                    "<script src='qrc:///qtwebchannel/qwebchannel.js'></script>"
                    "<script src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'></script>"
                    "<script>var svc = {FQN: 'test.recording', SvcVersion: '1.0'};"
@@ -500,6 +512,225 @@ TEST(QtHostEventWait, SleepsUntilAnEventAndEndsAtTheBound)
     bool fired = false;
     QTimer::singleShot(20, [&] { fired = true; });
     EXPECT_TRUE(QtHost::RunEventsUntil([&] { return fired; }, 60000));
+}
+
+// --- the view keeps the editor page ---------------------------------------------------------
+
+// A server on the loopback address that answers every request with 404 and counts the connections:
+// an address that is not local as far as the page can tell (http), which it must never reach.
+class RemoteServer
+{
+public:
+    RemoteServer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(
+            &m_server, &QTcpServer::newConnection, &m_server,
+            [this]
+            {
+                while (QTcpSocket* socket = m_server.nextPendingConnection())
+                {
+                    ++connections;
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                     [socket]
+                                     {
+                                         socket->readAll();
+                                         socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: "
+                                                       "0\r\nConnection: close\r\n\r\n");
+                                         socket->disconnectFromHost();
+                                     });
+                    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                }
+            });
+    }
+    std::string Url(const std::string& path = "/") const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + path;
+    }
+    int connections = 0;
+
+private:
+    QTcpServer m_server;
+};
+
+// The test page, marked so that a new document would show: its title and its mark.
+bool ShowsMarkedTestPage(QtWebBrowser& browser)
+{
+    return RunScript(browser, "document.title + ' ' + (window.mark || 'unmarked')") ==
+           UString("test page kept");
+}
+
+TEST_F(QtBrowserControl, NavigationsAwayFromThePageAndNewWindowsAreRefused)
+{
+    RemoteServer remote;
+    LoadTestPage(TestPage("<p id='p'>page</p><a id='link' href='" + remote.Url("/link") +
+                          "'>a link to follow</a><a id='blank' target='_blank' href='" +
+                          remote.Url("/blank") + "'>a link to a new window</a><form id='form' action='" +
+                          remote.Url("/form") + "'><input name='q' value='text'></form>"));
+    std::vector<std::string> refused;
+    host->Browser()->SetNavigationRefusedHandler([&](const QUrl& url)
+                                                 { refused.push_back(url.toString().toStdString()); });
+    RunScript(*host->Browser(), "window.mark = 'kept'");
+    const std::vector<std::pair<std::string, std::string>> navigations = {
+        {"location.href = '" + remote.Url("/location") + "'", remote.Url("/location")},
+        {"location.assign('file:///')", "file:///"},
+        {"document.getElementById('link').click()", remote.Url("/link")},
+        {"document.getElementById('form').submit()", remote.Url("/form?q=text")},
+    };
+    for (const auto& [script, url] : navigations)
+    {
+        SCOPED_TRACE(script);
+        refused.clear();
+        RunScript(*host->Browser(), script);
+        ASSERT_TRUE(WaitFor([&] { return !refused.empty(); }));
+        EXPECT_EQ(refused, std::vector<std::string>{url});
+        EXPECT_TRUE(ShowsMarkedTestPage(*host->Browser()));
+    }
+    // A navigation to about:blank is not asked about: the page it replaced is loaded again.
+    refused.clear();
+    RunScript(*host->Browser(), "location.replace('about:blank')");
+    ASSERT_TRUE(WaitFor(
+        [&] { return !refused.empty() && host->IsPageInitialised() && !host->Browser()->IsLoading(); }));
+    EXPECT_EQ(refused, std::vector<std::string>{"about:blank"});
+    EXPECT_EQ(
+        RunScript(*host->Browser(), "document.title + ' ' + (window.mark || 'new') + ' ' + window.initCount"),
+        UString("test page new 1"));
+    RunScript(*host->Browser(), "window.mark = 'kept'");
+    // New windows: none is made, for a script or a link.
+    EXPECT_EQ(RunScript(*host->Browser(), "window.open('" + remote.Url("/open") + "') === null"),
+              UString("true"));
+    RunScript(*host->Browser(), "document.getElementById('blank').click()");
+    EXPECT_TRUE(ShowsMarkedTestPage(*host->Browser()));
+    EXPECT_EQ(remote.connections, 0);
+}
+
+TEST_F(QtBrowserControl, ThePageReachesNoRemoteAddress)
+{
+    RemoteServer remote;
+    LoadTestPage();
+    std::vector<std::string> refused;
+    host->Browser()->SetNavigationRefusedHandler([&](const QUrl& url)
+                                                 { refused.push_back(url.toString().toStdString()); });
+    // Each load ends (fails) before the test looks: a request that reached the server would have
+    // been counted by then.
+    RunScript(*host->Browser(),
+              "window.outcomes = {};"
+              "var img = new Image(); img.onload = function () { outcomes.image = 'loaded'; };"
+              "img.onerror = function () { outcomes.image = 'refused'; }; img.src = '" +
+                  remote.Url("/image.png") +
+                  "'; document.body.appendChild(img);"
+                  "fetch('" +
+                  remote.Url("/fetch") +
+                  "').then(function () { outcomes.fetch = 'loaded'; }, function () { outcomes.fetch = "
+                  "'refused'; "
+                  "});"
+                  "var face = new FontFace('Remote', 'url(" +
+                  remote.Url("/font.ttf") +
+                  ")'); face.load().then(function () { outcomes.font = 'loaded'; }, function () { "
+                  "outcomes.font = "
+                  "'refused'; });"
+                  "var frame = document.createElement('iframe'); frame.src = '" +
+                  remote.Url("/frame") + "'; document.body.appendChild(frame);");
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            return RunScript(*host->Browser(), "[outcomes.image, outcomes.fetch, outcomes.font].join()") ==
+                   UString("refused,refused,refused");
+        }));
+    ASSERT_TRUE(WaitFor([&] { return !refused.empty(); }));
+    EXPECT_EQ(refused, std::vector<std::string>{remote.Url("/frame")});
+    EXPECT_EQ(remote.connections, 0);
+}
+
+TEST_F(QtBrowserControl, TheEditorPagesOwnReloadShowsItAgain)
+{
+    // A page given as text, and one so large that it is loaded from a file.
+    for (const std::string& filler : {std::string(), std::string(3 * 1000 * 1000, 'x')})
+    {
+        SCOPED_TRACE(filler.size());
+        // The large one names its base (a page file lies in the temporary directory).
+        LoadTestPage(TestPage("<p id='p'>page</p><!--" + filler + "-->", !filler.empty()));
+        RunScript(*host->Browser(), "window.mark = 'old'; location.reload()");
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return !host->Browser()->IsLoading() && host->IsPageInitialised() &&
+                       RunScript(*host->Browser(), "document.title + ' ' + (window.mark || 'new')") ==
+                           UString("test page new");
+            }));
+        EXPECT_EQ(RunScript(*host->Browser(), "document.getElementById('p').textContent"), UString("page"));
+    }
+}
+
+// A file dropped on the view, as a file manager drops it: the drag enters and moves over the page
+// until the engine has answered one move (it does so asynchronously), then the file is dropped.
+void DropFile(QtWebBrowser& browser, QWebEngineView* view, const QUrl& file, QPoint at)
+{
+    QMimeData data;
+    data.setUrls({file});
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    const UString before = RunScript(browser, "String(window.dragOvers)");
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+            return RunScript(browser, "String(window.dragOvers)") != before;
+        }));
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+}
+
+TEST_F(QtBrowserControl, AFileDroppedOnTheViewDoesNotReplaceThePage)
+{
+    // The page takes drops on its catcher only; a drop elsewhere is left to the engine.
+    LoadTestPage(TestPage("<p id='p' style='margin: 40px'>page</p>"
+                          "<div id='catcher' style='position: fixed; left: 100px; top: 100px; width: 50px; "
+                          "height: 50px'>catcher</div>"));
+    std::vector<std::string> refused;
+    host->Browser()->SetNavigationRefusedHandler([&](const QUrl& url)
+                                                 { refused.push_back(url.toString().toStdString()); });
+    RunScript(*host->Browser(), "window.mark = 'kept'; window.caught = 0; window.dragOvers = 0;"
+                                "document.addEventListener('dragover', function (e) { dragOvers++;"
+                                "  if (e.target.id === 'catcher') e.preventDefault(); });"
+                                "document.addEventListener('drop', function (e) {"
+                                "  if (e.target.id === 'catcher') { caught++; e.preventDefault(); } });");
+    DropFile(*host->Browser(), host->View(), QUrl::fromLocalFile(WYSIWYG_TEST_BASE_DIR), QPoint(5, 5));
+    // A second drop, which the page takes: once it arrived, the engine is done with the first.
+    DropFile(*host->Browser(), host->View(), QUrl::fromLocalFile(WYSIWYG_TEST_BASE_DIR), QPoint(120, 120));
+    ASSERT_TRUE(
+        WaitFor([&] { return RunScript(*host->Browser(), "String(window.caught)") == UString("1"); }));
+    EXPECT_TRUE(ShowsMarkedTestPage(*host->Browser()));
+    EXPECT_EQ(refused, std::vector<std::string>{});
+}
+
+TEST_F(QtBrowserControl, ARendererThatDiesIsReplacedAndItsScriptsComplete)
+{
+    LoadTestPage();
+    RecordingObserver observer(host->Browser());
+    RunScript(*host->Browser(), "window.mark = 'old'");
+    int completions = 0;
+    UString result = "unset";
+    // A page that hangs: its renderer never answers until it is ended.
+    host->Browser()->ExecuteScriptAsync("for (;;) {}",
+                                        [&](const UString& r)
+                                        {
+                                            ++completions;
+                                            result = r;
+                                        });
+    const qint64 renderer = host->View()->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+    ASSERT_TRUE(WaitFor([&] { return completions == 1; }));
+    EXPECT_EQ(result, UString());
+    // The page is loaded again in a new renderer, starts once, and runs scripts.
+    ASSERT_TRUE(WaitFor([&] { return observer.Count(UITools::WebBrowserEvents::PageReloaded) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return host->IsPageInitialised(); }));
+    EXPECT_NE(host->View()->page()->renderProcessPid(), renderer);
+    EXPECT_EQ(RunScript(*host->Browser(), "(window.mark || 'new') + ' ' + window.initCount"),
+              UString("new 1"));
+    EXPECT_EQ(completions, 1);
 }
 
 int CountCall(void* data)

@@ -104,3 +104,72 @@ export function wordEnds(word) {
         return null;
     })()`;
 }
+
+// One shell process driven a command at a time: `ask` sends a command that answers with one output
+// line (print, js) and resolves to that line; `send` sends one that answers nothing. A line with
+// "error" rejects the waiting ask. `close` ends standard input and waits for the shell to end.
+export class LiveShell {
+    constructor(args = [], env = {}) {
+        this.child = spawn(shellPath(), [ '--offscreen', '--script', '-', ...args ], {
+            env : {...process.env, QT_QPA_PLATFORM : 'offscreen', FONTCONFIG_FILE : fontconfigFile(), ...env},
+            stdio : [ 'pipe', 'pipe', 'pipe' ],
+        });
+        this.stderr = '';
+        this.waiting = [];
+        this.failed = null;
+        this.child.stderr.setEncoding('utf8');
+        this.child.stderr.on('data', (d) => (this.stderr += d));
+        this.child.stdout.setEncoding('utf8');
+        let buffered = '';
+        this.child.stdout.on('data', (chunk) => {
+            buffered += chunk;
+            const lines = buffered.split('\n');
+            buffered = lines.pop();
+            for (const line of lines.filter((l) => l.trim()))
+                this.onLine(line);
+        });
+        this.closed = new Promise((resolve) => this.child.on('close', (status, signal) => {
+            this.fail(`the shell ended (${status ?? signal}): ${this.stderr.slice(-2000)}`);
+            resolve({status, signal});
+        }));
+        this.child.stdin.on('error', () => {});
+    }
+    onLine(line) {
+        let value;
+        try {
+            value = JSON.parse(line);
+        } catch {
+            return this.fail(`unreadable shell output: ${line}`);
+        }
+        const waiter = this.waiting.shift();
+        if (!waiter)
+            return;
+        if (value.error)
+            waiter.reject(new Error(`shell error: ${value.error}`));
+        else
+            waiter.resolve(value);
+    }
+    fail(why) {
+        this.failed = this.failed || why;
+        for (const waiter of this.waiting.splice(0))
+            waiter.reject(new Error(why));
+    }
+    send(command) {
+        if (!this.failed)
+            this.child.stdin.write(JSON.stringify(command) + '\n');
+    }
+    ask(command) {
+        if (this.failed)
+            return Promise.reject(new Error(this.failed));
+        const answer = new Promise((resolve, reject) => this.waiting.push({resolve, reject}));
+        this.send(command);
+        return answer;
+    }
+    async print(what) { return (await this.ask({print : what})).value; }
+    async js(source) { return (await this.ask({js : source})).js; }
+    async close() {
+        if (this.child.exitCode === null && this.child.signalCode === null)
+            this.child.stdin.end();
+        return this.closed;
+    }
+}

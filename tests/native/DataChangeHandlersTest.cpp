@@ -296,6 +296,44 @@ TEST_F(DataChangeHandlers, LoadedPageThatDiffersGetsTheBlocksBody)
     editor->set_command(nullptr);
 }
 
+// A page loaded again (its renderer died, or it reloaded itself) while the block holds the user's
+// uncommitted edit gets that edit back, with the caret at its end even where a new object's text is
+// selected at first; the edit stays uncommitted and the block changed.
+TEST_F(DataChangeHandlers, PageLoadedAgainGetsTheUncommittedEditBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> pageLines;
+        bool sent;
+    };
+    const std::vector<Case> cases = {
+        {"an empty new page", {""}, true},
+        {"a page showing the committed text", {"a $$ 😀"}, true},
+        {"a page showing the edit", {"a $$ 😀x", "<b>𝐀</b>"}, false},
+    };
+    Peer::SetPresentationStyle(*editor, Editor::Multiline);
+    editor->SetSelectAllInCreate(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start({"a $$ 😀"});
+        Event(Envelope("OnKeystroke", ClientData({"a $$ 😀x", "<b>𝐀</b>"}, "edit<br>")));
+        browser.ClearScripts();
+        Event(Envelope("DOMContentLoaded", ClientData(c.pageLines, "<br>")));
+        std::vector<std::string> expected;
+        if (c.sent)
+            expected.push_back(Body("edit<br>", false));
+        expected.push_back(WYSIWYGHtmlService::GetFontFacesScript().str());
+        expected.push_back("ConfigureMultilinePresentation();");
+        EXPECT_EQ(Scripts(), expected);
+        EXPECT_EQ(Uncommitted(), (std::vector<std::string>{"a $$ 😀x", "<b>𝐀</b>"}));
+        EXPECT_EQ(Strings(editor->GetApplicationText()), std::vector<std::string>{"a $$ 😀"});
+        EXPECT_TRUE(Peer::IsChanged(*editor));
+        Peer::CommitText(*editor);
+    }
+}
+
 // A loaded page whose lines cannot be read is not taken to show the committed text: it gets the
 // block's body, and the block's texts stay as they are.
 TEST_F(DataChangeHandlers, LoadedPageWithUnreadableLinesGetsTheBlocksBody)

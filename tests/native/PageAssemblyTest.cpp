@@ -350,10 +350,15 @@ const std::string kSelectTail =
     "if(currentContextMenuElement){WYSIWYG.SelectionUtils.SelectNode(currentContextMenuElement, true);}";
 const std::string kExtendTail =
     "if(currentContextMenuElement){WYSIWYG.SelectionUtils.ExtendSelectionToEnd(currentContextMenuElement);}";
-const std::string kClone = "var newNode = currentContextMenuElement.cloneNode(true);"
+// An element that left the body (or never was one) is forgotten first, and only an element is copied.
+const std::string kForgetDetached =
+    "if(currentContextMenuElement != null && !document.body.contains(currentContextMenuElement))"
+    "currentContextMenuElement = null;";
+const std::string kClone = "if(currentContextMenuElement != null){"
+                           "var newNode = currentContextMenuElement.cloneNode(true);"
                            "currentContextMenuElement.parentNode.insertBefore(newNode, "
                            "currentContextMenuElement.nextSibling);"
-                           "currentContextMenuElement = newNode;";
+                           "currentContextMenuElement = newNode;}";
 
 } // namespace
 
@@ -381,7 +386,8 @@ TEST(ContextMenuScript, RecordWithoutAdditionalElementsIsOneSelectFragmentThenTh
 {
     const WYSIWYGHtmlElementData data = Record("a", "b", "c");
     EXPECT_EQ(WYSIWYGHtmlService::GetContextMenuActionScript(data),
-              WYSIWYGHtmlService::GetHtmlElementUpdateScript(data, true) + UString("NotifyDataChanged();"));
+              UString(kForgetDetached) + WYSIWYGHtmlService::GetHtmlElementUpdateScript(data, true) +
+                  UString("NotifyDataChanged();"));
 }
 
 TEST(ContextMenuScript, EachAdditionalElementIsACloneRewrittenWithTheExtendTail)
@@ -392,9 +398,9 @@ TEST(ContextMenuScript, EachAdditionalElementIsACloneRewrittenWithTheExtendTail)
     data.AddAdditionalHtmlElement(second);
     data.AddAdditionalHtmlElement(third);
     EXPECT_EQ(WYSIWYGHtmlService::GetContextMenuActionScript(data),
-              WYSIWYGHtmlService::GetHtmlElementUpdateScript(data, true) + UString(kClone) +
-                  WYSIWYGHtmlService::GetHtmlElementUpdateScript(second, false) + UString(kClone) +
-                  WYSIWYGHtmlService::GetHtmlElementUpdateScript(third, false) +
+              UString(kForgetDetached) + WYSIWYGHtmlService::GetHtmlElementUpdateScript(data, true) +
+                  UString(kClone) + WYSIWYGHtmlService::GetHtmlElementUpdateScript(second, false) +
+                  UString(kClone) + WYSIWYGHtmlService::GetHtmlElementUpdateScript(third, false) +
                   UString("NotifyDataChanged();"));
 }
 

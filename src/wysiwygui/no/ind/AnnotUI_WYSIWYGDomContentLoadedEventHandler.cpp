@@ -16,15 +16,19 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
 
     // The page shows what it was loaded with; it differs from the block when any line does, and
-    // when its lines could not be read (the block's body is then sent rather than trusted away).
-    const std::vector<UString> committed = m_wysiwygTextEditor->GetApplicationText();
-    if (!data.isReadable || data.lines != committed)
+    // when its lines could not be read (the block's body is then sent rather than trusted away). A
+    // page loaded again (its own reload, or after its renderer died) so gets back the edit the user
+    // had not committed yet; when the page is first shown that is the application text.
+    const std::vector<UString> shown = GetShownText();
+    if (!data.isReadable || data.lines != shown)
     {
-        // The journal records the text the page is about to show: the committed one, not the page's.
+        // The journal records the text the page is about to show.
         if (WYSIWYGTextMacroHandler* macroHandler = m_wysiwygTextEditor->GetMacroHandler())
-            macroHandler->RecordApplicationText(committed);
-        const bool selectAll =
-            m_wysiwygTextEditor->IsInEdit() ? false : m_wysiwygTextEditor->GetSelectAllInCreate();
+            macroHandler->RecordApplicationText(shown);
+        // Everything is selected, for typing over, only while the block holds no edit of the user's:
+        // an edit keeps the caret at its end.
+        const bool selectAll = !m_wysiwygTextEditor->IsInEdit() &&
+                               m_wysiwygTextEditor->GetSelectAllInCreate() && !HasUncommittedEdit();
         WYSIWYGHtmlService::SetBodyInnerHtml(browser, m_wysiwygTextEditor->GetHtmlString(), selectAll);
     }
     WYSIWYGHtmlService::LoadFontFaces(browser);

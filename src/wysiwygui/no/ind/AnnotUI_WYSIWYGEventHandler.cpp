@@ -82,4 +82,17 @@ void WYSIWYGEventHandler::UpdateTexts(const std::vector<UString>& lines, const U
     m_wysiwygTextEditor->SetHtmlString(html);
 }
 
+bool WYSIWYGEventHandler::HasUncommittedEdit() const
+{
+    return m_wysiwygTextEditor && m_wysiwygTextEditor->IsChanged();
+}
+
+std::vector<UString> WYSIWYGEventHandler::GetShownText() const
+{
+    if (!m_wysiwygTextEditor)
+        return {};
+    return HasUncommittedEdit() ? m_wysiwygTextEditor->GetUncommittedApplicationText()
+                                : m_wysiwygTextEditor->GetApplicationText();
+}
+
 } // namespace Vosk::AnnotUI

@@ -43,6 +43,11 @@ protected:
     void RePopulateHtml();
     // Takes the page's lines as uncommitted text with their body HTML and raises the changed flag.
     void UpdateTexts(const std::vector<UString>& lines, const UString& html);
+    // The text the page is to show: the uncommitted one while the block holds an edit of the user's
+    // that was not committed yet, else the application text. The block's HTML string is its body.
+    std::vector<UString> GetShownText() const;
+    // Whether the block holds such an edit.
+    bool HasUncommittedEdit() const;
 
     UString m_eventData;
     UICompWYSIWYGTextEditor* m_wysiwygTextEditor; // borrowed

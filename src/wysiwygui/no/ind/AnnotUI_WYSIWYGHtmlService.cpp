@@ -354,13 +354,19 @@ UString WYSIWYGHtmlService::GetHtmlElementUpdateScript(const WYSIWYGHtmlElementD
 
 UString WYSIWYGHtmlService::GetContextMenuActionScript(const WYSIWYGHtmlElementData& data)
 {
-    UString script = GetHtmlElementUpdateScript(data, true);
+    // The element of the menu may be gone (a new body was set since, or there never was one): the
+    // action then changes nothing, and in particular copies nothing.
+    UString script(
+        "if(currentContextMenuElement != null && !document.body.contains(currentContextMenuElement))"
+        "currentContextMenuElement = null;");
+    script += GetHtmlElementUpdateScript(data, true);
     for (const WYSIWYGHtmlElementData& additional : data.GetAdditionalElements())
     {
-        script += UString("var newNode = currentContextMenuElement.cloneNode(true);"
+        script += UString("if(currentContextMenuElement != null){"
+                          "var newNode = currentContextMenuElement.cloneNode(true);"
                           "currentContextMenuElement.parentNode.insertBefore(newNode, "
                           "currentContextMenuElement.nextSibling);"
-                          "currentContextMenuElement = newNode;");
+                          "currentContextMenuElement = newNode;}");
         script += GetHtmlElementUpdateScript(additional, false);
     }
     script += UString("NotifyDataChanged();");

@@ -85,6 +85,10 @@ private:
     void NoteInput(QObject* watched, QEvent::Type type);
     void SendSentinel(int token);
     bool Contains(const QWidget* widget) const;
+    // The view or one of its widgets that is the object, found by address; null for any other object.
+    // Qt also delivers events to objects being destroyed (the engine's window when its renderer's
+    // item goes), which must not be asked anything (qobject_cast calls a virtual function).
+    QWidget* ViewWidget(const QObject* watched) const;
     static void Show(UIComp::HostInterop::UicompWebApp& view, const UString& page, const UString& base,
                      void* self);
     static void ComponentDestroyed(UIComp::HostInterop::UicompWebApp& view, void* self);
@@ -96,6 +100,7 @@ private:
     QWebChannel* m_channel = nullptr;       // owned through Qt parent (this)
     QtWebChannelBridge* m_bridge = nullptr; // owned through Qt parent (this)
     std::shared_ptr<PDM::HostInterop::WebApp> m_webApp;
+    bool m_focusLostWithRenderer = false; // the view had the keyboard focus when its renderer died
     int m_nextSentinel = 1;
     std::uint64_t m_keyEvents = 0;         // key presses and releases given to the view so far
     bool m_otherInput = true;              // other input reached the view since the last sentinel

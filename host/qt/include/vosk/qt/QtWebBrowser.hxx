@@ -47,11 +47,14 @@ public:
     void SetZoomLevel(int level) override;
 
     // Loads the page text; relative addresses resolve against baseDirectory (a directory path). A
-    // reload of the page (the user's, or the page's own) shows the same text again.
+    // reload of the page (the user's, or the page's own) shows the same text again, and so does the
+    // view when its renderer dies. The view never shows anything but this page: every navigation
+    // elsewhere, every new window and every request to a remote address is refused.
     void LoadPage(const UString& page, const UString& baseDirectory);
-    // For the view's page: whether a reload of url is a reload of the page given as text, and doing it.
-    bool ReloadsInlinePage(const QUrl& url) const;
-    void ReloadInlinePage();
+    // Whether url is the editor page's own address (the one place that knows how the page is loaded).
+    bool IsEditorPageAddress(const QUrl& url) const;
+    // For the view's page: whether it may go to url; a reload of the page given as text is done here.
+    bool AcceptsNavigation(const QUrl& url, bool isMainFrame);
     // Tells the observers that the browser goes away (event 4), then completes every outstanding
     // script with the empty text. Later scripts complete at once with the empty text. Idempotent.
     void Close();
@@ -74,6 +77,14 @@ public:
     // Called when a navigation of the page is asked for, and when a load starts or finishes.
     void SetLoadActivityHandler(std::function<void()> handler) { m_loadActivity = std::move(handler); }
     void NotifyLoadActivity();
+    // Called with the address of each navigation the view refused (of the page or of a frame in it).
+    void SetNavigationRefusedHandler(std::function<void(const QUrl&)> handler)
+    {
+        m_navigationRefused = std::move(handler);
+    }
+    // Called when the view goes to a new document of the editor page (a refused navigation keeps the
+    // document it had, although the engine reports a load starting and failing).
+    void SetNewDocumentHandler(std::function<void()> handler) { m_newDocument = std::move(handler); }
     // Called when a page finished loading, after event 2 was sent.
     void SetPageLoadedHandler(std::function<void(bool ok)> handler) { m_pageLoaded = std::move(handler); }
 
@@ -84,16 +95,24 @@ private:
     void FireEvent(UITools::WebBrowserEvents::Event& event);
     void OnLoadFinished(bool ok);
     void OnContextMenuRequested(const QPoint& position);
+    // Loads the editor page again, as it was given.
+    void ReloadPage();
+    // The page's renderer process ended without being asked to.
+    void OnRendererGone();
     void ApplyZoom();
 
     QByteArray m_inlinePage; // the page given as text, for reloads
     QUrl m_inlineBase;
+    bool m_inlineLoadPending = false; // the page given as text is being loaded: its data address is ours
+    QUrl m_pageUrl;                   // the page's address when it is loaded from one (a large page's file)
     std::shared_ptr<const QTemporaryFile> m_pageFile; // the page's file, shared by the views showing it
     std::unique_ptr<QObject> m_context; // receives the view's signals for as long as the browser lives
     QPointer<QWebEngineView> m_view;
     std::function<void()> m_scriptCompleted;
     std::function<void()> m_loadActivity;
     std::function<void(bool)> m_pageLoaded;
+    std::function<void(const QUrl&)> m_navigationRefused;
+    std::function<void()> m_newDocument;
     bool m_closed = false;
     bool m_loading = false;
     std::uint64_t m_nextId = 1;

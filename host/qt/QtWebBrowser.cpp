@@ -332,15 +332,7 @@ bool QtWebBrowser::AcceptsNavigation(const QUrl& url, bool isMainFrame)
     {
         // The engine reloads a page given as text by going to its base address (a directory); the
         // page shows its text again instead. Not from inside the engine's navigation decision.
-        QPointer<QObject> alive(m_context.get());
-        QMetaObject::invokeMethod(
-            m_context.get(),
-            [this, alive]
-            {
-                if (alive)
-                    ReloadPage();
-            },
-            Qt::QueuedConnection);
+        ReloadPageLater();
         return false;
     }
     if (!IsEditorPageAddress(url))
@@ -385,6 +377,11 @@ void QtWebBrowser::OnRendererGone()
     m_loading = true;
     NotifyLoadActivity();
     // The page is loaded again; its start-up tells the block, which gives it back its text.
+    ReloadPageLater();
+}
+
+void QtWebBrowser::ReloadPageLater()
+{
     QPointer<QObject> alive(m_context.get());
     QMetaObject::invokeMethod(
         m_context.get(),

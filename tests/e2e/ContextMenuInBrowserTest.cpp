@@ -2,6 +2,7 @@
 // opens a QMenu with the host's item first, and a host item that adds two elements has the page
 // rewrite the element and put two rewritten copies after it, which the block then holds as text.
 
+#include "BlockInBrowser.hxx"
 #include "QtTestSupport.hxx"
 #include "vosk/OM.hxx"
 #include "vosk/SM.hxx"
@@ -29,6 +30,8 @@ namespace
 using namespace Vosk;
 using Editor = AnnotUI::UICompWYSIWYGTextEditor;
 using QtHost::QtWebAppHost;
+using wysiwyg_e2e::BlockView;
+using wysiwyg_e2e::CloseBlock;
 using wysiwyg_e2e::RunScript;
 using wysiwyg_e2e::WaitFor;
 
@@ -90,12 +93,8 @@ protected:
         builder.SetProperty("Text", Property::UtfString("x"));
         editor->SetContextMenuSource(&source);
         editor->init(&builder);
-        int count = 0;
-        UICOMP** children = nullptr;
-        editor->ask_children(&count, &children);
-        ASSERT_EQ(count, 1);
-        view = dynamic_cast<UIComp::HostInterop::UicompWebApp*>(children[0]);
-        SM_free(children);
+        view = BlockView(*editor);
+        ASSERT_NE(view, nullptr);
         host = std::make_unique<QtWebAppHost>(view, window.get());
         window->resize(400, 120);
         host->View()->setGeometry(0, 0, 400, 120);
@@ -108,14 +107,7 @@ protected:
     {
         if (QMenu* menu = QtHost::QtHostServices::OpenContextMenu())
             menu->close();
-        if (host)
-            host->Close();
-        if (editor)
-        {
-            editor->destroy();
-            OM::OM_delete_object(editor);
-        }
-        host.reset();
+        CloseBlock(host, editor);
         window.reset();
     }
     // A right click at the page point, as the window system delivers it.

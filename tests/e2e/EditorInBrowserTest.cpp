@@ -1,6 +1,7 @@
 // The editor block and its page commands on the real browser: the body-content command carries any
 // text exactly, and the block lets go of the browser whichever of the two goes first.
 
+#include "BlockInBrowser.hxx"
 #include "QtTestSupport.hxx"
 #include "vosk/Interop.hxx"
 #include "vosk/OM.hxx"
@@ -29,6 +30,8 @@ namespace
 using namespace Vosk;
 using Editor = AnnotUI::UICompWYSIWYGTextEditor;
 using QtHost::QtWebAppHost;
+using wysiwyg_e2e::BlockView;
+using wysiwyg_e2e::CloseBlock;
 using wysiwyg_e2e::RunScript;
 using wysiwyg_e2e::WaitFor;
 
@@ -138,12 +141,8 @@ protected:
         editor->bind_to_builder(&builder, "Text");
         builder.SetProperty("Text", Property::UtfString("in the browser"));
         editor->init(&builder);
-        int count = 0;
-        UICOMP** children = nullptr;
-        editor->ask_children(&count, &children);
-        ASSERT_EQ(count, 1);
-        view = dynamic_cast<UIComp::HostInterop::UicompWebApp*>(children[0]);
-        SM_free(children);
+        view = BlockView(*editor);
+        ASSERT_NE(view, nullptr);
         host = std::make_unique<QtWebAppHost>(view, window.get());
         window->show();
         editor->dialog_post_constructor(dialog.GetDialogData());
@@ -153,14 +152,7 @@ protected:
     }
     void TearDown() override
     {
-        if (host)
-            host->Close();
-        if (editor)
-        {
-            editor->destroy();
-            OM::OM_delete_object(editor);
-        }
-        host.reset();
+        CloseBlock(host, editor);
         window.reset();
     }
     BrowserInterop::Infrastructure::Services::BaseHostingService* HostingService()

@@ -4,6 +4,7 @@
 
 #include "vosk/KeyboardInput.hxx"
 
+#include "BlockInBrowser.hxx"
 #include "QtTestSupport.hxx"
 #include "vosk/MT.hxx"
 #include "vosk/OM.hxx"
@@ -31,6 +32,8 @@ using namespace Vosk;
 using Editor = AnnotUI::UICompWYSIWYGTextEditor;
 using KeyboardInput::KeyModifier;
 using QtHost::QtWebAppHost;
+using wysiwyg_e2e::BlockView;
+using wysiwyg_e2e::CloseBlock;
 using wysiwyg_e2e::RunScript;
 using wysiwyg_e2e::WaitFor;
 
@@ -58,12 +61,8 @@ protected:
         const Property::EnumValue style("PresentationStyle", Editor::GetClassIdentifier(), Editor::Multiline,
                                         {"KeyIn", "Wide", "Multiline"});
         editor->set_property(&style);
-        int count = 0;
-        UICOMP** children = nullptr;
-        editor->ask_children(&count, &children);
-        ASSERT_EQ(count, 1);
-        view = dynamic_cast<UIComp::HostInterop::UicompWebApp*>(children[0]);
-        SM_free(children);
+        view = BlockView(*editor);
+        ASSERT_NE(view, nullptr);
         host = std::make_unique<QtWebAppHost>(view, window.get());
         layout->addWidget(host->View());
         other = new QLineEdit(window.get());
@@ -91,14 +90,7 @@ protected:
     }
     void TearDown() override
     {
-        if (host)
-            host->Close();
-        if (editor)
-        {
-            editor->destroy();
-            OM::OM_delete_object(editor);
-        }
-        host.reset();
+        CloseBlock(host, editor);
         items.reset();
         window.reset();
     }

@@ -5,8 +5,6 @@
 // Bounded by default; WYSIWYG_RANDOM_SHELL_EDITS (operations in all), WYSIWYG_RANDOM_SEEDS,
 // WYSIWYG_RANDOM_EXCLUDE and WYSIWYG_RANDOM_REPLAY change the run as in the page's test.
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
-import readline from 'node:readline';
 import {test} from 'node:test';
 
 import {
@@ -21,61 +19,19 @@ import {
     shrink
 } from '../page/editing-model.mjs';
 
-import {shellPath} from './shell.mjs';
+import {LiveShell} from './shell.mjs';
 
-// One shell process driven a line at a time: commands go in on standard input, and the answer of a
-// print or js command is the next output line.
+// One shell process (LiveShell) at a time, started afresh for every run of operations.
 class ShellDriver {
     async reset() {
         await this.close();
-        const child = spawn(shellPath(), [ '--offscreen', '--style', 'Multiline', '--script', '-' ], {
-            env : {...process.env, QT_QPA_PLATFORM : 'offscreen'},
-            stdio : [ 'pipe', 'pipe', 'pipe' ],
-        });
-        this.child = child;
-        this.stderr = '';
-        child.stderr.on('data', (d) => (this.stderr += d));
-        this.pending = [];
-        this.failed = null;
-        const fail = (why) => {
-            if (!this.failed)
-                this.failed = why;
-            for (const p of this.pending.splice(0))
-                p.reject(new Error(why));
-        };
-        readline.createInterface({input : child.stdout}).on('line', (line) => {
-            if (!line.trim())
-                return;
-            let value;
-            try {
-                value = JSON.parse(line);
-            } catch {
-                return fail(`unreadable shell output: ${line}`);
-            }
-            if (value.error)
-                return fail(`shell error: ${value.error}`);
-            const waiter = this.pending.shift();
-            if (waiter)
-                waiter.resolve(value);
-        });
-        child.on('close',
-                 (status) => fail(`the shell ended (status ${status}): ${this.stderr.slice(-2000)}`));
-        child.stdin.on('error', () => {});
+        this.shell = new LiveShell([ '--style', 'Multiline' ]);
         await this.ask({js : PAGE_PROBE_SOURCE.replace(/;\s*$/, '')});
         return this.probe();
     }
-    send(command) {
-        if (!this.failed)
-            this.child.stdin.write(JSON.stringify(command) + '\n');
-    }
+    send(command) { this.shell.send(command); }
     // Sends a command that answers one output line and waits for that line.
-    ask(command) {
-        if (this.failed)
-            return Promise.reject(new Error(this.failed));
-        const answer = new Promise((resolve, reject) => this.pending.push({resolve, reject}));
-        this.send(command);
-        return answer;
-    }
+    ask(command) { return this.shell.ask(command); }
     async perform(op) {
         switch (op.k) {
         case 'type':
@@ -139,15 +95,10 @@ class ShellDriver {
         }
     }
     async close() {
-        if (!this.child)
-            return;
-        const child = this.child;
-        this.child = null;
-        if (child.exitCode === null && child.signalCode === null) {
-            const ended = new Promise((resolve) => child.once('close', resolve));
-            child.stdin.end();
-            await ended;
-        }
+        const shell = this.shell;
+        this.shell = null;
+        if (shell)
+            await shell.close();
     }
 }
 

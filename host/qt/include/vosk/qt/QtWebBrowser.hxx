@@ -97,6 +97,8 @@ private:
     void OnContextMenuRequested(const QPoint& position);
     // Loads the editor page again, as it was given.
     void ReloadPage();
+    // The same, from the event loop (not from inside one of the engine's own calls).
+    void ReloadPageLater();
     // The page's renderer process ended without being asked to.
     void OnRendererGone();
     void ApplyZoom();

@@ -9,6 +9,7 @@
 // standard items in their order; every script the page was asked to run is completed, and macro
 // playback must be resumed exactly as often as it was paused.
 
+#include "FuzzSupport.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/Error.hxx"
 #include "vosk/Interop.hxx"
@@ -111,14 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor->set_dialog(&dialog);
     editor->bind_to_builder(&builder, "Text");
     editor->init(nullptr);
-    int count = 0;
-    Vosk::UICOMP** children = nullptr;
-    editor->ask_children(&count, &children);
-    Require(count == 1, "the block has its view");
-    auto* view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]);
-    SM_free(children);
-    Require(view != nullptr, "the view is a web-app component");
-    view->SetWebBrowser(&browser);
+    wysiwyg_fuzz::GiveViewBrowser(*editor, browser);
     editor->SetContextMenuSource(&sources);
     editor->SetBalloonToolTipSource(&sources);
     Vosk::Macro::ResetPlaybackCounts();

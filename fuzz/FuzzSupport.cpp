@@ -102,6 +102,18 @@ std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size)
 
 // --- the live block ------------------------------------------------------------------------
 
+void GiveViewBrowser(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor, Vosk::UITools::IWebBrowser& browser)
+{
+    int count = 0;
+    Vosk::UICOMP** children = nullptr;
+    editor.ask_children(&count, &children);
+    Require(count == 1, "the block has its view");
+    auto* view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]);
+    SM_free(children);
+    Require(view != nullptr, "the view is a web-app component");
+    view->SetWebBrowser(&browser);
+}
+
 LiveBlock::LiveBlock(const std::vector<Vosk::UString>& text)
 {
     using namespace Vosk::AnnotUI;
@@ -111,14 +123,7 @@ LiveBlock::LiveBlock(const std::vector<Vosk::UString>& text)
     m_editor->set_dialog(&m_dialog);
     m_editor->bind_to_builder(&m_builder, "Text");
     m_editor->init(nullptr);
-    int count = 0;
-    Vosk::UICOMP** children = nullptr;
-    m_editor->ask_children(&count, &children);
-    Require(count == 1, "the block has its view");
-    auto* view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]);
-    SM_free(children);
-    Require(view != nullptr, "the view is a web-app component");
-    view->SetWebBrowser(&m_browser);
+    GiveViewBrowser(*m_editor, m_browser);
     m_editor->SetApplicationText(text);
     m_browser.CompleteAll();
     m_browser.ClearScripts();

@@ -49,6 +49,10 @@ std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size);
 
 // A block with its view, a recording browser and the given application text; torn down with every
 // record the host keeps of it (assertions, error-log lines, shown errors).
+// Gives the block's view (its one child, a web application) the browser; a block without one fails
+// the run.
+void GiveViewBrowser(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor, Vosk::UITools::IWebBrowser& browser);
+
 class LiveBlock
 {
 public:

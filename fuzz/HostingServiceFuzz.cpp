@@ -6,6 +6,7 @@
 // observers; afterwards every script the page was asked to run is completed, and the block must
 // hold text and have resumed macro playback exactly as often as it paused it.
 
+#include "FuzzSupport.hxx"
 #include "vosk/Error.hxx"
 #include "vosk/KWUI.hxx"
 #include "vosk/Macro.hxx"
@@ -92,14 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         editor->set_property(&multiline);
     }
     editor->init(nullptr);
-    int count = 0;
-    Vosk::UICOMP** children = nullptr;
-    editor->ask_children(&count, &children);
-    Require(count == 1, "the block has its view");
-    auto* view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]);
-    SM_free(children);
-    Require(view != nullptr, "the view is a web-app component");
-    view->SetWebBrowser(&browser);
+    wysiwyg_fuzz::GiveViewBrowser(*editor, browser);
     editor->SetCursorPositionObserver(&observers);
     editor->SetApplicationTextValidator(&observers);
     editor->SetMouseUpEventObserver(&observers);

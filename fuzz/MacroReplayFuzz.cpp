@@ -8,6 +8,7 @@
 // playback must not be paused, the block must hold text, and the block's text must come back exactly
 // from the records it writes of it.
 
+#include "FuzzSupport.hxx"
 #include "vosk/CustomMacro.hxx"
 #include "vosk/EVT.hxx"
 #include "vosk/Error.hxx"
@@ -117,14 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Vosk::Property::EnumValue multiline("PresentationStyle", 0, UICompWYSIWYGTextEditor::Multiline, {});
     editor->set_property(&multiline);
     editor->init(nullptr);
-    int count = 0;
-    Vosk::UICOMP** children = nullptr;
-    editor->ask_children(&count, &children);
-    Require(count == 1, "the block has its view");
-    auto* view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]);
-    SM_free(children);
-    Require(view != nullptr, "the view is a web-app component");
-    view->SetWebBrowser(&browser);
+    wysiwyg_fuzz::GiveViewBrowser(*editor, browser);
     editor->SetApplicationText(std::vector<UString>{"first", "second"});
     browser.CompleteAll();
     Vosk::Macro::ResetPlaybackCounts();

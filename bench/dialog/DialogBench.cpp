@@ -7,7 +7,8 @@
 //   memory     proportional set size and peak resident set of the process tree (the program and
 //              the browser engine's processes) once everything is up;
 //   idle CPU   of that tree over a stretch with nothing to do, of the shell waiting ({"wait": N})
-//              and, when Xvfb is installed, of the shell's editor window on a bare X server;
+//              and, when Xvfb is installed, of the shell's editor window on a bare X server and of
+//              a bare view's window there with the keyboard in it;
 //   shell      keys typed a second by {"type": ...} at the end of a text of --lines lines.
 //
 // Each measurement is a fresh process; the kinds alternate within a round, and ratios are taken

@@ -167,7 +167,15 @@ struct ShellSession::Impl
         host = blocks[block].host.get();
         property = blocks[block].property;
     }
-    std::vector<json> events; // page messages since the last print of them
+    // Page messages since the last print of them, as they came (with the block's index when the
+    // dialog has several): they are read as JSON only when printed, so that a key costs the shell no
+    // third reading of the message beside the block's two.
+    struct RecordedMessage
+    {
+        Vosk::QtHost::QtWebChannelBridge::PageMessage message;
+        std::optional<std::size_t> block;
+    };
+    std::vector<RecordedMessage> events;
     std::size_t activity = 0; // page messages and script completions so far
     bool closed = false;
     bool scripted = false; // a script command is running
@@ -291,10 +299,7 @@ bool ShellSession::Impl::BuildBlock(std::size_t index, QVBoxLayout* layout)
     b.host->Bridge()->SetMessageObserver(
         [this, index, several](const Vosk::QtHost::QtWebChannelBridge::PageMessage& m)
         {
-            json event = PageMessageJson(m);
-            if (several)
-                event["block"] = index;
-            events.push_back(std::move(event));
+            events.push_back({m, several ? std::optional<std::size_t>(index) : std::nullopt});
             ++activity;
         });
     b.host->Browser()->SetScriptCompletedHandler([this] { ++activity; });
@@ -654,7 +659,14 @@ json ShellSession::Impl::Print(const std::string& what)
     }
     if (what == "events")
     {
-        json out = events;
+        json out = json::array();
+        for (const RecordedMessage& recorded : events)
+        {
+            json event = PageMessageJson(recorded.message);
+            if (recorded.block)
+                event["block"] = *recorded.block;
+            out.push_back(std::move(event));
+        }
         events.clear();
         return out;
     }

@@ -7,7 +7,8 @@
 //   memory     proportional set size and peak resident set of the process tree (the program and
 //              the browser engine's processes) once everything is up;
 //   idle CPU   of that tree over a stretch with nothing to do, of the shell waiting ({"wait": N})
-//              and, when Xvfb is installed, of the shell's editor window on a bare X server;
+//              and, when Xvfb is installed, of the shell's editor window on a bare X server and of
+//              a bare view's window there with the keyboard in it;
 //   shell      keys typed a second by {"type": ...} at the end of a text of --lines lines.
 //
 // Each measurement is a fresh process; the kinds alternate within a round, and ratios are taken
@@ -350,11 +351,19 @@ struct DialogRun
 // finishes its start-up work.
 constexpr int kIdleGraceMs = 500;
 
-DialogRun MeasureDialog(const Options& o, const QString& kind, int count)
+// The dialog offscreen, or with display given, in a window on that X server.
+DialogRun MeasureDialog(const Options& o, const QString& kind, int count, const QString& display = {})
 {
     DialogRun run;
     QProcess child;
-    child.setProcessEnvironment(ChildEnvironment(true));
+    QProcessEnvironment env = ChildEnvironment(display.isEmpty());
+    if (!display.isEmpty())
+    {
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
@@ -560,7 +569,7 @@ int RunBenchmark(const Options& o)
 {
     // Per size, per kind, the runs of every round in order.
     std::map<int, std::map<QString, std::vector<DialogRun>>> dialogs;
-    std::vector<double> waits, windows, typing;
+    std::vector<double> waits, windows, bareWindows, typing;
     QTemporaryDir directory;
     const XServer server(o.window);
     int failures = 0;
@@ -599,6 +608,13 @@ int RunBenchmark(const Options& o)
                       << Fixed(window.value, 2) << " % of a core" << std::endl;
             failures += !window.ok;
             windows.push_back(window.value);
+            // The same on the same server for a bare contenteditable view with the keyboard in it:
+            // what any focused editable page costs there (its caret blinks too).
+            const DialogRun bare = MeasureDialog(o, QStringLiteral("bare"), 1, server.Display());
+            std::cout << "round " << round << ": bare view window idle: " << (bare.ok ? "" : "FAILED ")
+                      << Fixed(bare.idlePercent, 2) << " % of a core" << std::endl;
+            failures += !bare.ok;
+            bareWindows.push_back(bare.idlePercent);
         }
     }
 
@@ -672,7 +688,9 @@ int RunBenchmark(const Options& o)
               << " |\n";
     if (!windows.empty())
         std::cout << "| editor window idle on a bare X server, % of a core | " << Fixed(Median(windows), 2)
-                  << " |\n";
+                  << " |\n"
+                  << "| bare contenteditable window idle there, the keyboard in it, % of a core | "
+                  << Fixed(Median(bareWindows), 2) << " |\n";
     std::cout << std::flush;
     if (failures > 0)
         std::cerr << "wysiwyg-dialog-bench: " << failures << " runs failed" << std::endl;

@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -56,17 +55,11 @@ using nlohmann::json;
 // Generous bounds that only keep a broken page from hanging the benchmark; they measure nothing.
 constexpr qint64 kBound = 60000;
 
+// Sleeps between events: a loop over processEvents with a time limit would spin the host's UI thread,
+// which then competes with the engine's processes for the machine.
 bool WaitFor(const std::function<bool()>& condition, qint64 bound = kBound)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition())
-    {
-        if (timer.elapsed() > bound)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return Vosk::QtHost::RunEventsUntil(condition, bound);
 }
 
 double Milliseconds(Clock::duration d)

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QLabel>
@@ -356,48 +355,11 @@ bool ShellSession::Impl::Activate()
 
 bool ShellSession::Impl::Settle(std::string& why)
 {
-    // Settled: the page up, no script outstanding, and two sentinel round trips in a row during which
-    // nothing arrived from the page and no load began or ended (key events and navigations reach the
-    // host on other paths than scripts and messages).
-    QElapsedTimer timer;
-    timer.start();
-    int quiet = 0;
-    while (quiet < 2)
-    {
-        if (timer.elapsed() > kSettleBound)
-        {
-            why = "the page did not settle";
-            return false;
-        }
-        if (blocks.empty() || closed)
-            return true;
-        // Every block's page: a key or a focus move in one may reach another (a commit on focus loss).
-        const auto idle = [&]
-        {
-            for (const Block& b : blocks)
-                if (b.host->OutstandingScripts() != 0 || b.host->Browser()->IsLoading() ||
-                    !b.host->IsPageInitialised())
-                    return false;
-            return true;
-        };
-        // A page being loaded settles once it is up again.
-        if (!WaitFor(idle, kSettleBound))
-        {
-            why = "the page did not finish loading or a script in it did not complete";
-            return false;
-        }
-        const std::size_t before = activity;
-        std::size_t answered = 0;
-        for (Block& b : blocks)
-            b.host->Sentinel([&answered] { ++answered; });
-        if (!WaitFor([&] { return answered == blocks.size() || closed; }, kSettleBound))
-        {
-            why = "the page did not answer";
-            return false;
-        }
-        quiet = activity == before && idle() ? quiet + 1 : 0;
-    }
-    return true;
+    std::vector<Vosk::QtHost::QtWebAppHost*> hosts;
+    for (const Block& b : blocks)
+        hosts.push_back(b.host.get());
+    return Vosk::QtHost::QtWebAppHost::SettlePages(
+        hosts, [this] { return activity; }, [this] { return closed; }, kSettleBound, why);
 }
 
 void ShellSession::Impl::Type(const std::string& name, const Modifiers& modifiers)

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -381,43 +380,16 @@ bool NotesWindow::Start(std::string& why)
 
 bool NotesWindow::Settle(std::string& why)
 {
-    // Settled: the page up, no script outstanding, and two sentinel round trips in a row during which
-    // nothing arrived from the page and no load began or ended.
     Impl& s = *m_impl;
-    QElapsedTimer timer;
-    timer.start();
-    int quiet = 0;
-    while (quiet < 2)
-    {
-        if (timer.elapsed() > kSettleBound)
-        {
-            why = "the page did not settle";
-            return false;
-        }
-        if (!s.host || s.closed)
-            return true;
-        if (!WaitFor(
-                [&]
-                {
-                    return s.host->OutstandingScripts() == 0 && !s.host->Browser()->IsLoading() &&
-                           s.host->IsPageInitialised();
-                },
-                kSettleBound))
-        {
-            why = "the page did not finish loading or a script in it did not complete";
-            return false;
-        }
-        const std::size_t before = s.activity;
-        bool answered = false;
-        s.host->Sentinel([&answered] { answered = true; });
-        if (!WaitFor([&] { return answered || !s.host || s.closed; }, kSettleBound))
-        {
-            why = "the page did not answer";
-            return false;
-        }
-        quiet = s.activity == before && s.host->OutstandingScripts() == 0 ? quiet + 1 : 0;
-    }
-    s.ShowPane();
+    if (!s.host || s.closed)
+        return true;
+    if (!Vosk::QtHost::QtWebAppHost::SettlePages(
+            {s.host.get()}, [&s] { return s.activity; }, [&s] { return !s.host || s.closed; }, kSettleBound,
+            why))
+        return false;
+    // The pane follows what the block holds once the page has settled (not when the window went).
+    if (s.host && !s.closed)
+        s.ShowPane();
     return true;
 }
 

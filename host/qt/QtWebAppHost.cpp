@@ -3,10 +3,12 @@
 #include "vosk/Interop.hxx"
 #include "vosk/MT.hxx"
 #include "vosk/WebAppComponent.hxx"
+#include "vosk/qt/QtHostServices.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWebChannel>
@@ -309,6 +311,55 @@ void QtWebAppHost::SendSentinel(int token)
             .arg(token)
             .arg(m_keyEvents)
             .arg(otherInput ? "true" : "false"));
+}
+
+bool QtWebAppHost::SettlePages(const std::vector<QtWebAppHost*>& hosts,
+                               const std::function<std::size_t()>& activity,
+                               const std::function<bool()>& gone, std::int64_t boundMilliseconds,
+                               std::string& why)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Every page: a key or a focus move in one may reach another (a commit on focus loss).
+    const auto idle = [&]
+    {
+        for (const QtWebAppHost* host : hosts)
+            if (host->OutstandingScripts() != 0 || host->Browser()->IsLoading() || !host->IsPageInitialised())
+                return false;
+        return true;
+    };
+    int quiet = 0;
+    while (quiet < 2)
+    {
+        if (timer.elapsed() > boundMilliseconds)
+        {
+            why = "the page did not settle";
+            return false;
+        }
+        if (hosts.empty() || gone())
+            return true;
+        // A page being loaded settles once it is up again.
+        if (!RunEventsUntil([&] { return gone() || idle(); }, boundMilliseconds))
+        {
+            why = "the page did not finish loading or a script in it did not complete";
+            return false;
+        }
+        if (gone())
+            return true;
+        const std::size_t before = activity();
+        std::size_t answered = 0;
+        for (QtWebAppHost* host : hosts)
+            host->Sentinel([&answered] { ++answered; });
+        if (!RunEventsUntil([&] { return answered == hosts.size() || gone(); }, boundMilliseconds))
+        {
+            why = "the page did not answer";
+            return false;
+        }
+        if (gone())
+            return true;
+        quiet = activity() == before && idle() ? quiet + 1 : 0;
+    }
+    return true;
 }
 
 } // namespace Vosk::QtHost

@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QWebChannel;
 class QWidget;
@@ -73,6 +75,15 @@ public:
     // view was given nothing but keys and the page has had them all, else after the page's next
     // animation frame (other input, a script of the host's). Not called when the host closes first.
     void Sentinel(std::function<void()> done);
+
+    // Waits until the pages of the hosts have settled: every page up, no script outstanding, and two
+    // sentinel round trips in a row during which activity (the page messages and script completions
+    // counted by the caller) did not move and no load began (key events and navigations reach the
+    // host on other paths than scripts and messages). True when settled, or when gone() says the
+    // hosts went meanwhile (they are not touched after that); false with why after the bound.
+    static bool SettlePages(const std::vector<QtWebAppHost*>& hosts,
+                            const std::function<std::size_t()>& activity, const std::function<bool()>& gone,
+                            std::int64_t boundMilliseconds, std::string& why);
 
 protected:
     // Key presses on the view whose text lies outside the basic plane go on as input-method commits;

@@ -4,19 +4,16 @@
 //
 // Bounded by default; WYSIWYG_RANDOM_SHELL_EDITS (operations in all), WYSIWYG_RANDOM_SEEDS,
 // WYSIWYG_RANDOM_EXCLUDE and WYSIWYG_RANDOM_REPLAY change the run as in the page's test.
-import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {
+    checkOps,
     escapeMbd,
     excludedClasses,
-    formatFailure,
     generateOps,
     PAGE_PROBE_SOURCE,
     replayOps,
-    runOps,
-    runPlan,
-    shrink
+    runPlan
 } from '../page/editing-model.mjs';
 
 import {LiveShell} from './shell.mjs';
@@ -115,14 +112,7 @@ async function withDriver(fn) {
     }
 }
 
-// Runs the operations; a failure is shrunk (within the replay budget) and reported.
-async function check(driver, seed, ops, budget) {
-    const failure = await runOps(driver, ops);
-    if (!failure)
-        return;
-    const shrunk = await shrink(driver, ops, failure, {budget});
-    assert.fail(formatFailure({driverName : 'shell', seed, original : failure, shrunk}));
-}
+const check = (driver, seed, ops, budget) => checkOps(driver, 'shell', seed, ops, budget);
 
 const replay = replayOps();
 if (replay) {

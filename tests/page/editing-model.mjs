@@ -665,3 +665,13 @@ export function replayOps() {
     const text = process.env.WYSIWYG_RANDOM_REPLAY;
     return text ? JSON.parse(text) : null;
 }
+
+// Runs the operations through the driver; a failure is shrunk (within the replay budget) and
+// reported as the test's failure.
+export async function checkOps(driver, driverName, seed, ops, budget) {
+    const failure = await runOps(driver, ops);
+    if (!failure)
+        return;
+    const shrunk = await shrink(driver, ops, failure, {budget});
+    assert.fail(formatFailure({driverName, seed, original : failure, shrunk}));
+}

@@ -4,19 +4,16 @@
 // Bounded by default; WYSIWYG_RANDOM_EDITS (operations in all), WYSIWYG_RANDOM_SEEDS (comma list),
 // WYSIWYG_RANDOM_EXCLUDE (operation classes to leave out) and WYSIWYG_RANDOM_REPLAY (a printed
 // operation list, run and shrunk again) change the run.
-import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
 import {
     bodyHtmlOfLines,
+    checkOps,
     excludedClasses,
-    formatFailure,
     generateOps,
     PAGE_PROBE_SOURCE,
     replayOps,
-    runOps,
-    runPlan,
-    shrink
+    runPlan
 } from './editing-model.mjs';
 import {lacks, launchBrowser, openEditorPage, setBody} from './harness.mjs';
 
@@ -192,14 +189,7 @@ after(async () => {
         await browser.close();
 });
 
-// Runs the operations; a failure is shrunk (within the replay budget) and reported.
-async function check(driver, seed, ops, budget) {
-    const failure = await runOps(driver, ops);
-    if (!failure)
-        return;
-    const shrunk = await shrink(driver, ops, failure, {budget});
-    assert.fail(formatFailure({driverName : 'page', seed, original : failure, shrunk}));
-}
+const check = (driver, seed, ops, budget) => checkOps(driver, 'page', seed, ops, budget);
 
 const replay = replayOps();
 if (replay) {

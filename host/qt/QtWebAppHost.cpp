@@ -306,11 +306,23 @@ void QtWebAppHost::SendSentinel(int token)
     const bool otherInput = m_otherInput || scripts != m_scriptsAtSentinel;
     m_otherInput = false;
     m_scriptsAtSentinel = scripts;
+    m_keysAtSentinel = m_keyEvents;
+    m_eventsAtSentinel = m_bridge ? m_bridge->EventsReceived() : 0;
+    m_methodCallsAtSentinel = m_bridge ? m_bridge->MethodCallsReceived() : 0;
     m_view->page()->runJavaScript(
         QString("window.hostInteropControl && window.hostInteropControl.Sentinel(%1, %2, %3);")
             .arg(token)
             .arg(m_keyEvents)
             .arg(otherInput ? "true" : "false"));
+}
+
+std::optional<std::uint64_t> QtWebAppHost::PageEventsAloneSinceSentinel() const
+{
+    if (!m_bridge || !m_browser || m_otherInput || m_keyEvents != m_keysAtSentinel ||
+        m_browser->ScriptsAsked() != m_scriptsAtSentinel ||
+        m_bridge->MethodCallsReceived() != m_methodCallsAtSentinel)
+        return std::nullopt;
+    return m_bridge->EventsReceived() - m_eventsAtSentinel;
 }
 
 bool QtWebAppHost::SettlePages(const std::vector<QtWebAppHost*>& hosts,
@@ -357,7 +369,26 @@ bool QtWebAppHost::SettlePages(const std::vector<QtWebAppHost*>& hosts,
         }
         if (gone())
             return true;
-        quiet = activity() == before && idle() ? quiet + 1 : 0;
+        const std::size_t moved = activity() - before;
+        if (!idle())
+            quiet = 0;
+        else if (moved == 0)
+            ++quiet;
+        else
+        {
+            // A method call's answer goes back on the channel, which the page may read after it
+            // answered the sentinel, and a script or input may bring out more: only the pages' own
+            // event messages, sent before their answers, leave nothing for them to handle.
+            std::uint64_t events = 0;
+            bool alone = true;
+            for (const QtWebAppHost* host : hosts)
+            {
+                const std::optional<std::uint64_t> own = host->PageEventsAloneSinceSentinel();
+                alone = alone && own.has_value();
+                events += own.value_or(0);
+            }
+            quiet = alone && events == moved ? 1 : 0;
+        }
     }
     return true;
 }

@@ -60,6 +60,7 @@ void QtWebChannelBridge::sentinel(int token)
 
 void QtWebChannelBridge::Report(const PageMessage& message)
 {
+    ++(message.isMethod ? m_methodCalls : m_events);
     if (m_observer)
         m_observer(message);
     emit messageReceived();

@@ -463,6 +463,84 @@ TEST_F(QtBrowserControl, SentinelAnswersOnlyOnceThePageHasHandledTheKeysGivenBef
               UString("61"));
 }
 
+// What a round trip brought, for the settle rule: the page's own event messages alone, or nothing
+// to go on when the host asked something of the page or gave it other input meanwhile.
+TEST_F(QtBrowserControl, ARoundTripIsThePagesOwnEventsOnlyWhenTheHostDidNothingElse)
+{
+    LoadTestPage(TestPage("<div id='text' contenteditable='true'>x</div><script>"
+                          "document.addEventListener('keyup', function (e) {"
+                          "  globalhostedInfo.CallHostEvent(svc, 'keyup $ < > \u00e9 \U0001F600');"
+                          "  if (e.key === '\u00e9') globalhostedInfo.CallHost(svc, 'ask', function () {});"
+                          "  globalhostedInfo.CallHostEvent(svc, 'keyup done'); });</script>"));
+    ASSERT_EQ(RunScript(*host->Browser(), "document.getElementById('text').focus(), 1"), UString("1"));
+    host->View()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return host->View()->isAncestorOf(QApplication::focusWidget()); }));
+    const auto roundTrip = [&](const std::function<void()>& during)
+    {
+        bool answered = false;
+        host->Sentinel([&] { answered = true; });
+        during();
+        EXPECT_TRUE(WaitFor([&] { return answered; }));
+        return host->PageEventsAloneSinceSentinel();
+    };
+    roundTrip([] {}); // the focus moves above were other input
+    EXPECT_EQ(roundTrip([] {}), std::optional<std::uint64_t>(0));
+    TypeKey(QStringLiteral("a"));
+    EXPECT_EQ(roundTrip([] {}), std::optional<std::uint64_t>(2));
+    TypeKey(QStringLiteral("\u00e9"));
+    EXPECT_EQ(roundTrip([] {}), std::nullopt) << "a method call, whose answer the page reads later";
+    EXPECT_EQ(roundTrip([] { TypeKey(QStringLiteral("a")); }), std::nullopt) << "keys given during it";
+    EXPECT_EQ(roundTrip([&] { host->Browser()->ExecuteScriptAsync(UString("1"), nullptr); }), std::nullopt)
+        << "a script of the host's";
+    EXPECT_EQ(roundTrip([&] { other->setFocus(); }), std::nullopt) << "the focus leaving the view";
+}
+
+// The page's reaction to what the host does with its messages belongs to the settled state: a script
+// the service asks on the key's message, and a method's answer, each bring a further message.
+TEST_F(QtBrowserControl, PagesSettleOnlyOnceWhatTheHostDidWithTheirMessagesHasComeBack)
+{
+    LoadTestPage(
+        TestPage("<div id='text' contenteditable='true'>x</div><script>"
+                 "document.addEventListener('keyup', function (e) {"
+                 "  if (e.key === 'a') globalhostedInfo.CallHostEvent(svc, 'restore');"
+                 "  else globalhostedInfo.CallHost(svc, 'ask', function (answer) {"
+                 "    globalhostedInfo.CallHostEvent(svc, 'after ' + answer); }); });"
+                 "function Restored() { document.getElementById('text').textContent = '$ <b> \u00e9';"
+                 "  globalhostedInfo.CallHostEvent(svc, 'restored'); }</script>"));
+    std::size_t activity = 0;
+    host->Bridge()->SetMessageObserver(
+        [&](const Vosk::QtHost::QtWebChannelBridge::PageMessage& m)
+        {
+            ++activity;
+            if (m.json == "restore")
+                host->Browser()->ExecuteScriptAsync(UString("Restored()"), nullptr);
+        });
+    host->Browser()->SetScriptCompletedHandler([&] { ++activity; });
+    host->Browser()->SetLoadActivityHandler([&] { ++activity; });
+    ASSERT_EQ(RunScript(*host->Browser(), "document.getElementById('text').focus(), 1"), UString("1"));
+    host->View()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return host->View()->isAncestorOf(QApplication::focusWidget()); }));
+    std::string why;
+    const auto settle = [&]
+    {
+        return QtWebAppHost::SettlePages(
+            {host.get()}, [&] { return activity; }, [] { return false; }, 20000, why);
+    };
+    ASSERT_TRUE(settle()) << why;
+    for (int i = 0; i < 20; ++i)
+    {
+        service.events.clear();
+        TypeKey(i % 2 ? QStringLiteral("a") : QStringLiteral("\u00e9"));
+        ASSERT_TRUE(settle()) << why;
+        if (i % 2)
+            EXPECT_EQ(service.events, (std::vector<std::string>{"restore", "restored"})) << "key " << i;
+        else
+            EXPECT_EQ(service.events, (std::vector<std::string>{"after answer to ask"})) << "key " << i;
+    }
+    EXPECT_EQ(RunScript(*host->Browser(), "document.getElementById('text').textContent"),
+              UString("$ <b> \u00e9"));
+}
+
 TEST_F(QtBrowserControl, PageNamingItsBaseIsLoadedFromOneFileSharedByItsViews)
 {
     const std::string base =

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,10 +77,17 @@ public:
     // animation frame (other input, a script of the host's). Not called when the host closes first.
     void Sentinel(std::function<void()> done);
 
+    // The page's event messages since the last sentinel when they are all that happened since: no
+    // method call, no script of the host's, no input to the view. Nothing otherwise.
+    std::optional<std::uint64_t> PageEventsAloneSinceSentinel() const;
+
     // Waits until the pages of the hosts have settled: every page up, no script outstanding, and two
-    // sentinel round trips in a row during which activity (the page messages and script completions
-    // counted by the caller) did not move and no load began (key events and navigations reach the
-    // host on other paths than scripts and messages). True when settled, or when gone() says the
+    // sentinel round trips in a row during which activity (every page message, script completion and
+    // load counted by the caller) did not move (key events and navigations reach the host on other
+    // paths than scripts and messages). A round trip during which nothing but the pages' event
+    // messages came, while the hosts asked nothing of the pages and gave them no input, counts as the
+    // first of the two: the pages sent them before answering, so they had handled everything, and
+    // what the host did with them shows in the second. True when settled, or when gone() says the
     // hosts went meanwhile (they are not touched after that); false with why after the bound.
     static bool SettlePages(const std::vector<QtWebAppHost*>& hosts,
                             const std::function<std::size_t()>& activity, const std::function<bool()>& gone,
@@ -116,6 +124,9 @@ private:
     std::uint64_t m_keyEvents = 0;         // key presses and releases given to the view so far
     bool m_otherInput = true;              // other input reached the view since the last sentinel
     std::uint64_t m_scriptsAtSentinel = 0; // scripts the browser had been asked for at the last sentinel
+    std::uint64_t m_keysAtSentinel = 0;    // key events, page events and method calls at the last sentinel
+    std::uint64_t m_eventsAtSentinel = 0;
+    std::uint64_t m_methodCallsAtSentinel = 0;
     std::map<int, std::function<void()>> m_sentinels;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
     bool IsPageInitialised() const { return m_pageInitialised; }
     // A new page is loading: it has not started yet.
     void ResetPageInitialised() { m_pageInitialised = false; }
+    // Messages the page has sent so far: events (nothing goes back) and method calls (answered).
+    std::uint64_t EventsReceived() const { return m_events; }
+    std::uint64_t MethodCallsReceived() const { return m_methodCalls; }
 
     // --- called by the interop script through the channel ----------------------------------
     Q_INVOKABLE void callHostEvent(const QString& descriptor, const QString& json);
@@ -66,6 +70,8 @@ private:
     std::weak_ptr<PDM::HostInterop::WebApp> m_webApp;
     MessageObserver m_observer;
     bool m_pageInitialised = false;
+    std::uint64_t m_events = 0;
+    std::uint64_t m_methodCalls = 0;
 };
 
 } // namespace Vosk::QtHost

@@ -175,6 +175,7 @@ struct ShellSession::Impl
         std::optional<std::size_t> block;
     };
     std::vector<RecordedMessage> events;
+    bool recordEvents = true; // only a script can print them
     std::size_t activity = 0; // page messages and script completions so far
     bool closed = false;
     bool scripted = false; // a script command is running
@@ -298,7 +299,8 @@ bool ShellSession::Impl::BuildBlock(std::size_t index, QVBoxLayout* layout)
     b.host->Bridge()->SetMessageObserver(
         [this, index, several](const Vosk::QtHost::QtWebChannelBridge::PageMessage& m)
         {
-            events.push_back({m, several ? std::optional<std::size_t>(index) : std::nullopt});
+            if (recordEvents)
+                events.push_back({m, several ? std::optional<std::size_t>(index) : std::nullopt});
             ++activity;
         });
     b.host->Browser()->SetScriptCompletedHandler([this] { ++activity; });
@@ -892,6 +894,9 @@ void ShellSession::RunInteractively()
     Impl& s = *m_impl;
     if (!s.window)
         return;
+    // Nothing prints the page's messages any more: an editing session of hours would keep them all.
+    s.recordEvents = false;
+    s.events.clear();
     WaitFor([&] { return s.closed || !s.window->isVisible(); }, std::numeric_limits<qint64>::max());
 }
 

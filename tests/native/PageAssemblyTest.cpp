@@ -321,6 +321,21 @@ TEST(FontFacesScript, FacesFollowFamilyOrderThenRegularBoldItalicBoldItalic)
     EXPECT_EQ(CountOf(script, "LoadFontFace("), 6u);
 }
 
+TEST(FontFacesScript, InstalledFacesAlsoGiveTheNameTheyAreInstalledUnder)
+{
+    FontList::FamilyMap families;
+    families["Caslon"] = FontList::Family("/fonts/caslon.ttf", "/fonts/caslon-b.ttf", "", "/fonts/caslon-bi.ttf",
+                                          {"Caslon-Regular", "", "", "Caslon's \"Bold\" Italic"});
+    FamilyListOverride override(families);
+    EXPECT_EQ(WYSIWYGHtmlService::GetFontFacesScript(),
+              UString("document.fonts.ready.then(function () {"
+                      "LoadFontFace('Caslon', 'file:///fonts/caslon.ttf', 'normal', 'normal', 'Caslon-Regular');"
+                      "LoadFontFace('Caslon', 'file:///fonts/caslon-b.ttf', 'normal', 'bold');"
+                      "LoadFontFace('Caslon', 'file:///fonts/caslon-bi.ttf', 'italic', 'bold', "
+                      "'Caslon\\'s \\\"Bold\\\" Italic');"
+                      "});"));
+}
+
 TEST(FontFacesScript, PathsBecomeFileUrlsWithForwardSlashesAndNamesAreEscaped)
 {
     FontList::FamilyMap families;

@@ -116,13 +116,14 @@ public:
 
 // --- the page --------------------------------------------------------------------------------
 
-TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadAndTheExactBody)
+TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadWithEncodingAndBaseAndTheExactBody)
 {
     const std::string page = WYSIWYGHtmlService::GetHtmlPage().str();
     const std::string baseUrl =
         Vosk::Gateway::GenerateUrlPath(WYSIWYGHtmlService::GetInstallationDirectory()).str();
     const std::string start =
-        "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n<base href=\"" + baseUrl + "/index.html\">\n<style>\n";
+        "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n<meta charset=\"utf-8\">\n<base href=\"" + baseUrl +
+        "/index.html\">\n<style>\n";
     EXPECT_EQ(page.substr(0, start.size()), start);
     const std::string end = "</script>\n</head>\n" + kBody + "</html>";
     ASSERT_GE(page.size(), end.size());

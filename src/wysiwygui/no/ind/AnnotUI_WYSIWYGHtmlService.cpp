@@ -284,6 +284,10 @@ UString WYSIWYGHtmlService::GetHtmlPage()
     {
         const std::string baseUrl = Gateway::GenerateUrlPath(GetInstallationDirectory()).str();
         std::string text = "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n";
+        // The page is UTF-8. Said so, its encoding does not depend on how it is loaded: given as a file
+        // it would otherwise be guessed from its bytes (windows-1252 for an ASCII page), and its external
+        // scripts would be read in that encoding too.
+        text += "<meta charset=\"utf-8\">\n";
         text += "<base href=\"" + baseUrl + "/index.html\">\n";
         text += "<style>\n";
         text += Resource("styles/Head.css");

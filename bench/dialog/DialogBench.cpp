@@ -584,7 +584,8 @@ int RunBenchmark(const Options& o)
                 const DialogRun run = MeasureDialog(o, kind, size);
                 std::cout << "round " << round << ": " << size << " " << kind.toStdString() << ": "
                           << (run.ok ? "" : "FAILED ") << "bring-up " << Fixed(run.bringUpMs, 1)
-                          << " ms, PSS " << Fixed(run.usage.pssMiB, 1) << " MiB, peak RSS "
+                          << " ms, PSS " << Fixed(run.usage.pssMiB, 1) << " MiB, private dirty "
+                          << Fixed(run.usage.privateMiB, 1) << " MiB, peak RSS "
                           << Fixed(run.usage.peakRssMiB, 1) << " MiB, " << run.usage.processes
                           << " processes, idle CPU " << Fixed(run.idlePercent, 2) << " %" << std::endl;
                 failures += !run.ok;
@@ -636,13 +637,16 @@ int RunBenchmark(const Options& o)
     };
     const auto bringUp = [](const DialogRun& r) { return r.bringUpMs; };
     const auto pss = [](const DialogRun& r) { return r.usage.pssMiB; };
+    const auto own = [](const DialogRun& r) { return r.usage.privateMiB; };
     const auto peak = [](const DialogRun& r) { return r.usage.peakRssMiB; };
     const auto idle = [](const DialogRun& r) { return r.idlePercent; };
 
     std::cout
-        << "\n| views | bring-up editors / bare (ms) | ratio | PSS editors / bare (MiB) | ratio | peak RSS "
-           "editors / bare (MiB) | ratio | idle CPU editors / bare (% of a core) |\n"
-           "|---|---|---|---|---|---|---|---|\n";
+        << "\n| views | bring-up editors / bare (ms) | ratio | PSS editors / bare (MiB) | ratio | private "
+           "dirty "
+           "editors / bare (MiB) | ratio | peak RSS editors / bare (MiB) | ratio | idle CPU editors / bare "
+           "(% of a core) |\n"
+           "|---|---|---|---|---|---|---|---|---|---|\n";
     for (const int size : o.sizes)
     {
         const auto& e = dialogs[size][QStringLiteral("editors")];
@@ -650,35 +654,44 @@ int RunBenchmark(const Options& o)
         std::cout << "| " << size << " | " << Fixed(median(e, bringUp), 0) << " / "
                   << Fixed(median(b, bringUp), 0) << " | " << Fixed(ratio(e, b, bringUp), 2) << " | "
                   << Fixed(median(e, pss), 1) << " / " << Fixed(median(b, pss), 1) << " | "
-                  << Fixed(ratio(e, b, pss), 2) << " | " << Fixed(median(e, peak), 1) << " / "
-                  << Fixed(median(b, peak), 1) << " | " << Fixed(ratio(e, b, peak), 2) << " | "
-                  << Fixed(median(e, idle), 2) << " / " << Fixed(median(b, idle), 2) << " |\n";
+                  << Fixed(ratio(e, b, pss), 2) << " | " << Fixed(median(e, own), 1) << " / "
+                  << Fixed(median(b, own), 1) << " | " << Fixed(ratio(e, b, own), 2) << " | "
+                  << Fixed(median(e, peak), 1) << " / " << Fixed(median(b, peak), 1) << " | "
+                  << Fixed(ratio(e, b, peak), 2) << " | " << Fixed(median(e, idle), 2) << " / "
+                  << Fixed(median(b, idle), 2) << " |\n";
     }
-    // What each view after the first adds: (PSS of n - PSS of 1) / (n - 1), within each round.
+    // What each view after the first adds: (figure of n - figure of 1) / (n - 1), within each round,
+    // in PSS and in private dirty memory.
     if (std::find(o.sizes.begin(), o.sizes.end(), 1) != o.sizes.end())
     {
-        std::cout << "\n| views | PSS of a further editor / bare view (MiB) | ratio |\n|---|---|---|\n";
+        std::cout << "\n| views | PSS of a further editor / bare view (MiB) | ratio | private dirty of a "
+                     "further editor / bare view (MiB) | ratio |\n|---|---|---|---|---|\n";
         for (const int size : o.sizes)
         {
             if (size == 1)
                 continue;
-            std::vector<double> further[2], ratios;
-            for (std::size_t i = 0; i < static_cast<std::size_t>(o.rounds); ++i)
+            std::cout << "| " << size;
+            for (const auto& figure : {std::function<double(const DialogRun&)>(pss), {own}})
             {
-                double added[2] = {0, 0};
-                for (int k = 0; k < 2; ++k)
+                std::vector<double> further[2], ratios;
+                for (std::size_t i = 0; i < static_cast<std::size_t>(o.rounds); ++i)
                 {
-                    const auto& runs = dialogs[size][kinds[k]];
-                    const auto& ones = dialogs[1][kinds[k]];
-                    if (i < runs.size() && i < ones.size())
-                        added[k] = (runs[i].usage.pssMiB - ones[i].usage.pssMiB) / (size - 1);
-                    further[k].push_back(added[k]);
+                    double added[2] = {0, 0};
+                    for (int k = 0; k < 2; ++k)
+                    {
+                        const auto& runs = dialogs[size][kinds[k]];
+                        const auto& ones = dialogs[1][kinds[k]];
+                        if (i < runs.size() && i < ones.size())
+                            added[k] = (figure(runs[i]) - figure(ones[i])) / (size - 1);
+                        further[k].push_back(added[k]);
+                    }
+                    if (added[0] > 0)
+                        ratios.push_back(added[1] / added[0]);
                 }
-                if (added[0] > 0)
-                    ratios.push_back(added[1] / added[0]);
+                std::cout << " | " << Fixed(Median(further[1]), 1) << " / " << Fixed(Median(further[0]), 1)
+                          << " | " << Fixed(Median(ratios), 2);
             }
-            std::cout << "| " << size << " | " << Fixed(Median(further[1]), 1) << " / "
-                      << Fixed(Median(further[0]), 1) << " | " << Fixed(Median(ratios), 2) << " |\n";
+            std::cout << " |\n";
         }
     }
     std::cout << "\n| shell | median |\n|---|---|\n"

@@ -96,7 +96,9 @@ TreeUsage MeasureTree(pid_t root)
             continue; // gone meanwhile
         ++usage.processes;
         usage.cpuSeconds += CpuSeconds(pid, fields, ticks);
-        usage.pssMiB += KiBField(ReadProcFile(pid, "smaps_rollup"), "Pss") / 1024;
+        const QByteArray rollup = ReadProcFile(pid, "smaps_rollup");
+        usage.pssMiB += KiBField(rollup, "Pss") / 1024;
+        usage.privateMiB += KiBField(rollup, "Private_Dirty") / 1024;
         usage.peakRssMiB += KiBField(ReadProcFile(pid, "status"), "VmHWM") / 1024;
     }
     return usage;

@@ -1,6 +1,6 @@
 #pragma once
 // What a process and all its descendants use, as Linux's /proc tells it: CPU time, proportional set
-// size and the peak resident set of each process.
+// size, private memory and the peak resident set of each process.
 
 #include <sys/types.h>
 
@@ -12,6 +12,8 @@ struct TreeUsage
     int processes = 0;
     double cpuSeconds = 0; // user and system time of the live processes so far
     double pssMiB = 0;     // proportional set size: shared pages divided among their users
+    double privateMiB = 0; // private dirty pages: written by this process alone (heaps, stacks, the
+                           // engine's memory), which does not move with what other processes share
     double peakRssMiB = 0; // the sum of each process's own peak resident set (VmHWM)
 };
 

@@ -5,7 +5,9 @@
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace Vosk::Gateway::FontList
 {
@@ -29,8 +31,31 @@ const FamilyMap*& Override()
 struct FaceChoice
 {
     std::string file;
-    int distance = -1; // -1: no file yet
+    int index = 0;          // of the face in its file
+    std::string postscript; // the face's PostScript name, as fontconfig reads it
+    int distance = -1;      // -1: no file yet
 };
+
+// A PostScript name as fontconfig's listing compares it: without case (and, to be safe, without
+// blanks, as family names are compared).
+std::string NameKey(std::string_view name)
+{
+    std::string key;
+    for (const char c : name)
+        if (c != ' ')
+            key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return key;
+}
+
+// Whether the name can stand in a CSS string as it is: printable ASCII without blanks, quotes or
+// backslashes, which is what PostScript names are made of.
+bool IsPlainName(std::string_view name)
+{
+    for (const char c : name)
+        if (c <= ' ' || c > '~' || c == '"' || c == '\\' || c == '\'')
+            return false;
+    return !name.empty();
+}
 
 enum Face
 {
@@ -75,7 +100,8 @@ void ReadMachineFamilies(FamilyMap& families)
         return;
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, FC_WIDTH, static_cast<char*>(nullptr)));
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                         static_cast<char*>(nullptr)));
     if (!objects)
         return;
     std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
@@ -83,13 +109,24 @@ void ReadMachineFamilies(FamilyMap& families)
         return;
 
     std::map<UString, std::array<FaceChoice, 4>, UString::CollatingComparator> choices;
+    // The faces (file and index) of every installed scalable font by PostScript name.
+    std::map<std::string, std::set<std::pair<std::string, int>>> facesByName;
     for (int i = 0; i < fonts->nfont; ++i)
     {
         FcPattern* font = fonts->fonts[i];
         FcChar8* family = nullptr;
         FcChar8* file = nullptr;
-        if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch ||
-            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !family || !file)
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        FcChar8* postscript = nullptr;
+        std::string name;
+        if (FcPatternGetString(font, FC_POSTSCRIPT_NAME, 0, &postscript) == FcResultMatch && postscript)
+            name = reinterpret_cast<const char*>(postscript);
+        if (!name.empty())
+            facesByName[NameKey(name)].emplace(reinterpret_cast<const char*>(file), index);
+        if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family)
             continue;
         int weight = FC_WEIGHT_REGULAR;
         int slant = FC_SLANT_ROMAN;
@@ -111,12 +148,29 @@ void ReadMachineFamilies(FamilyMap& families)
             (distance == choice.distance && path < choice.file))
         {
             choice.file = path;
+            choice.index = index;
+            choice.postscript = name;
             choice.distance = distance;
         }
     }
+    // A face is given its PostScript name when that name leads to this face alone, the first face of
+    // its file (the one a browser engine loads from the file). An engine looking the name up among the
+    // installed fonts then uses the installed file itself, mapped and shared by every process, instead
+    // of a copy of its own that a load from the file's address makes in each page's process. The
+    // engine reads the same configuration (fontconfig's default one in this process, from the same
+    // files) and lists the installed fonts before any a program added to it, so it finds this face.
+    const auto localName = [&](const FaceChoice& choice)
+    {
+        if (choice.distance < 0 || choice.index != 0 || !IsPlainName(choice.postscript))
+            return std::string();
+        const auto found = facesByName.find(NameKey(choice.postscript));
+        return found != facesByName.end() && found->second.size() == 1 ? choice.postscript : std::string();
+    };
     for (const auto& [name, faces] : choices)
         families[name] =
-            Family(faces[Regular].file, faces[Bold].file, faces[Italic].file, faces[BoldItalic].file);
+            Family(faces[Regular].file, faces[Bold].file, faces[Italic].file, faces[BoldItalic].file,
+                   {UString(localName(faces[Regular])), UString(localName(faces[Bold])),
+                    UString(localName(faces[Italic])), UString(localName(faces[BoldItalic]))});
 }
 
 } // namespace

@@ -22,7 +22,7 @@ function GetEventKeysData(altKey, ctrlKey, shiftKey, key, keyCode, code) {
 }
 
 // The record of a keyboard event also notes the "AltGraph" modifier state: the AltGr key of many
-// layouts, which types characters such as "@", "€" or "{".
+// layouts, which types characters such as "@", the euro sign or "{".
 function GetEventKeysDataFromEvent(event) {
     var keys = GetEventKeysData(event.altKey, event.ctrlKey, event.shiftKey, event.key, event.keyCode,
                                 event.code);
@@ -56,9 +56,9 @@ var s_plainKeyCharacters = {
 };
 
 // Whether the key types a character with AltGr: the "AltGraph" modifier state, or Ctrl+Alt (which is
-// AltGr on Windows and how many layouts type "@", "€", "\", "{", "[", "|" or "~") with a key that
-// gives one printable character other than its own. Ctrl+Alt with a letter or digit that types that
-// letter or digit, or with a key of the numeric pad, is a shortcut.
+// AltGr on Windows and how many layouts type "@", the euro sign, "\", "{", "[", "|" or "~") with a
+// key that gives one printable character other than its own. Ctrl+Alt with a letter or digit that
+// types that letter or digit, or with a key of the numeric pad, is a shortcut.
 function IsAltGraphCharacter(keys) {
     if (!keys.altGraph && !(keys.ctrlKey && keys.altKey))
         return false;

@@ -9,7 +9,10 @@ var fontFacesLoading = new Set();
 // style and weight. document.fonts.check cannot decide this: it answers whether text would render
 // without a load, and current Chromium answers true for a family the set does not hold at all (a
 // system font, or none), so faces that are not installed on the system would never reach the page.
-function LoadFontFace(fontFamily, url, style, weight) {
+// localName, when given, is the name the face file is installed under: the face is looked up by it
+// first (the engine then uses the installed file, which all its processes share, instead of a copy
+// in each page), and loaded from its URL when the name finds nothing.
+function LoadFontFace(fontFamily, url, style, weight, localName) {
     var weightNumber = function(value) {
         var text = String(value);
         return text === "bold" ? "700" : text === "normal" ? "400" : text;
@@ -27,7 +30,15 @@ function LoadFontFace(fontFamily, url, style, weight) {
     if (held)
         return;
     fontFacesLoading.add(key);
-    var fontFace = new FontFace(fontFamily, "url(\"" + url + "\")", {style : style, weight : weight});
+    var cssString = function(text) {
+        return "\"" + String(text).replace(/[\\"]/g, "\\$&").replace(/[\n\r\f]/g, function(c) {
+            return "\\" + c.charCodeAt(0).toString(16) + " ";
+        }) + "\"";
+    };
+    var source = "url(\"" + url + "\")";
+    if (localName)
+        source = "local(" + cssString(localName) + "), " + source;
+    var fontFace = new FontFace(fontFamily, source, {style : style, weight : weight});
     fontFace.load().then(
         function(loaded) {
             fontFacesLoading.delete(key);

@@ -81,3 +81,13 @@ test('a --text file is read as UTF-8: a byte order mark and carriage returns are
     assert.equal(status, 0, stderr);
     assert.deepEqual(printed(output, 'applicationText'), [ [ 'one 😀', '', 'two 𝐀' ] ]);
 });
+
+test('the shell\'s page is read as UTF-8, and so is the host\'s interop script it loads', async () => {
+    // Loaded from a file, the page's encoding would otherwise be guessed from its bytes.
+    const {status, output, stderr} = await runShell([
+        {js : 'document.characterSet'},
+        {js : 'Array.from(document.scripts, (s) => s.src).filter((s) => /hostInterop/.test(s)).length'},
+    ]);
+    assert.equal(status, 0, stderr);
+    assert.deepEqual(jsResults(output), [ 'UTF-8', 1 ]);
+});

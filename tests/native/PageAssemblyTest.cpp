@@ -9,6 +9,7 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,13 +116,14 @@ public:
 
 // --- the page --------------------------------------------------------------------------------
 
-TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadAndTheExactBody)
+TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadWithEncodingAndBaseAndTheExactBody)
 {
     const std::string page = WYSIWYGHtmlService::GetHtmlPage().str();
     const std::string baseUrl =
         Vosk::Gateway::GenerateUrlPath(WYSIWYGHtmlService::GetInstallationDirectory()).str();
     const std::string start =
-        "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n<base href=\"" + baseUrl + "/index.html\">\n<style>\n";
+        "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n<meta charset=\"utf-8\">\n<base href=\"" + baseUrl +
+        "/index.html\">\n<style>\n";
     EXPECT_EQ(page.substr(0, start.size()), start);
     const std::string end = "</script>\n</head>\n" + kBody + "</html>";
     ASSERT_GE(page.size(), end.size());
@@ -202,6 +204,25 @@ TEST(PageResourcesText, NoResourceEndsItsInlineElementEarlyAndEveryModuleKeepsIt
         const std::string text(PageResources::Find("modules/" + name + ".js"));
         EXPECT_NE(text.find("var WYSIWYG = WYSIWYG || {};"), std::string::npos) << name;
         EXPECT_NE(text.find("WYSIWYG." + name + " = WYSIWYG." + name + " || {"), std::string::npos) << name;
+    }
+}
+
+TEST(PageAssembly, EveryResourceIsLatin1SoThatTheEngineKeepsItsTextAtOneBytePerCharacter)
+{
+    // The browser engine keeps a script's or style's text in two bytes per character as soon as one
+    // character lies above U+00FF, in every editor's page; such characters belong in escapes ("\u20AC").
+    // In UTF-8 the lead byte of every such character is 0xC4 or above.
+    for (const PageResources::Resource& resource : PageResources::All())
+    {
+        const auto wide = std::find_if(resource.text.begin(), resource.text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) >= 0xC4; });
+        const std::size_t at = wide == resource.text.end()
+                                   ? std::string_view::npos
+                                   : static_cast<std::size_t>(wide - resource.text.begin());
+        EXPECT_EQ(at, std::string_view::npos)
+            << resource.path << " holds a character above U+00FF near: "
+            << resource.text.substr(at == std::string_view::npos ? 0 : at - std::min<std::size_t>(at, 40),
+                                    60);
     }
 }
 
@@ -319,6 +340,23 @@ TEST(FontFacesScript, FacesFollowFamilyOrderThenRegularBoldItalicBoldItalic)
         at = found;
     }
     EXPECT_EQ(CountOf(script, "LoadFontFace("), 6u);
+}
+
+TEST(FontFacesScript, InstalledFacesAlsoGiveTheNameTheyAreInstalledUnder)
+{
+    FontList::FamilyMap families;
+    families["Caslon"] =
+        FontList::Family("/fonts/caslon.ttf", "/fonts/caslon-b.ttf", "", "/fonts/caslon-bi.ttf",
+                         {"Caslon-Regular", "", "", "Caslon's \"Bold\" Italic"});
+    FamilyListOverride override(families);
+    EXPECT_EQ(
+        WYSIWYGHtmlService::GetFontFacesScript(),
+        UString("document.fonts.ready.then(function () {"
+                "LoadFontFace('Caslon', 'file:///fonts/caslon.ttf', 'normal', 'normal', 'Caslon-Regular');"
+                "LoadFontFace('Caslon', 'file:///fonts/caslon-b.ttf', 'normal', 'bold');"
+                "LoadFontFace('Caslon', 'file:///fonts/caslon-bi.ttf', 'italic', 'bold', "
+                "'Caslon\\'s \\\"Bold\\\" Italic');"
+                "});"));
 }
 
 TEST(FontFacesScript, PathsBecomeFileUrlsWithForwardSlashesAndNamesAreEscaped)

@@ -1,10 +1,10 @@
-// Which faces the font-face script asks the browser to load, counted by a stand-in for FontFace. The
-// page tests and the shell's tests run it in the two browsers.
+// Which faces the font-face script asks the browser to load, counted by a stand-in for FontFace with
+// the source each is given. The page tests and the shell's tests run it in the two browsers.
 export const fontFaceProbe = `(() => {
     const made = [];
     const Real = window.FontFace;
     window.FontFace = class extends Real {
-        constructor(family, source, descriptors) { super(family, source, descriptors); made.push([family, descriptors.style, descriptors.weight]); }
+        constructor(family, source, descriptors) { super(family, source, descriptors); made.push([family, descriptors.style, descriptors.weight, source]); }
     };
     try {
         const held = new Real('Held 😀', 'url("file:///nowhere/held.ttf")', { style: 'italic', weight: 'bold' });
@@ -14,12 +14,66 @@ export const fontFaceProbe = `(() => {
         LoadFontFace('Nowhere Sans', 'file:///nowhere/nowhere.ttf', 'normal', 'bold');
         LoadFontFace('Nowhere Sans', 'file:///nowhere/nowhere.ttf', 'normal', 'bold');
         LoadFontFace("O'Neil \\"Sans\\"", 'file:///nowhere/o.ttf', 'normal', 'normal');
+        LoadFontFace('Named 𝐀', 'file:///nowhere/named.ttf', 'italic', 'normal', 'Na"me\\\\ \\n 𝐀');
         document.fonts.delete(held);
     } finally {
         window.FontFace = Real;
     }
     return JSON.stringify(made);
 })()`;
-export const fontFacesExpected = [['Held 😀', 'normal', 'normal'], ['Nowhere Sans', 'normal', 'bold'],
-    ["O'Neil \"Sans\"", 'normal', 'normal']];
+export const fontFacesExpected = [
+    ['Held 😀', 'normal', 'normal', 'url("file:///nowhere/held-r.ttf")'],
+    ['Nowhere Sans', 'normal', 'bold', 'url("file:///nowhere/nowhere.ttf")'],
+    ["O'Neil \"Sans\"", 'normal', 'normal', 'url("file:///nowhere/o.ttf")'],
+    // A face installed under a name is looked up by it first, the name as a CSS string.
+    ['Named 𝐀', 'italic', 'normal', 'local("Na\\"me\\\\ \\a  𝐀"), url("file:///nowhere/named.ttf")'],
+];
 
+// A face the host names by the name it is installed under shows the installed face of that name, not
+// the file of its URL (here another face), and the same face as that face's own file; a name that is
+// installed nowhere leaves the face to its URL. Needs the test fonts (DejaVu, which
+// scripts/install-deps.sh installs).
+export const installedFaceProbe = `(async () => {
+    const dir = 'file:///usr/share/fonts/truetype/dejavu/';
+    LoadFontFace('Probe Named', dir + 'DejaVuSerif.ttf', 'normal', 'normal', 'DejaVuSans-Bold');
+    LoadFontFace('Probe File', dir + 'DejaVuSans-Bold.ttf', 'normal', 'normal');
+    LoadFontFace('Probe Fallback', dir + 'DejaVuSans-Bold.ttf', 'normal', 'normal', 'Installed-Nowhere');
+    LoadFontFace('Probe Regular', dir + 'DejaVuSans.ttf', 'normal', 'normal');
+    while (fontFacesLoading.size > 0)
+        await new Promise((resolve) => setTimeout(resolve, 10));
+    const families = ['Probe Named', 'Probe File', 'Probe Fallback', 'Probe Regular'];
+    const status = {};
+    for (const face of document.fonts) {
+        const family = face.family.replace(/^"|"$/g, '');
+        if (families.includes(family))
+            status[family] = face.status;
+    }
+    const box = document.createElement('div');
+    box.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;white-space:pre;font-size:40px';
+    const width = {};
+    for (const family of families) {
+        const span = document.createElement('span');
+        span.style.fontFamily = '"' + family + '", monospace';
+        span.textContent = '  Größe $5 <A> & "B" fi ffl AV To 😀 𝐀  ';
+        box.appendChild(span);
+    }
+    document.documentElement.appendChild(box);
+    for (const span of box.children)
+        width[span.style.fontFamily.split(',')[0].replace(/"/g, '')] = span.getBoundingClientRect().width;
+    box.remove();
+    for (const face of [...document.fonts])
+        if (families.includes(face.family.replace(/^"|"$/g, '')))
+            document.fonts.delete(face);
+    return JSON.stringify({
+        status,
+        namedAsFile : width['Probe Named'] === width['Probe File'],
+        fallbackAsFile : width['Probe Fallback'] === width['Probe File'],
+        regularDiffers : width['Probe Regular'] !== width['Probe File'],
+    });
+})()`;
+export const installedFaceExpected = {
+    status : {'Probe Named' : 'loaded', 'Probe File' : 'loaded', 'Probe Fallback' : 'loaded', 'Probe Regular' : 'loaded'},
+    namedAsFile : true,
+    fallbackAsFile : true,
+    regularDiffers : true,
+};

@@ -5,7 +5,7 @@ import { describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { editingTest, useEditingPage } from './editing-fixtures.mjs';
-import { fontFaceProbe, fontFacesExpected } from './font-face-probe.mjs';
+import { fontFaceProbe, fontFacesExpected, installedFaceExpected, installedFaceProbe } from './font-face-probe.mjs';
 
 const ctx = useEditingPage();
 const t = (name, fn) => editingTest(ctx, name, fn);
@@ -423,6 +423,10 @@ describe('decoration lines', () => {
 });
 
 describe('font faces of the host', () => {
+    // First: the faces of the next test fail to load after it ended, which a later test would see.
+    t('a face named as installed loads from the installed font, and from its URL when the name finds none', async () => {
+        assert.deepEqual(JSON.parse(await ctx.page.evaluate(installedFaceProbe)), installedFaceExpected);
+    });
     t('a face loads unless the font set holds its family, style and weight', async () => {
         assert.deepEqual(JSON.parse(await ctx.page.evaluate(fontFaceProbe)), fontFacesExpected);
     });

@@ -27,6 +27,21 @@ describe('loading the page', () => {
         }
     });
 
+    test('the page is read as UTF-8, and so are its external scripts', async () => {
+        // The page declares its encoding: loaded from a file it would otherwise be guessed from its
+        // bytes (windows-1252 for a page that is all ASCII), and the external scripts with it.
+        const editor = await openEditorPage(browser, {methodAnswers : {Probe : ' é😀 𝐀 € '}});
+        try {
+            assert.equal(await editor.page.evaluate(() => document.characterSet), 'UTF-8');
+            // The stand-in interop script, an external script of the page, carries the answer.
+            const answer = await editor.page.evaluate(
+                () => new Promise((resolve) => globalhostedInfo.CallHost({}, JSON.stringify({EventType : 'Probe'}), resolve)));
+            assert.equal(answer, ' é😀 𝐀 € ');
+        } finally {
+            await editor.close();
+        }
+    });
+
     test('the editor service name ends as the hosting service requires, version 1.0', () => {
         assert.match(serviceDescriptors.editor.FQN, /^[a-z0-9]+(\.[a-z0-9]+)*\.mbd\.wysiwygtexteditor$/);
         assert.match(serviceDescriptors.webContext.FQN, /^[a-z0-9]+(\.[a-z0-9]+)*\.uitools\.webevent$/);

@@ -121,16 +121,21 @@ const char* FontFaceWeight(int faceIndex)
     return faceIndex % 2 == 1 ? "bold" : "normal";
 }
 
-std::string FontFaceFragment(const UString& family, const UString& path, int faceIndex)
+std::string FontFaceFragment(const UString& family, const UString& path, int faceIndex,
+                             const UString& localName)
 {
     std::string slashed = path.str();
     ReplaceAll(slashed, "\\", "/");
     // The face is addressed by its file URL, quoted: a bare path in url() breaks at blanks, quotes and
     // parentheses, and would resolve against the page's base URL.
     const std::string url = Gateway::GenerateUrlPath(UString(slashed)).str();
-    // The page loads the face unless its font set already holds the family, style and weight.
-    return UString::Format("LoadFontFace('%s', '%s', '%s', '%s');", Escaped(family.view()).c_str(),
-                           Escaped(url).c_str(), FontFaceStyle(faceIndex), FontFaceWeight(faceIndex))
+    // The page loads the face unless its font set already holds the family, style and weight. A face
+    // installed under a name of its own is found by that name first: the engine then uses the
+    // installed file, shared by all pages, where a load from the URL keeps a copy in every page.
+    const std::string local = localName.empty() ? "" : ", '" + Escaped(localName.view()) + "'";
+    return UString::Format("LoadFontFace('%s', '%s', '%s', '%s'%s);", Escaped(family.view()).c_str(),
+                           Escaped(url).c_str(), FontFaceStyle(faceIndex), FontFaceWeight(faceIndex),
+                           local.c_str())
         .str();
 }
 
@@ -279,6 +284,10 @@ UString WYSIWYGHtmlService::GetHtmlPage()
     {
         const std::string baseUrl = Gateway::GenerateUrlPath(GetInstallationDirectory()).str();
         std::string text = "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n";
+        // The page is UTF-8. Said so, its encoding does not depend on how it is loaded: given as a file
+        // it would otherwise be guessed from its bytes (windows-1252 for an ASCII page), and its external
+        // scripts would be read in that encoding too.
+        text += "<meta charset=\"utf-8\">\n";
         text += "<base href=\"" + baseUrl + "/index.html\">\n";
         text += "<style>\n";
         text += Resource("styles/Head.css");
@@ -324,7 +333,7 @@ UString WYSIWYGHtmlService::GetFontFacesScript()
                                                      &family.GetBoldItalicFilename()};
         for (int face = 0; face < 4; ++face)
             if (!files[face]->empty())
-                script += FontFaceFragment(name, *files[face], face);
+                script += FontFaceFragment(name, *files[face], face, family.GetLocalName(face));
     }
     script += "});";
     return UString(std::move(script));

@@ -135,6 +135,11 @@ void GetFamilyList(FamilyMap& families)
     ReadMachineFamilies(families);
 }
 
+void LoadMachineConfiguration()
+{
+    MachineConfig();
+}
+
 void SetFamilyListOverride(const FamilyMap* families)
 {
     std::lock_guard lock(OverrideMutex());

@@ -35,8 +35,9 @@ constexpr qsizetype kLargestInlinePage = 2 * 1000 * 1000 - 1024;
 QByteArray AsciiLower(QByteArrayView text)
 {
     QByteArray lower(text.size(), Qt::Uninitialized);
-    std::transform(text.begin(), text.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    char* out = lower.data();
+    for (const char c : text)
+        *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     return lower;
 }
 
@@ -175,8 +176,9 @@ QByteArray WithHostScripts(const QByteArray& page)
             break;
         at = closeAt + 8;
         const char after = lower[found + 7];
-        if (after != '>' && !QChar::isSpace(after))
-            continue; // another element's name
+        if ((after != '>' && !QChar::isSpace(after)) || closeAt != tagEnd + 1 ||
+            !QByteArrayView(lower).sliced(found, tagEnd - found).contains("src"))
+            continue; // another element's name, or a script of the page's own
         std::optional<QByteArray> source, type;
         bool plain = true;
         for (const auto& [name, value] : Attributes(page.mid(found + 7, tagEnd - found - 7)))
@@ -188,7 +190,7 @@ QByteArray WithHostScripts(const QByteArray& page)
             else
                 plain = false;
         }
-        if (!plain || !source || closeAt != tagEnd + 1 || lower.mid(closeAt, endTag.size()) != endTag ||
+        if (!plain || !source || lower.mid(closeAt, endTag.size()) != endTag ||
             (type && !type->isEmpty() && type->toLower() != "text/javascript"))
             continue;
         const std::optional<QByteArray> text = HostScript(base.resolved(QUrl(QString::fromUtf8(*source))));

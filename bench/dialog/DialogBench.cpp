@@ -11,12 +11,16 @@
 //              a bare view's window there with the keyboard in it;
 //   shell      keys typed a second by {"type": ...} at the end of a text of --lines lines.
 //
+// With --trace it measures nothing and prints instead the time line of one dialog of each kind
+// (the first of --sizes views): the program's steps, each view's load, each page message and when the
+// text was seen, then each page's navigation timing.
+//
 // Each measurement is a fresh process; the kinds alternate within a round, and ratios are taken
 // within a round, so that a machine whose speed drifts still compares like with like. Prints each
 // run, then a table of medians (Markdown). Nothing is asserted: ctest runs one short round.
 //
 // Usage: wysiwyg-dialog-bench [--rounds N] [--sizes 1,5,20] [--idle-ms MS] [--wait-ms MS]
-//                             [--keys N] [--lines N] [--shell PATH] [--no-window]
+//                             [--keys N] [--lines N] [--shell PATH] [--no-window] [--trace]
 
 #include "ProcessTree.hxx"
 #include "vosk/MT.hxx"
@@ -109,6 +113,40 @@ struct Probe
     bool shown = false;
 };
 
+// The measured program's time line (--trace): milliseconds since it started, on standard error.
+class Timeline
+{
+public:
+    explicit Timeline(bool on) : m_on(on) { m_clock.start(); }
+    bool On() const { return m_on; }
+    void Note(const QString& what) const
+    {
+        if (m_on)
+            std::cerr << QStringLiteral("%1 ms  ").arg(m_clock.nsecsElapsed() / 1e6, 8, 'f', 1).toStdString()
+                      << what.toStdString() << std::endl;
+    }
+    void Note(const QString& what, int view) const
+    {
+        Note(QStringLiteral("view %1: %2").arg(view).arg(what));
+    }
+
+private:
+    bool m_on;
+    QElapsedTimer m_clock;
+};
+
+// The page's navigation timing, in milliseconds from the navigation's start.
+QString NavigationTimingScript()
+{
+    return QStringLiteral(
+        "(function () { var t = performance.timing, s = t.navigationStart;"
+        " return 'navigation timing: response end ' + (t.responseEnd - s) + ', DOM loading ' + (t.domLoading "
+        "- s) +"
+        " ', interactive ' + (t.domInteractive - s) + ', DOMContentLoaded handlers ' +"
+        " (t.domContentLoadedEventStart - s) + ' to ' + (t.domContentLoadedEventEnd - s) + ', load ' +"
+        " (t.loadEventEnd - s) + ' ms'; })()");
+}
+
 struct EditorItem
 {
     Editor* editor = nullptr;
@@ -116,8 +154,9 @@ struct EditorItem
     std::unique_ptr<Vosk::QtHost::QtWebAppHost> host;
 };
 
-int RunMeasuredDialog(const QString& kind, int count)
+int RunMeasuredDialog(const QString& kind, int count, bool trace)
 {
+    const Timeline timeline(trace);
     Vosk::QtHost::QuietenDiagnostics(false);
     Vosk::QtHost::PrepareWebEngineProcess();
     Vosk::QtHost::EnsureBaseDirectory({WYSIWYG_BENCH_BASE_DIR});
@@ -127,6 +166,7 @@ int RunMeasuredDialog(const QString& kind, int count)
     QApplication app(argc, argv);
     Vosk::QtHost::PrepareWebEngineGraphics();
     Vosk::QtHost::QtHostServices services;
+    timeline.Note(QStringLiteral("application up"));
 
     const std::vector<std::string> lines = SampleLines();
     QWidget window;
@@ -180,8 +220,24 @@ int RunMeasuredDialog(const QString& kind, int count)
             editors.push_back(std::move(item));
         }
         window.show();
-        for (EditorItem& item : editors)
-            item.editor->dialog_post_constructor(dialog.GetDialogData());
+        timeline.Note(QStringLiteral("window shown"));
+        for (std::size_t i = 0; i < editors.size(); ++i)
+        {
+            const int view = static_cast<int>(i);
+            if (timeline.On())
+                editors[i].host->Bridge()->SetMessageObserver(
+                    [&timeline, view](const Vosk::QtHost::QtWebChannelBridge::PageMessage& message)
+                    {
+                        const QJsonObject envelope =
+                            QJsonDocument::fromJson(QByteArray::fromStdString(message.json)).object();
+                        timeline.Note(
+                            QStringLiteral("message \"%1\"").arg(envelope.value("EventType").toString()),
+                            view);
+                    });
+            timeline.Note(QStringLiteral("dialog_post_constructor"), view);
+            editors[i].editor->dialog_post_constructor(dialog.GetDialogData());
+        }
+        timeline.Note(QStringLiteral("every block brought up"));
     }
     else
     {
@@ -201,8 +257,18 @@ int RunMeasuredDialog(const QString& kind, int count)
             probes.push_back({view, [loaded] { return *loaded; }});
         }
         window.show();
+        timeline.Note(QStringLiteral("window shown"));
         for (Probe& probe : probes)
             probe.view->setHtml(page);
+        timeline.Note(QStringLiteral("every view given its page"));
+    }
+    for (std::size_t i = 0; i < probes.size() && timeline.On(); ++i)
+    {
+        const int view = static_cast<int>(i);
+        QObject::connect(probes[i].view, &QWebEngineView::loadStarted,
+                         [&timeline, view] { timeline.Note(QStringLiteral("load started"), view); });
+        QObject::connect(probes[i].view, &QWebEngineView::loadFinished,
+                         [&timeline, view] { timeline.Note(QStringLiteral("load finished"), view); });
     }
 
     // Each view is asked whether it shows its text once its page is up, and again after each message
@@ -217,11 +283,14 @@ int RunMeasuredDialog(const QString& kind, int count)
                 continue;
             probe.asking = true;
             Probe* p = &probe;
+            const int view = static_cast<int>(p - probes.data());
             probe.view->page()->runJavaScript(shows,
-                                              [p](const QVariant& answer)
+                                              [p, view, &timeline](const QVariant& answer)
                                               {
                                                   p->asking = false;
                                                   p->shown = answer.toBool();
+                                                  if (p->shown)
+                                                      timeline.Note(QStringLiteral("shows its text"), view);
                                               });
         }
     };
@@ -266,6 +335,14 @@ int RunMeasuredDialog(const QString& kind, int count)
                      });
     if (up)
         QApplication::exec();
+    for (std::size_t i = 0; i < probes.size() && up && timeline.On(); ++i)
+    {
+        std::optional<QString> timing;
+        probes[i].view->page()->runJavaScript(NavigationTimingScript(), [&timing](const QVariant& answer)
+                                              { timing = answer.toString(); });
+        Vosk::QtHost::RunEventsUntil([&] { return timing.has_value(); }, kBound);
+        timeline.Note(timing.value_or(QString()), static_cast<int>(i));
+    }
 
     for (EditorItem& item : editors)
     {
@@ -289,6 +366,7 @@ struct Options
     int lines = 100;
     QString shell = QStringLiteral(WYSIWYG_BENCH_SHELL);
     bool window = true;
+    bool trace = false;
     QString self;
 };
 
@@ -565,6 +643,25 @@ std::string Fixed(double value, int decimals)
     return text;
 }
 
+// The time line of one dialog of each kind, as the measured program prints it.
+int RunTrace(const Options& o)
+{
+    int failures = 0;
+    for (const QString& kind : {QStringLiteral("editors"), QStringLiteral("bare")})
+    {
+        std::cerr << kind.toStdString() << ", " << o.sizes.front() << " in the dialog:" << std::endl;
+        QProcess child;
+        child.setProcessEnvironment(ChildEnvironment(true));
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(o.self, {QStringLiteral("--child"), kind, QStringLiteral("--count"),
+                             QString::number(o.sizes.front()), QStringLiteral("--trace")});
+        const std::optional<QByteArray> line = ReadLine(child, kBound);
+        failures += !line || *line != "ready";
+        Finish(child);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 int RunBenchmark(const Options& o)
 {
     // Per size, per kind, the runs of every round in order.
@@ -758,11 +855,13 @@ int main(int argc, char** argv)
                                    QStringLiteral("PATH"), QStringLiteral(WYSIWYG_BENCH_SHELL));
     const QCommandLineOption noWindow(QStringLiteral("no-window"),
                                       QStringLiteral("Leaves out the shell's window on a bare X server."));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"), QStringLiteral("Prints the time line of one dialog of each kind instead."));
     const QCommandLineOption child(QStringLiteral("child"), QStringLiteral("Internal: the measured dialog."),
                                    QStringLiteral("editors|bare"));
     const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Internal: views in it."),
                                    QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({rounds, sizes, idleMs, waitMs, keys, lines, shell, noWindow, child, count});
+    parser.addOptions({rounds, sizes, idleMs, waitMs, keys, lines, shell, noWindow, trace, child, count});
     if (!parser.parse(words))
     {
         std::cerr << "wysiwyg-dialog-bench: " << parser.errorText().toStdString() << std::endl;
@@ -774,7 +873,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (parser.isSet(child))
-        return RunMeasuredDialog(parser.value(child), std::max(1, parser.value(count).toInt()));
+        return RunMeasuredDialog(parser.value(child), std::max(1, parser.value(count).toInt()),
+                                 parser.isSet(trace));
 
     Options o;
     const auto chosenSizes = Sizes(parser.value(sizes));
@@ -793,9 +893,10 @@ int main(int argc, char** argv)
     o.sizes = *chosenSizes;
     o.shell = parser.value(shell);
     o.window = !parser.isSet(noWindow);
+    o.trace = parser.isSet(trace);
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     o.self = n > 0 ? QString::fromLocal8Bit(path, static_cast<qsizetype>(n)) : words.front();
     QCoreApplication app(argc, argv);
-    return RunBenchmark(o);
+    return o.trace ? RunTrace(o) : RunBenchmark(o);
 }

@@ -189,6 +189,11 @@ void GetFamilyList(FamilyMap& families)
     ReadMachineFamilies(families);
 }
 
+void LoadMachineConfiguration()
+{
+    MachineConfig();
+}
+
 void SetFamilyListOverride(const FamilyMap* families)
 {
     std::lock_guard lock(OverrideMutex());

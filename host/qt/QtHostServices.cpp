@@ -2,6 +2,7 @@
 
 #include "vosk/Clipboard.hxx"
 #include "vosk/EVT.hxx"
+#include "vosk/FontList.hxx"
 #include "vosk/Interop.hxx"
 #include "vosk/Menu.hxx"
 #include "vosk/UIFW.hxx"
@@ -199,6 +200,10 @@ QtHostServices::QtHostServices() : m_impl(std::make_unique<Impl>())
     UITools::WebEventService::SetPresenter(QtPresenter(m_impl->shown));
     UIFW::SetErrorPresenter(&ShowFrameworkMessage);
     KeyboardInput::SetKeyboardInputFactory(QtKeyboardInputFactory());
+    // The machine's font configuration is read at the first turn of the event loop, while the first
+    // editor page is still loading, rather than when that page has loaded and asks for the font faces
+    // (the block's answer to it waits for them). On this thread: fontconfig is used by Qt here too.
+    QTimer::singleShot(0, [] { Gateway::FontList::LoadMachineConfiguration(); });
 }
 
 QtHostServices::~QtHostServices()

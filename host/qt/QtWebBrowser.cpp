@@ -2,14 +2,15 @@
 
 #include "vosk/Env.hxx"
 #include "vosk/Error.hxx"
+#include "vosk/qt/QtHostServices.hxx"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWebChannel>
@@ -19,6 +20,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <algorithm>
+#include <optional>
 
 namespace Vosk::QtHost
 {
@@ -29,11 +31,22 @@ namespace
 // setHtml carries the page as a data URL, which the engine limits to 2 MB.
 constexpr qsizetype kLargestInlinePage = 2 * 1000 * 1000 - 1024;
 
+// The text with its ASCII letters in lower case (QByteArray::toLower takes several times as long).
+QByteArray AsciiLower(QByteArrayView text)
+{
+    QByteArray lower(text.size(), Qt::Uninitialized);
+    char* out = lower.data();
+    for (const char c : text)
+        *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
+}
+
 // Whether the page names its own base address (a <base> element ahead of the head's scripts, styles
 // and links), so that it finds its resources wherever it is loaded from.
 bool NamesItsBase(const QByteArray& page)
 {
-    const QByteArray head = page.left(64 * 1024).toLower();
+    const QByteArray head =
+        AsciiLower(QByteArrayView(page).first(std::min<qsizetype>(page.size(), 64 * 1024)));
     qsizetype base = head.indexOf("<base");
     while (base >= 0 && base + 5 < head.size() && !QChar::isSpace(head[base + 5]) && head[base + 5] != '>')
         base = head.indexOf("<base", base + 5);
@@ -48,22 +61,186 @@ bool NamesItsBase(const QByteArray& page)
     return true;
 }
 
-// The page as a file the engine loads, one for each distinct page of the process, shared by the views
-// that show it and removed with the last of them: a file only its owner can read, with a name nobody
-// can guess. Null when it cannot be written.
-std::shared_ptr<const QTemporaryFile> PageFile(const QByteArray& page)
+// The host's own scripts that a page refers to: the channel client from the engine's resources and
+// the interop script of the installation. What a script element with that source would load.
+std::optional<QByteArray> HostScript(const QUrl& source)
 {
-    static std::map<QByteArray, std::weak_ptr<const QTemporaryFile>> files; // by the page's digest
-    const QByteArray digest = QCryptographicHash::hash(page, QCryptographicHash::Sha256);
-    if (auto shared = files[digest].lock())
-        return shared;
+    QString path;
+    if (source == QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js")))
+        path = QStringLiteral(":/qtwebchannel/qwebchannel.js");
+    else if (source.isLocalFile() && source.path().endsWith(QStringLiteral("/") + kInteropScriptPath))
+        path = source.toLocalFile();
+    else
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray text = file.readAll();
+    // The parser ends a script's text at "</script" and treats "<!--" in it specially: such a
+    // script is left to be loaded.
+    if (file.error() != QFileDevice::NoError || AsciiLower(text).contains("</script") ||
+        text.contains("<!--"))
+        return std::nullopt;
+    return text;
+}
+
+// A tag's attributes, names in lower case, in order (a name without a value has the empty text).
+std::vector<std::pair<QByteArray, QByteArray>> Attributes(const QByteArray& text)
+{
+    static const QRegularExpression attribute(
+        QStringLiteral(R"re(([^\s"'>/=]+)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'=<>`]+)))?)re"));
+    std::vector<std::pair<QByteArray, QByteArray>> attributes;
+    for (auto it = attribute.globalMatch(QString::fromUtf8(text)); it.hasNext();)
+    {
+        const QRegularExpressionMatch match = it.next();
+        QByteArray value;
+        for (int v = 2; v <= 4; ++v)
+            if (match.capturedStart(v) >= 0)
+                value = match.captured(v).toUtf8();
+        attributes.emplace_back(match.captured(1).toUtf8().toLower(), value);
+    }
+    return attributes;
+}
+
+// The next occurrence of any of a few tokens in a text, searched for from a position that only moves
+// forward: each token's next place is remembered until the position passes it, so that the text is
+// read about once for each token rather than once for each step.
+class NextToken
+{
+public:
+    NextToken(const QByteArray& text, std::vector<const char*> tokens)
+        : m_text(text), m_tokens(std::move(tokens)), m_places(m_tokens.size(), -2)
+    {
+    }
+    // Where the first of the tokens occurs from `from` on, and which token it is; -1 for none.
+    std::pair<qsizetype, std::size_t> From(qsizetype from)
+    {
+        std::pair<qsizetype, std::size_t> earliest{-1, 0};
+        for (std::size_t i = 0; i < m_tokens.size(); ++i)
+        {
+            if (m_places[i] != -1 && m_places[i] < from)
+                m_places[i] = m_text.indexOf(m_tokens[i], from);
+            if (m_places[i] >= 0 && (earliest.first < 0 || m_places[i] < earliest.first))
+                earliest = {m_places[i], i};
+        }
+        return earliest;
+    }
+
+private:
+    const QByteArray& m_text;
+    std::vector<const char*> m_tokens;
+    std::vector<qsizetype> m_places; // -2 not searched yet, -1 none left
+};
+
+// The page as the engine is given it from its file: the host's own scripts that its head loads
+// (the channel client and the interop script) are written into it in their places, so that the
+// parser does not stop at each to have it fetched (through the page's request check and the
+// resource handler, both on the host's user-interface thread, which a dialog of several editors
+// keeps busy). Only a classic script element with nothing but its source and a JavaScript type,
+// whose end tag follows at once, is taken; the rest of the page stays as it is, its base too.
+QByteArray WithHostScripts(const QByteArray& page)
+{
+    const QByteArray lower = AsciiLower(page);
+    const qsizetype baseAt = lower.indexOf("<base");
+    const qsizetype baseEnd = baseAt < 0 ? -1 : lower.indexOf('>', baseAt);
+    if (baseEnd < 0)
+        return page;
+    QUrl base;
+    for (const auto& [name, value] : Attributes(page.mid(baseAt + 5, baseEnd - baseAt - 5)))
+        if (name == "href")
+            base = QUrl(QString::fromUtf8(value.trimmed()));
+    if (!base.isValid())
+        return page;
+    static const QByteArray endTag = "</script>";
+    QByteArray written;
+    qsizetype copied = 0;
+    qsizetype at = baseEnd;
+    NextToken next(lower, {"<!--", "<style", "<script", "</head", "<body"});
+    while (true)
+    {
+        // Comments and style sheets are stepped over whole; the head's end or the body's start ends it.
+        const auto [found, token] = next.From(at);
+        if (found < 0 || token > 2)
+            break;
+        if (token < 2)
+        {
+            const qsizetype end = lower.indexOf(token == 0 ? "-->" : "</style", found);
+            if (end < 0)
+                break;
+            at = end + 3;
+            continue;
+        }
+        const qsizetype tagEnd = lower.indexOf('>', found);
+        const qsizetype closeAt = tagEnd < 0 ? -1 : lower.indexOf("</script", tagEnd);
+        if (closeAt < 0)
+            break;
+        at = closeAt + 8;
+        const char after = lower[found + 7];
+        if ((after != '>' && !QChar::isSpace(after)) || closeAt != tagEnd + 1 ||
+            !QByteArrayView(lower).sliced(found, tagEnd - found).contains("src"))
+            continue; // another element's name, or a script of the page's own
+        std::optional<QByteArray> source, type;
+        bool plain = true;
+        for (const auto& [name, value] : Attributes(page.mid(found + 7, tagEnd - found - 7)))
+        {
+            if (name == "src")
+                source = value.trimmed();
+            else if (name == "type")
+                type = value;
+            else
+                plain = false;
+        }
+        if (!plain || !source || lower.mid(closeAt, endTag.size()) != endTag ||
+            (type && !type->isEmpty() && type->toLower() != "text/javascript"))
+            continue;
+        const std::optional<QByteArray> text = HostScript(base.resolved(QUrl(QString::fromUtf8(*source))));
+        if (!text)
+            continue;
+        written += page.mid(copied, found - copied);
+        written += type ? "<script type='" + *type + "'>" : QByteArray("<script>");
+        written += *text;
+        written += endTag;
+        copied = closeAt + endTag.size();
+    }
+    return copied == 0 ? page : written + page.mid(copied);
+}
+
+// The pages written to files, one for each distinct page of the process, shared by the views that
+// show it and removed with the last of them. The pages are told apart by their text (a process shows
+// one or two): comparing it costs less than a digest of it.
+struct PageFileEntry
+{
+    std::string page;
+    std::weak_ptr<const QTemporaryFile> file;
+};
+std::vector<PageFileEntry>& PageFiles()
+{
+    static std::vector<PageFileEntry> files;
+    std::erase_if(files, [](const PageFileEntry& entry) { return entry.file.expired(); });
+    return files;
+}
+
+// The file of the page when a view shows it already, else null.
+std::shared_ptr<const QTemporaryFile> SharedPageFile(const std::string& page)
+{
+    for (const PageFileEntry& entry : PageFiles())
+        if (entry.page == page)
+            if (auto shared = entry.file.lock())
+                return shared;
+    return nullptr;
+}
+
+// The page written to a new file: one only its owner can read, with a name nobody can guess. Null
+// when it cannot be written.
+std::shared_ptr<const QTemporaryFile> WritePageFile(const std::string& page, const QByteArray& text)
+{
     auto file = std::make_shared<QTemporaryFile>(QString::fromStdString(CFI_ask_temporary_directory().str()) +
                                                  "/wysiwyg-page-XXXXXX.html");
-    if (!file->open() || file->write(page) != page.size() || !file->flush())
+    const QByteArray written = WithHostScripts(text);
+    if (!file->open() || file->write(written) != written.size() || !file->flush())
         return nullptr;
     file->close();
-    std::erase_if(files, [](const auto& entry) { return entry.second.expired(); });
-    files[digest] = file;
+    PageFiles().push_back({page, file});
     return file;
 }
 
@@ -281,10 +458,11 @@ void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
     // A page that names its own base address is loaded from a file: given as text it travels as a data
     // URL, which the engine keeps many copies of for each view (its navigation entry, the history, the
     // renderer's); a file costs one. Another page is given as text, relative to the base directory,
-    // unless it is too large for that.
-    const QByteArray text = QByteArray::fromStdString(page.str());
-    const bool asText = !NamesItsBase(text) && text.size() <= kLargestInlinePage;
-    m_pageFile = asText ? nullptr : PageFile(text);
+    // unless it is too large for that. A page that another view shows already has its file.
+    m_pageFile = SharedPageFile(page.str());
+    const QByteArray text = m_pageFile ? QByteArray() : QByteArray::fromStdString(page.str());
+    if (!m_pageFile && (NamesItsBase(text) || text.size() > kLargestInlinePage))
+        m_pageFile = WritePageFile(page.str(), text);
     if (m_pageFile)
     {
         m_pageUrl = QUrl::fromLocalFile(m_pageFile->fileName());

@@ -202,4 +202,68 @@ TEST_F(EditorInBrowser, BlockGoingAwayFirstLeavesTheBrowserNothingToCall)
     EXPECT_FALSE(PDM::HostInterop::WebAppManager::GetInstance()->Contains(webApp));
 }
 
+// Blocks of one dialog share the page's file and start up side by side; each page still shows its
+// own block's text, and what it reports back is that text exactly, markup characters, spaces and
+// characters outside the basic plane included.
+TEST(EditorsInOneDialog, EachPageStartsWithItsOwnBlocksText)
+{
+    struct Case
+    {
+        std::string text;  // the builder's text (the host's escapes: "$$", "$<", "$>")
+        std::string shown; // what the page shows
+    };
+    const std::vector<Case> cases = {
+        {"  first $$ $< $> & \"q\" 'a' \xF0\x9F\x98\x80", "  first $ < > & \"q\" 'a' \xF0\x9F\x98\x80"},
+        {"second\xC3\xA9  \xF0\x9D\x90\x80 $<b$>x$</b$> &amp; ",
+         "second\xC3\xA9  \xF0\x9D\x90\x80 <b>x</b> &amp; "},
+        {"$$5 $< 6 $> 4 & ", "$5 < 6 > 4 & "},
+    };
+    UIFW::Dialog dialog;
+    UIFW::Builder builder;
+    QWidget window;
+    struct Block
+    {
+        Editor* editor = nullptr;
+        std::unique_ptr<QtWebAppHost> host;
+    };
+    std::vector<Block> blocks(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const std::string property = "Text" + std::to_string(i);
+        builder.SetProperty(property.c_str(), Property::UtfString(UString(cases[i].text)));
+        blocks[i].editor = dynamic_cast<Editor*>(OM::OM_create_object(Editor::kClassName));
+        ASSERT_NE(blocks[i].editor, nullptr);
+        blocks[i].editor->set_dialog(&dialog);
+        blocks[i].editor->bind_to_builder(&builder, property.c_str());
+        blocks[i].editor->init(&builder);
+        UIComp::HostInterop::UicompWebApp* view = BlockView(*blocks[i].editor);
+        ASSERT_NE(view, nullptr);
+        blocks[i].host = std::make_unique<QtWebAppHost>(view, &window);
+    }
+    window.show();
+    // Every block is brought up before any page has loaded, as a dialog does.
+    for (Block& block : blocks)
+        block.editor->dialog_post_constructor(dialog.GetDialogData());
+    const std::string shownText = "document.body.textContent.replace(/\\u00a0/g, ' ')";
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        QtWebAppHost& host = *blocks[i].host;
+        ASSERT_TRUE(WaitFor([&] { return host.IsPageInitialised() && !host.Browser()->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([&] { return RunScript(*host.Browser(), shownText) == UString(cases[i].shown); }))
+            << RunScript(*host.Browser(), shownText).str();
+        // The text the page reports (its client data's): the block's, the host's escapes included.
+        EXPECT_EQ(RunScript(*host.Browser(),
+                            "JSON.stringify(WYSIWYG.Translator.GetMBDText(document.body, null, 0, false))"),
+                  UString(nlohmann::json::array({cases[i].text}).dump()));
+        EXPECT_EQ(blocks[i].editor->GetApplicationText(), std::vector<UString>{UString(cases[i].text)});
+    }
+    // One page file for all of them.
+    const UString address = RunScript(*blocks[0].host->Browser(), "location.href");
+    for (Block& block : blocks)
+        EXPECT_EQ(RunScript(*block.host->Browser(), "location.href"), address);
+    for (Block& block : blocks)
+        CloseBlock(block.host, block.editor);
+}
+
 } // namespace

@@ -44,6 +44,10 @@ using FamilyMap = std::map<UString, Family, UString::CollatingComparator>;
 // Fills families with every font family of the machine.
 void GetFamilyList(FamilyMap& families);
 
+// Reads the machine's font configuration now rather than at the first list (it is read once per
+// process and takes milliseconds).
+void LoadMachineConfiguration();
+
 // Tests replace the machine's list with their own; pass null to go back to the machine's.
 void SetFamilyListOverride(const FamilyMap* families);
 

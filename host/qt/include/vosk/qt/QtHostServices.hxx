@@ -15,8 +15,9 @@ namespace Vosk::QtHost
 
 // Installs the Qt timer scheduler, the clipboard store, the presenter of the web event service's
 // menus (QMenu) and tooltips (QToolTip), that of the dialog framework's messages and the synthetic
-// keyboard input (vosk/qt/QtKeyboardInput.hxx) for as long as it lives. Create it after the
-// QApplication; timeouts pending at either switch move with it.
+// keyboard input (vosk/qt/QtKeyboardInput.hxx) for as long as it lives, and has the machine's font
+// configuration read at the first turn of the event loop. Create it after the QApplication; timeouts
+// pending at either switch move with it.
 class QtHostServices
 {
 public:

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace Vosk::BrowserInterop::Infrastructure::Interop
 {
@@ -94,13 +98,13 @@ public:
 
     explicit DepthLimitedBuilder(Json& document) : m_document(document) {}
 
-    bool null() { return Add(nullptr) != nullptr; }
-    bool boolean(bool value) { return Add(value) != nullptr; }
-    bool number_integer(number_integer_t value) { return Add(value) != nullptr; }
-    bool number_unsigned(number_unsigned_t value) { return Add(value) != nullptr; }
-    bool number_float(number_float_t value, const string_t&) { return Add(value) != nullptr; }
-    bool string(string_t& value) { return Add(std::move(value)) != nullptr; }
-    bool binary(binary_t& value) { return Add(Json::binary(std::move(value))) != nullptr; }
+    bool null() { return Add(nullptr); }
+    bool boolean(bool value) { return Add(value); }
+    bool number_integer(number_integer_t value) { return Add(value); }
+    bool number_unsigned(number_unsigned_t value) { return Add(value); }
+    bool number_float(number_float_t value, const string_t&) { return Add(value); }
+    bool string(string_t& value) { return Add(std::move(value)); }
+    bool binary(binary_t& value) { return Add(Json::binary(std::move(value))); }
     bool start_object(std::size_t) { return Open(Json::object()); }
     bool key(string_t& value)
     {
@@ -113,9 +117,14 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
+    template <class Value> bool Add(Value&& value)
+    {
+        Place(std::forward<Value>(value));
+        return true;
+    }
     // Places a value: the document itself, the next element of the open array, or the member of
     // the open object whose key came last.
-    template <class Value> Json* Add(Value&& value)
+    template <class Value> Json* Place(Value&& value)
     {
         if (m_open.empty())
         {
@@ -138,7 +147,7 @@ private:
     {
         if (m_open.size() >= static_cast<std::size_t>(DataContract::MaxDepth))
             return false;
-        m_open.push_back(Add(std::move(container)));
+        m_open.push_back(Place(std::move(container)));
         return true;
     }
     bool Close()

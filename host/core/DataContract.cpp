@@ -3,7 +3,11 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace Vosk::BrowserInterop::Infrastructure::Interop
 {
@@ -20,6 +24,38 @@ struct DataContract::Entry
 
 namespace
 {
+
+// The characters of a text for nlohmann-json's reader. A type of this file's own, so that the
+// reader's lexer and parser made for it are this file's too: they are not shared with (and called
+// through the dynamic linker into) another library's copy of the same template, and the compiler
+// may inline the lexer's per-character step into its string scan (see CMakeLists.txt). Reading a
+// page's report is that scan over every character, twice (the envelope, then its client data).
+class Characters
+{
+public:
+    using char_type = char;
+
+    explicit Characters(std::string_view text) : m_next(text.data()), m_end(text.data() + text.size()) {}
+
+    std::char_traits<char>::int_type get_character()
+    {
+        if (m_next == m_end)
+            return std::char_traits<char>::eof();
+        return std::char_traits<char>::to_int_type(*m_next++);
+    }
+
+private:
+    const char* m_next;
+    const char* m_end;
+};
+
+// One JSON value (white space around it allowed, no comments) handed to sax; false when the text is
+// no such value or sax refused something.
+template <class Sax> bool ReadJson(std::string_view text, Sax& sax)
+{
+    return nlohmann::detail::parser<Json, Characters>(Characters(text), nullptr, false, false)
+        .sax_parse(&sax, true);
+}
 
 // A parse that only checks that the text is JSON and nests no deeper than the limit. Deep nesting
 // is refused before the document is built: writing a value back as text recurses once per level.
@@ -47,9 +83,10 @@ private:
     int m_depth = 0;
 };
 
-// The document of a JSON text in one pass: the DOM builder, refusing nesting deeper than the limit
-// as DepthCheck does before anything deeper is built. The page's reports are long texts read on
-// every key; checking them first and building them after read each twice.
+// The document of a JSON text in one pass, refusing nesting deeper than the limit as DepthCheck does
+// before anything deeper is built. The page's reports are long texts read on every key: the strings
+// the reader hands over are moved into the document rather than copied (nlohmann-json's own DOM
+// builder copies them), and a repeated key keeps its first place with its last value, as there.
 class DepthLimitedBuilder
 {
 public:
@@ -59,45 +96,69 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit DepthLimitedBuilder(Json& document) : m_builder(document, false) {}
+    explicit DepthLimitedBuilder(Json& document) : m_document(document) {}
 
-    bool null() { return m_builder.null(); }
-    bool boolean(bool value) { return m_builder.boolean(value); }
-    bool number_integer(number_integer_t value) { return m_builder.number_integer(value); }
-    bool number_unsigned(number_unsigned_t value) { return m_builder.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& text)
+    bool null() { return Add(nullptr); }
+    bool boolean(bool value) { return Add(value); }
+    bool number_integer(number_integer_t value) { return Add(value); }
+    bool number_unsigned(number_unsigned_t value) { return Add(value); }
+    bool number_float(number_float_t value, const string_t&) { return Add(value); }
+    bool string(string_t& value) { return Add(std::move(value)); }
+    bool binary(binary_t& value) { return Add(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool key(string_t& value)
     {
-        return m_builder.number_float(value, text);
+        m_member = &m_open.back()->operator[](std::move(value));
+        return true;
     }
-    bool string(string_t& value) { return m_builder.string(value); }
-    bool binary(binary_t& value) { return m_builder.binary(value); }
-    bool start_object(std::size_t count)
-    {
-        return ++m_depth <= DataContract::MaxDepth && m_builder.start_object(count);
-    }
-    bool key(string_t& value) { return m_builder.key(value); }
-    bool end_object()
-    {
-        --m_depth;
-        return m_builder.end_object();
-    }
-    bool start_array(std::size_t count)
-    {
-        return ++m_depth <= DataContract::MaxDepth && m_builder.start_array(count);
-    }
-    bool end_array()
-    {
-        --m_depth;
-        return m_builder.end_array();
-    }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error)
-    {
-        return m_builder.parse_error(position, token, error);
-    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
-    nlohmann::detail::json_sax_dom_parser<Json> m_builder;
-    int m_depth = 0;
+    template <class Value> bool Add(Value&& value)
+    {
+        Place(std::forward<Value>(value));
+        return true;
+    }
+    // Places a value: the document itself, the next element of the open array, or the member of
+    // the open object whose key came last.
+    template <class Value> Json* Place(Value&& value)
+    {
+        if (m_open.empty())
+        {
+            m_document = Json(std::forward<Value>(value));
+            return &m_document;
+        }
+        Json& parent = *m_open.back();
+        if (parent.is_array())
+        {
+            auto& elements = parent.get_ref<Json::array_t&>();
+            elements.emplace_back(std::forward<Value>(value));
+            return &elements.back();
+        }
+        *m_member = Json(std::forward<Value>(value));
+        return m_member;
+    }
+    // The open containers' values stay in place: an array or object grows only while it is the
+    // innermost one open.
+    bool Open(Json container)
+    {
+        if (m_open.size() >= static_cast<std::size_t>(DataContract::MaxDepth))
+            return false;
+        m_open.push_back(Place(std::move(container)));
+        return true;
+    }
+    bool Close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    Json& m_document;
+    std::vector<Json*> m_open;
+    Json* m_member = nullptr;
 };
 
 std::string Dump(const Json& value)
@@ -190,7 +251,7 @@ std::vector<DataContract::Entry> DataContract::Entries()
     return entries;
 }
 
-void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys,
+void DataContract::Read(Json& object, std::vector<std::string>* takenKeys,
                         std::vector<std::string>* presentKeys)
 {
     for (Entry& entry : Entries())
@@ -200,7 +261,8 @@ void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys,
             continue;
         if (presentKeys)
             presentKeys->push_back(entry.key);
-        const Json& value = *found;
+        // The document is read once: its texts are moved into the fields.
+        Json& value = *found;
         const bool taken = std::visit(
             [&value](auto& field) -> bool
             {
@@ -208,7 +270,7 @@ void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys,
                 if constexpr (std::is_same_v<Field, std::string*>)
                 {
                     if (value.is_string())
-                        *field = value.get_ref<const std::string&>();
+                        *field = std::move(value.get_ref<std::string&>());
                     else if (value.is_object() || value.is_array())
                         *field = Dump(value);
                     else
@@ -241,11 +303,10 @@ void DataContract::Read(const Json& object, std::vector<std::string>* takenKeys,
                     std::vector<std::string> texts;
                     texts.reserve(value.size());
                     for (const Json& item : value)
-                    {
                         if (!item.is_string())
                             return false;
-                        texts.push_back(item.get_ref<const std::string&>());
-                    }
+                    for (Json& item : value)
+                        texts.push_back(std::move(item.get_ref<std::string&>()));
                     *field = std::move(texts);
                     return true;
                 }
@@ -305,16 +366,14 @@ Json DataContract::Write() const
 bool DataContract::IsJsonText(std::string_view text)
 {
     DepthCheck check;
-    return Json::sax_parse(text.begin(), text.end(), &check, nlohmann::detail::input_format_t::json, true,
-                           false);
+    return ReadJson(text, check);
 }
 
 std::optional<std::string> DataContract::RewrittenObjectOrArray(std::string_view text)
 {
-    if (!IsJsonText(text))
-        return std::nullopt;
-    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (!document.is_object() && !document.is_array())
+    Json document;
+    DepthLimitedBuilder builder(document);
+    if (!ReadJson(text, builder) || (!document.is_object() && !document.is_array()))
         return std::nullopt;
     return Dump(document);
 }
@@ -324,9 +383,7 @@ bool DataContract::FromJsonString(std::string_view json, std::vector<std::string
 {
     Json document;
     DepthLimitedBuilder builder(document);
-    if (!Json::sax_parse(json.begin(), json.end(), &builder, nlohmann::detail::input_format_t::json, true,
-                         false) ||
-        !document.is_object())
+    if (!ReadJson(json, builder) || !document.is_object())
         return false;
     Read(document, takenKeys, presentKeys);
     return true;

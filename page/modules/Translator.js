@@ -7,7 +7,7 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
     // stops in focusNode after its first endIndex characters; callers translating everything pass
     // null, 0 and false.
     GetMBDText : function(startNode, focusNode, endIndex, terminateAtfocusNode) {
-        var textVal = {data : ''};
+        var textVal = {data : '', lone : false};
         var mbdTextLines = [];
         WYSIWYG.Translator.ExtractTQTextFromElement(null, startNode, focusNode, endIndex,
                                                     terminateAtfocusNode, textVal, mbdTextLines);
@@ -35,7 +35,7 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         }
         var text = tr.TranslateNodeAttributeToMBDCompatibleString(elem, 'data-text');
         if (text && !tr.ContinuedFrom(elem))
-            textVal.data += text;
+            tr.AddPiece(textVal, text, tr.LONE_SURROGATE.test(text));
         // A non-editable element is exactly its data-text.
         if (WYSIWYG.NodeManagement.IsNonEditableText(elem))
             return false;
@@ -46,7 +46,7 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         }
         var closure = tr.ExtractAttributeValue(elem, 'data-closure');
         if (closure && !tr.ContinuesInto(elem))
-            textVal.data += closure;
+            tr.AddPiece(textVal, closure, tr.LONE_SURROGATE.test(closure));
         return false;
     },
 
@@ -111,17 +111,19 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             return;
         var text = elem.data;
         if (focusNode && elem === focusNode) {
-            textVal.data += tr.TranslateText(text.substring(0, endIndex));
+            var head = tr.TranslateText(text.substring(0, endIndex));
+            tr.AddPiece(textVal, head, tr.LONE_SURROGATE.test(head));
             return;
         }
         // The whole body is translated on every key, and a key changes one text: the others' last
         // translations still hold while their data is the same.
         var cached = tr.s_translatedTexts.get(elem);
         if (!cached || cached.data !== text) {
-            cached = {data : text, translated : tr.TranslateText(text)};
+            var translated = tr.TranslateText(text);
+            cached = {data : text, translated : translated, lone : tr.LONE_SURROGATE.test(translated)};
             tr.s_translatedTexts.set(elem, cached);
         }
-        textVal.data += cached.translated;
+        tr.AddPiece(textVal, cached.translated, cached.lone);
     },
 
     // Text nodes' last translations, by node (see ExtractTextContent).
@@ -135,18 +137,33 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
                              ' ');
     },
 
-    // Ends the running line, empty or not. A lone half of a surrogate pair has no UTF-8 form, and a
-    // report holding one could not be read by the host at all: it is written as U+FFFD, so that the
-    // rest of the text still arrives.
+    // A lone half of a surrogate pair, the ends of the text counting as no partner: a piece that
+    // starts with a low half or ends with a high half matches too.
     LONE_SURROGATE : /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/,
 
+    // Appends a piece to the running line; lone tells whether LONE_SURROGATE matches the piece. A
+    // line can hold a lone half only where one of its pieces does, or where one piece ends with a
+    // high half or the next starts with a low half, and LONE_SURROGATE matches such a piece too.
+    AddPiece : function(textVal, piece, lone) {
+        textVal.data += piece;
+        if (lone)
+            textVal.lone = true;
+    },
+
+    // Ends the running line, empty or not. A lone half of a surrogate pair has no UTF-8 form, and a
+    // report holding one could not be read by the host at all: it is written as U+FFFD, so that the
+    // rest of the text still arrives. The line is searched only when one of its pieces matched (a
+    // text node's translation is searched once, when its data changes, not on every key); the
+    // replacement by code points, which only a line holding a lone half needs, comes after.
     AppendText : function(textVal, mbdTextLines) {
         var line = textVal.data;
-        // Lines almost never hold a lone half; a search for one by code units is far faster than the
-        // replacement by code points, which only a line holding one needs.
-        mbdTextLines.push(WYSIWYG.Translator.LONE_SURROGATE.test(line) ? line.replace(/\p{Cs}/gu, '\uFFFD')
-                                                                       : line);
+        var search = textVal.lone !== false;
+        mbdTextLines.push(search && WYSIWYG.Translator.LONE_SURROGATE.test(line)
+                              ? line.replace(/\p{Cs}/gu, '\uFFFD')
+                              : line);
         textVal.data = '';
+        if (search)
+            textVal.lone = false;
     },
 
     // A text node's MBD text before no-break spaces become spaces; '' for other nodes.

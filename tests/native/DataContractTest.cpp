@@ -271,3 +271,67 @@ TEST(DataContract, JsonTextIsOneValueAndNothingMore)
     for (const Case& c : cases)
         EXPECT_EQ(DataContract::IsJsonText(c.text), c.json) << c.text.substr(0, 40);
 }
+
+// The reader moves each text from the lexer into the document and from the document into the
+// field: every escape decoded once, every character kept, the texts that follow a long one intact.
+TEST(DataContract, TextsAreReadExactly)
+{
+    const std::string longText(70000, 'x');
+    struct Case
+    {
+        std::string json;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {R"({"text":"  a  $<b> & \"q\" \\ \/ \b\f\n\r\t ","lines":["é","𝐀"]})",
+         "  a  $<b> & \"q\" \\ / \b\f\n\r\t ",
+         {"é", "𝐀"}},
+        {R"({"text":"\u0000x\u0000","lines":["\u00e9\u00A0","\ud83d\ude00 \uD835\uDC00"]})",
+         std::string("\0x\0", 3),
+         {"é\u00a0", "😀 𝐀"}},
+        {"{\"text\":\"" + longText + "\",\"lines\":[\"😀\",\"\",\" x \"]}", longText, {"😀", "", " x "}},
+        {"{\"lines\":[\"" + longText + "\",\"$\",\"<&>\"],\"text\":\"after\"}",
+         "after",
+         {longText, "$", "<&>"}},
+        // A repeated key keeps its last value.
+        {R"({"text":"first","lines":["1"],"text":"last","lines":["2","3"]})", "last", {"2", "3"}},
+        // A text field given an object or an array receives its JSON text, written anew.
+        {R"({"text":{"a":[1,"😀 \"x\""],"a":[true,null,-2.5e3]},"lines":[]})",
+         R"({"a":[true,null,-2500.0]})",
+         {}},
+        {R"({"text":[{"b":"\u003c/script\u003e"},[],{}]})", R"([{"b":"</script>"},[],{}])", {"keep"}},
+    };
+    for (const Case& c : cases)
+    {
+        Record r;
+        ASSERT_TRUE(r.FromJsonString(c.json)) << c.json.substr(0, 60);
+        EXPECT_EQ(r.text, c.text) << c.json.substr(0, 60);
+        EXPECT_EQ(r.lines, c.lines) << c.json.substr(0, 60);
+    }
+}
+
+// Texts nlohmann-json's reader refuses (a lone surrogate escape, bytes that are not UTF-8, a control
+// character or a NUL byte inside a string, a text cut short) leave the record as it was.
+TEST(DataContract, TextsThatAreNotJsonTextsChangeNothing)
+{
+    const std::vector<std::string> texts = {
+        R"({"text":"\ud83d"})",
+        R"({"text":"\ude00x"})",
+        R"({"text":"\ud83d\u0041"})",
+        "{\"text\":\"\xf0\x9f\x98\"}",
+        "{\"text\":\"\xc3\"}",
+        "{\"text\":\"\xed\xa0\xbd\"}",
+        std::string("{\"text\":\"a\0b\"}", 13),
+        "{\"text\":\"a\nb\"}",
+        "{\"text\":\"abc",
+        "{\"text\":\"x\"}\xff",
+    };
+    for (const std::string& text : texts)
+    {
+        Record r;
+        EXPECT_FALSE(r.FromJsonString(text)) << text;
+        EXPECT_EQ(r.text, "initial") << text;
+        EXPECT_FALSE(DataContract::IsJsonText(text)) << text;
+    }
+}

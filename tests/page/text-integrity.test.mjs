@@ -202,11 +202,38 @@ describe('Backspace and Delete remove whole characters', () => {
         });
     }
 
-    t('a lone surrogate in the body is reported as U+FFFD, and the report stays readable', async () => {
-        await loadBody('a\uD83Db<br>');
-        await run(['End', { type: 'c' }]);
-        await assertLines(['a\uFFFDbc']);
-    });
+    // A lone half of a surrogate pair is reported as U+FFFD and the report stays readable, wherever
+    // the half lies in its line and in its text node; a pair whose halves lie in two text nodes of
+    // one line is a pair. split: the text node is split after that many code units before the key.
+    const surrogateCases = [
+        { name: 'a lone high half inside a line', body: 'a\uD83Db<br>', expected: ['a\uFFFDbc'] },
+        { name: 'a lone high half ending a line that is not typed in', body: 'x\uD83D<br>b<br>',
+            expected: ['x\uFFFD', 'bc'] },
+        { name: 'a lone low half starting a line that is not typed in', body: '\uDE00x<br>b<br>',
+            expected: ['\uFFFDx', 'bc'] },
+        { name: 'a lone low half starting the line typed in', body: 'x<br>\uDE00y<br>', expected: ['x', '\uFFFDyc'] },
+        { name: 'a pair split over two text nodes of a line', body: 'a \uD83D\uDE00 b<br>', split: 3,
+            expected: ['a \uD83D\uDE00 bc'] },
+        { name: 'halves of two pairs split over two text nodes', body: '\uD83D\uDE00\uD83D\uDE00<br>', split: 3,
+            expected: ['\uD83D\uDE00\uD83D\uDE00c'] },
+        { name: 'a high half ending a text node before a low half that is not its pair', body: '$\uD83Dx\uDE00<br>',
+            split: 2, expected: ['$$\uFFFDx\uFFFDc'] },
+    ];
+    for (const c of surrogateCases) {
+        t(`${c.name} is reported as U+FFFD where it is lone`, async () => {
+            await loadBody(c.body);
+            if (c.split !== undefined) {
+                const nodes = await ctx.page.evaluate((at) => {
+                    const text = document.body.lastChild.previousSibling;
+                    text.splitText(at);
+                    return document.body.childNodes.length;
+                }, c.split);
+                assert.equal(nodes, 3, 'the line is two text nodes');
+            }
+            await run(['End', { type: 'c' }]);
+            await assertLines(c.expected);
+        });
+    }
 });
 
 describe('arrow keys and the placeholder of an empty line', () => {

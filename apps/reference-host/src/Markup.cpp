@@ -151,9 +151,12 @@ private:
             }
             if (c != '<')
             {
-                std::size_t end = s.find_first_of("$<>", m_pos);
-                if (end == std::string::npos)
-                    end = s.size();
+                // Up to the next character that is markup. find_first_of would search the set
+                // with a call of memchr for every character of the text.
+                const auto special =
+                    std::find_if(s.begin() + static_cast<std::ptrdiff_t>(m_pos), s.end(),
+                                 [](char ch) { return ch == '$' || ch == '<' || ch == '>'; });
+                const std::size_t end = static_cast<std::size_t>(special - s.begin());
                 AppendText(out, std::string_view(s).substr(m_pos, end - m_pos));
                 m_pos = end;
                 continue;

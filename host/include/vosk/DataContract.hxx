@@ -83,7 +83,8 @@ private:
 
     void RegisterCollectionAccess(const char* key, CollectionAccess access);
     std::vector<Entry> Entries();
-    void Read(const nlohmann::ordered_json& object, std::vector<std::string>* takenKeys,
+    // Reads the fields from a document made for this read: its texts are moved into the fields.
+    void Read(nlohmann::ordered_json& object, std::vector<std::string>* takenKeys,
               std::vector<std::string>* presentKeys);
     nlohmann::ordered_json Write() const;
 

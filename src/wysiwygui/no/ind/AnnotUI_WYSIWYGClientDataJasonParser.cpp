@@ -3,6 +3,7 @@
 #include "vosk/Debug.hxx"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Vosk::AnnotUI
 {
@@ -44,8 +45,9 @@ WYSIWYGClientData WYSIWYGClientDataJasonParser::ParseClientData(const UString& e
     std::vector<std::string> taken;
     data.isReadable = parsed.FromJsonString(eventData.view(), &taken) &&
                       std::find(taken.begin(), taken.end(), "MbdJsonText") != taken.end();
-    data.lines.assign(parsed.m_mbdJsonText.begin(), parsed.m_mbdJsonText.end());
-    data.bodyInnerHtml = UString(parsed.m_bodyInnerHtml);
+    data.lines.assign(std::make_move_iterator(parsed.m_mbdJsonText.begin()),
+                      std::make_move_iterator(parsed.m_mbdJsonText.end()));
+    data.bodyInnerHtml = UString(std::move(parsed.m_bodyInnerHtml));
     data.textFormatOptions = parsed.m_textFormat.GetTextFormatOptions();
     if (RDEBUG__enabled() && RDEBUG_ask_flag("WYSIWYG Analyzer", true) == 1)
         PrintAnalyzerReport(parsed, data.lines);

@@ -4,6 +4,7 @@
 #include "vosk/Error.hxx"
 #include "vosk/qt/QtHostServices.hxx"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,7 +21,14 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace Vosk::QtHost
 {
@@ -230,12 +238,43 @@ std::shared_ptr<const QTemporaryFile> SharedPageFile(const std::string& page)
     return nullptr;
 }
 
-// The page written to a new file: one only its owner can read, with a name nobody can guess. Null
-// when it cannot be written.
+// Removes the page files that processes of this user left in the directory when they ended without
+// removing theirs (killed, or crashed on their way out): a file's name carries its process's id, and
+// a file whose process is gone is no one's. Links and other users' files are left alone.
+void RemovePageFilesOfEndedProcesses(const QString& directory)
+{
+#ifdef Q_OS_UNIX
+    static const QRegularExpression name(
+        QStringLiteral(R"(^wysiwyg-page-([0-9]{1,10})-[A-Za-z0-9]+\.html$)"));
+    const QFileInfoList files = QDir(directory).entryInfoList({QStringLiteral("wysiwyg-page-*.html")},
+                                                              QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& info : files)
+    {
+        const QRegularExpressionMatch match = name.match(info.fileName());
+        if (!match.hasMatch() || info.isSymLink() || info.ownerId() != ::getuid())
+            continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        // Only a process that does not exist: one that runs, or that this user may not signal, may
+        // still read its file (a reload after its renderer died).
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(info.absoluteFilePath());
+    }
+#else
+    Q_UNUSED(directory);
+#endif
+}
+
+// The page written to a new file: one only its owner can read, with a name nobody can guess that
+// carries the process's id. Null when it cannot be written.
 std::shared_ptr<const QTemporaryFile> WritePageFile(const std::string& page, const QByteArray& text)
 {
-    auto file = std::make_shared<QTemporaryFile>(QString::fromStdString(CFI_ask_temporary_directory().str()) +
-                                                 "/wysiwyg-page-XXXXXX.html");
+    const QString directory = QString::fromStdString(CFI_ask_temporary_directory().str());
+    RemovePageFilesOfEndedProcesses(directory);
+    auto file = std::make_shared<QTemporaryFile>(
+        directory + "/wysiwyg-page-" + QString::number(QCoreApplication::applicationPid()) + "-XXXXXX.html");
     const QByteArray written = WithHostScripts(text);
     if (!file->open() || file->write(written) != written.size() || !file->flush())
         return nullptr;

@@ -4,6 +4,7 @@
 #include "QtTestSupport.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/EVT.hxx"
+#include "vosk/Env.hxx"
 #include "vosk/Error.hxx"
 #include "vosk/Interop.hxx"
 #include "vosk/MT.hxx"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -539,6 +541,43 @@ TEST_F(QtBrowserControl, PagesSettleOnlyOnceWhatTheHostDidWithTheirMessagesHasCo
     }
     EXPECT_EQ(RunScript(*host->Browser(), "document.getElementById('text').textContent"),
               UString("$ <b> \u00e9"));
+}
+
+// Page files left behind by a process that ended without removing its own (killed, or crashed at
+// exit) are removed when another page file is written; a running process's file stays.
+TEST_F(QtBrowserControl, PageFilesOfProcessesThatEndedAreRemovedAndThoseOfRunningOnesKept)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString directory = QString::fromStdString(CFI_ask_temporary_directory().str());
+    const auto named = [&](qint64 pid, const char* tail)
+    { return directory + "/wysiwyg-page-" + QString::number(pid) + "-" + tail + ".html"; };
+    const QString stale = named(endedPid, "Ab12Cd"),
+                  running = named(QCoreApplication::applicationPid(), "Ef34Gh"),
+                  other = directory + "/wysiwyg-page-notes $ <a> é.html";
+    for (const QString& path : {stale, running, other})
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    const std::string base =
+        QUrl::fromLocalFile(QStringLiteral(WYSIWYG_TEST_BASE_DIR "/index.html")).toString().toStdString();
+    std::string page = TestPage("<p>a page of its own 😀</p>").str();
+    page.replace(page.find("<head>"), 6, "<head><base href='" + base + "'>");
+    LoadTestPage(UString(page));
+    const QString address =
+        QUrl(QString::fromStdString(RunScript(*host->Browser(), "location.href").str())).toLocalFile();
+    EXPECT_TRUE(QFileInfo(address).fileName().startsWith(
+        "wysiwyg-page-" + QString::number(QCoreApplication::applicationPid()) + "-"))
+        << address.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    QFile::remove(running);
+    QFile::remove(other);
 }
 
 TEST_F(QtBrowserControl, PageNamingItsBaseIsLoadedFromOneFileSharedByItsViews)

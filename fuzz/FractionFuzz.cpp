@@ -135,8 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         fraction->value == FromPage(record.GetDenominator().str()),
                     "the fraction holds the page's numerator and denominator", reading.lines[0]);
     }
-    else
+    else if (wysiwyg_fuzz::IsCheckableText(record.GetFractionString().view()))
     {
+        // A NUL or a character the HTML parser replaces comes back from the HTML as U+FFFD, in a
+        // browser as here: such a fraction cannot be compared with the one asked for.
         const auto selected = wysiwyg_reference::ParseAtom(record.GetFractionString().str());
         Require(selected && fraction->text == selected->text && fraction->value == selected->value,
                 "a restyled fraction keeps its numerator and denominator", reading.lines[0]);

@@ -13,7 +13,8 @@
 //
 // With --trace it measures nothing and prints instead the time line of one dialog of each kind
 // (the first of --sizes views): the program's steps, each view's load, each page message and when the
-// text was seen, then each page's navigation timing.
+// text was seen, then each page's navigation timing and its start-up steps (an editor page's
+// functions timed by a script the view runs; for a bare view its first layout, forced at its load).
 //
 // Each measurement is a fresh process; the kinds alternate within a round, and ratios are taken
 // within a round, so that a machine whose speed drifts still compares like with like. Prints each
@@ -50,6 +51,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <QWidget>
 #include <algorithm>
@@ -147,6 +150,94 @@ QString NavigationTimingScript()
         " (t.loadEventEnd - s) + ' ms'; })()");
 }
 
+// --trace: a script each view runs when its document is created. In an editor page it wraps the
+// page's start-up steps, once its scripts have run, with timers; in a bare view it times the first
+// layout of the text, forced when the page has loaded (the bare view otherwise lays its text out only
+// when it paints, after it counts as up, where the editor's caret placement needs it at once). It
+// changes nothing the page sends or shows; times are milliseconds from the navigation's start.
+QString StartupStepsScript(bool editor)
+{
+    static const char* const common = R"(
+(function () {
+    var steps = window.__wysiwygBenchSteps = [];
+    var depth = 0;
+    function mark(name) { steps.push([name, performance.now(), -1, depth]); }
+    function wrap(owner, name, label) {
+        var original = owner && owner[name];
+        if (typeof original !== 'function')
+            return;
+        owner[name] = function () {
+            var start = performance.now();
+            depth++;
+            try {
+                return original.apply(this, arguments);
+            } finally {
+                depth--;
+                steps.push([label, start, performance.now() - start, depth]);
+            }
+        };
+    }
+    mark('document created');
+    document.addEventListener('readystatechange', function () {
+        mark('document ' + document.readyState);
+        if (document.readyState === 'interactive')
+            interactive(wrap);
+    });
+    window.addEventListener('load', function () { mark('load event'); loaded(); });
+)";
+    static const char* const editorPart = R"(
+    function interactive(wrap) {
+        var w = window.WYSIWYG || {};
+        [ 'ApplySetting', 'PostUpdateBodyInnerHTML', 'LoadFontFace', 'ConfigureMultilinePresentation',
+          'ConfigureSinglelinePresentation', 'SetFocus', 'OnWindowFocus', 'RemoveFocus', 'OnWindowBlur',
+          'GetClientData', 'SetCursorLast', 'UpdateFontFormatFromMBD', 'UpdateDisplayText' ]
+            .forEach(function (name) { wrap(window, name, name); });
+        wrap(window.globalhostedInfo, 'Init', 'globalhostedInfo.Init');
+        [ [ 'SelectionUtils', [ 'Init', 'SelectAll', 'QueryCurrentFocus', 'SetCursor', 'ScrollToCaretPosition' ] ],
+          [ 'HtmlElements', [ 'Init' ] ], [ 'Fractions', [ 'Init', 'ValidateAndNotifyState' ] ],
+          [ 'Macro', [ 'Init' ] ], [ 'NodeManagement', [ 'CleanUpNode', 'KeepSpacesBelow' ] ],
+          [ 'TextFormattingUtils', [ 'UpdateFontFormat' ] ], [ 'SvgUtils', [ 'RecreateAll' ] ],
+          [ 'UnderlineOverline', [ 'UpdateAll' ] ] ]
+            .forEach(function (module) {
+                module[1].forEach(function (name) { wrap(w[module[0]], name, module[0] + '.' + name); });
+            });
+    }
+    function loaded() {}
+})();
+)";
+    static const char* const barePart = R"(
+    function interactive() {}
+    function loaded() {
+        var start = performance.now();
+        void document.body.offsetHeight;
+        steps.push([ 'forced first layout of the text', start, performance.now() - start, 0 ]);
+    }
+})();
+)";
+    return QString::fromUtf8(common) + QString::fromUtf8(editor ? editorPart : barePart);
+}
+
+// The steps the script above recorded, one line each in the order they began, nested calls indented.
+QString StartupStepsReportScript()
+{
+    return QStringLiteral(
+        "(function () { var steps = (window.__wysiwygBenchSteps || []).slice();"
+        " steps.sort(function (a, b) { return a[1] - b[1] || a[3] - b[3]; });"
+        " return steps.map(function (s) { return 'page ' + s[1].toFixed(1) + ' ms: ' +"
+        " '  '.repeat(s[3]) + s[0] + (s[2] >= 0 ? ' ' + s[2].toFixed(1) + ' ms' : ''); }).join('\\n'); })()");
+}
+
+void AddStartupStepsScript(QWebEngineView* view, bool editor)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("wysiwyg-dialog-bench start-up steps"));
+    script.setSourceCode(StartupStepsScript(editor));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    view->page()->scripts().insert(script);
+}
+
 struct EditorItem
 {
     Editor* editor = nullptr;
@@ -215,6 +306,8 @@ int RunMeasuredDialog(const QString& kind, int count, bool trace)
             layout->addWidget(item.host->View());
             item.host->DescribeItem(*items);
             Vosk::QtHost::QtWebAppHost* host = item.host.get();
+            if (trace)
+                AddStartupStepsScript(host->View(), true);
             probes.push_back({host->View(),
                               [host] { return host->IsPageInitialised() && !host->Browser()->IsLoading(); }});
             editors.push_back(std::move(item));
@@ -254,6 +347,8 @@ int RunMeasuredDialog(const QString& kind, int count, bool trace)
             layout->addWidget(view);
             auto loaded = std::make_shared<bool>(false);
             QObject::connect(view, &QWebEngineView::loadFinished, view, [loaded](bool ok) { *loaded = ok; });
+            if (trace)
+                AddStartupStepsScript(view, false);
             probes.push_back({view, [loaded] { return *loaded; }});
         }
         window.show();
@@ -342,6 +437,12 @@ int RunMeasuredDialog(const QString& kind, int count, bool trace)
                                               { timing = answer.toString(); });
         Vosk::QtHost::RunEventsUntil([&] { return timing.has_value(); }, kBound);
         timeline.Note(timing.value_or(QString()), static_cast<int>(i));
+        std::optional<QString> steps;
+        probes[i].view->page()->runJavaScript(StartupStepsReportScript(), [&steps](const QVariant& answer)
+                                              { steps = answer.toString(); });
+        Vosk::QtHost::RunEventsUntil([&] { return steps.has_value(); }, kBound);
+        for (const QString& line : steps.value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            timeline.Note(line, static_cast<int>(i));
     }
 
     for (EditorItem& item : editors)

@@ -1,6 +1,7 @@
 #include "vosk/DataContract.hxx"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,36 +26,36 @@ struct DataContract::Entry
 namespace
 {
 
-// The characters of a text for nlohmann-json's reader. A type of this file's own, so that the
-// reader's lexer and parser made for it are this file's too: they are not shared with (and called
-// through the dynamic linker into) another library's copy of the same template, and the compiler
-// may inline the lexer's per-character step into its string scan (see CMakeLists.txt). Reading a
-// page's report is that scan over every character, twice (the envelope, then its client data).
-class Characters
+// An iterator over a text's characters for nlohmann-json's reader, a type of this file's own, so that
+// the reader's lexer and parser made for it are this file's too: they are not shared with (and called
+// through the dynamic linker into) another library's copy of the same template, and the compiler may
+// inline the lexer's per-character step into its string scan (see CMakeLists.txt). Reading a page's
+// report is that scan over every character, twice (the envelope, then its client data).
+struct CharacterIterator
 {
-public:
-    using char_type = char;
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
 
-    explicit Characters(std::string_view text) : m_next(text.data()), m_end(text.data() + text.size()) {}
-
-    std::char_traits<char>::int_type get_character()
+    const char* at;
+    reference operator*() const { return *at; }
+    CharacterIterator& operator++()
     {
-        if (m_next == m_end)
-            return std::char_traits<char>::eof();
-        return std::char_traits<char>::to_int_type(*m_next++);
+        ++at;
+        return *this;
     }
-
-private:
-    const char* m_next;
-    const char* m_end;
+    bool operator==(const CharacterIterator& other) const { return at == other.at; }
+    bool operator!=(const CharacterIterator& other) const { return at != other.at; }
 };
 
 // One JSON value (white space around it allowed, no comments) handed to sax; false when the text is
 // no such value or sax refused something.
 template <class Sax> bool ReadJson(std::string_view text, Sax& sax)
 {
-    return nlohmann::detail::parser<Json, Characters>(Characters(text), nullptr, false, false)
-        .sax_parse(&sax, true);
+    return Json::sax_parse(CharacterIterator{text.data()}, CharacterIterator{text.data() + text.size()}, &sax,
+                           Json::input_format_t::json, true);
 }
 
 // A parse that only checks that the text is JSON and nests no deeper than the limit. Deep nesting

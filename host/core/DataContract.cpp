@@ -51,9 +51,13 @@ struct CharacterIterator
 };
 
 // One JSON value (white space around it allowed, no comments) handed to sax; false when the text is
-// no such value or sax refused something.
+// no such value or sax refused something. A NUL byte has no place in a JSON text (in a string it must
+// be escaped), but nlohmann-json's lexer takes one for the end of the input and would accept a value
+// followed by a NUL and anything at all: such a text is refused before it is read.
 template <class Sax> bool ReadJson(std::string_view text, Sax& sax)
 {
+    if (text.find('\0') != std::string_view::npos)
+        return false;
     return Json::sax_parse(CharacterIterator{text.data()}, CharacterIterator{text.data() + text.size()}, &sax,
                            Json::input_format_t::json, true);
 }

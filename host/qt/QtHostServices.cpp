@@ -20,6 +20,7 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTimer>
 #include <QToolTip>
 #include <QWebEngineView>
@@ -273,13 +274,19 @@ void QuietenDiagnostics(bool verbose)
 
 void PrepareWebEngineGraphics()
 {
+    const QString platform = QGuiApplication::platformName();
+    const bool unseen = platform == "offscreen" || platform == "minimal";
+    // On a platform without a screen nobody sees a caret blink, yet every blink makes the engine draw
+    // and composite a frame of each focused view, twice a second (about 1 % of a core per view). The
+    // engine takes its blink interval from Qt's cursor flash time, and none means a steady caret.
+    if (unseen)
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         return; // the user chose
     // The engine draws through the context the application shares with it; a platform that could not
     // make one (no screen, a display without GL) gets software drawing.
-    const QString platform = QGuiApplication::platformName();
     const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-    if (platform == "offscreen" || platform == "minimal" || !shared || !shared->isValid())
+    if (unseen || !shared || !shared->isValid())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -463,6 +464,63 @@ TEST_F(QtBrowserControl, SentinelAnswersOnlyOnceThePageHasHandledTheKeysGivenBef
     // Typing went into the page.
     EXPECT_EQ(RunScript(*host->Browser(), "document.getElementById('text').textContent.length"),
               UString("61"));
+}
+
+// On a platform without a screen (the tests run offscreen) the caret is drawn but does not blink: a
+// blinking caret makes the engine draw frames nobody sees. The view's pictures over more than two
+// blink intervals are all the same, and they differ from the picture without the caret.
+TEST_F(QtBrowserControl, WithoutAScreenTheCaretIsDrawnAndDoesNotBlink)
+{
+    LoadTestPage(TestPage("<div id='text' contenteditable='true' style='font-size: 40px; outline: none; "
+                          "caret-color: #000; color: #888'>$ &lt;a&gt; \u00e9 \U0001F600</div>"));
+    host->View()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return host->View()->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_EQ(RunScript(*host->Browser(), "var t = document.getElementById('text'); t.focus();"
+                                          "getSelection().collapse(t, t.childNodes.length);"
+                                          "document.activeElement === t"),
+              UString("true"));
+    const auto pause = [](int milliseconds)
+    {
+        bool over = false;
+        QTimer::singleShot(milliseconds, [&] { over = true; });
+        WaitFor([&] { return over; });
+    };
+    const auto picture = [&] { return host->View()->grab().toImage(); };
+    // The view's first frames take a while to reach its widget: wait until it shows the text, the same
+    // in two pictures in a row.
+    const auto showsText = [](const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 200)
+                    return true;
+        return false;
+    };
+    QImage first;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            pause(100);
+            const QImage next = picture();
+            const bool settled = showsText(next) && next == first;
+            first = next;
+            return settled;
+        }));
+    // Five pictures 300 ms apart span 1.2 s: a caret blinking at any interval up to 600 ms would be
+    // hidden in one of them and shown in another.
+    for (int i = 1; i <= 4; ++i)
+    {
+        pause(300);
+        EXPECT_EQ(picture(), first) << "picture " << i;
+    }
+    // The caret is in the pictures: without the focus the page draws none.
+    ASSERT_EQ(RunScript(*host->Browser(), "document.getElementById('text').blur(), 1"), UString("1"));
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            pause(50);
+            return picture() != first;
+        }));
 }
 
 // What a round trip brought, for the settle rule: the page's own event messages alone, or nothing

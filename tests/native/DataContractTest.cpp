@@ -6,6 +6,7 @@
 #include <vector>
 
 using Vosk::BrowserInterop::Infrastructure::Interop::DataContract;
+using namespace std::string_literals;
 
 namespace
 {
@@ -326,6 +327,10 @@ TEST(DataContract, TextsThatAreNotJsonTextsChangeNothing)
         "{\"text\":\"a\nb\"}",
         "{\"text\":\"abc",
         "{\"text\":\"x\"}\xff",
+        // A value, then a NUL and anything at all.
+        "{\"text\":\"x\"}\0"s,
+        "{\"text\":\"x\"}\0{\"text\":\"$ <a> \xc3\xa9\"}"s,
+        "{\"text\":\"x\"} \0\""s,
     };
     for (const std::string& text : texts)
     {

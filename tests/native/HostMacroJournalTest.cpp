@@ -101,6 +101,8 @@ TEST(MacroJournalFile, UnreadableJournalsAreRefusedNamingTheLine)
          "line 2: \"description\" is not a text", 0},
         {"a number for a text", header + "\n" + R"({"identifier":1,"record":"x","description":""})",
          "line 2: \"identifier\" is not a text", 0},
+        {"a record followed by a NUL and more", header + "\n" + good + std::string(1, '\0') + "\"$ <a>",
+         "line 2: not a JSON object", 0},
         {"nesting too deep", header + "\n" + std::string(5000, '[') + std::string(5000, ']'),
          "line 2: not a JSON object", 0},
     };

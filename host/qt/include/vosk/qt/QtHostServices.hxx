@@ -60,7 +60,8 @@ void QuietenDiagnostics(bool verbose);
 
 // Chooses how the browser's view is drawn; call after the QApplication is created and before the first
 // view. Without a working OpenGL (a headless platform, a display without GL) views are drawn in
-// software, which keeps them usable: drawn, focusable and typed into.
+// software, which keeps them usable: drawn, focusable and typed into. On a platform without a screen
+// (offscreen, minimal) the caret does not blink: a blink there only costs frames nobody sees.
 void PrepareWebEngineGraphics();
 
 // The host's installation directory: ZEBO_BASE_DIR when set and not empty; otherwise the first of

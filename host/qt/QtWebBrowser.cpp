@@ -22,11 +22,12 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <optional>
 
 #ifdef Q_OS_UNIX
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -239,28 +240,46 @@ std::shared_ptr<const QTemporaryFile> SharedPageFile(const std::string& page)
 }
 
 // Removes the page files that processes of this user left in the directory when they ended without
-// removing theirs (killed, or crashed on their way out): a file's name carries its process's id, and
-// a file whose process is gone is no one's. Links and other users' files are left alone.
-void RemovePageFilesOfEndedProcesses(const QString& directory)
+// removing theirs (killed, or crashed on their way out). A process holds a shared lock on each of its
+// page files for as long as the file exists (WritePageFile), and the system drops the lock when the
+// process ends, however it ends: a file whose lock nobody holds is no one's. The process id in the
+// name only tells a person whose file it was: a directory shared with processes of another process-id
+// namespace shows ids that mean nothing here, and an id is reused by unrelated processes.
+//
+// A file is created before its creator locks it, so a file nobody holds may also be one that its
+// creator is about to lock. The creator writes the page only once it holds the lock, and holds it for
+// as long as it keeps the file, so a file that has content while nobody holds its lock is one whose
+// creator has let it go; an empty one is left alone. That needs no wait: the size is read while the
+// lock is held exclusively here, when the creator cannot take it, and it cannot have made the file
+// non-empty without taking it first. (Its lock goes as it closes the file to remove it: a clean-up in
+// between removes what is going anyway.) Only a process killed between creating and locking its file
+// leaves one behind for good, and that one is empty.
+//
+// Only regular files of this user, under their only name, with a name of the page files' pattern;
+// links are not followed, and a file this user cannot open for reading is someone else's concern.
+void RemoveAbandonedPageFiles(const QString& directory)
 {
 #ifdef Q_OS_UNIX
-    static const QRegularExpression name(
-        QStringLiteral(R"(^wysiwyg-page-([0-9]{1,10})-[A-Za-z0-9]+\.html$)"));
+    static const QRegularExpression name(QStringLiteral(R"(^wysiwyg-page-[0-9]{1,10}-[A-Za-z0-9]+\.html$)"));
     const QFileInfoList files = QDir(directory).entryInfoList({QStringLiteral("wysiwyg-page-*.html")},
                                                               QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo& info : files)
     {
-        const QRegularExpressionMatch match = name.match(info.fileName());
-        if (!match.hasMatch() || info.isSymLink() || info.ownerId() != ::getuid())
+        if (!name.match(info.fileName()).hasMatch())
             continue;
-        const qint64 pid = match.captured(1).toLongLong();
-        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+        // Neither a link followed nor a wait for a pipe or device that took the file's place.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        // Only a process that does not exist: one that runs, or that this user may not signal, may
-        // still read its file (a reload after its renderer died).
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        QFile::remove(info.absoluteFilePath());
+        struct stat opened = {}, named = {};
+        // A lock held by anyone (another view of this process, another process) is a file in use.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::getuid() &&
+            opened.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            opened.st_size > 0 && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
     }
 #else
     Q_UNUSED(directory);
@@ -268,17 +287,35 @@ void RemovePageFilesOfEndedProcesses(const QString& directory)
 }
 
 // The page written to a new file: one only its owner can read, with a name nobody can guess that
-// carries the process's id. Null when it cannot be written.
+// carries the process's id. The file stays open with a shared lock on it for as long as it exists,
+// which tells the clean-up of other processes that it is in use (RemoveAbandonedPageFiles). Null when
+// it cannot be written.
 std::shared_ptr<const QTemporaryFile> WritePageFile(const std::string& page, const QByteArray& text)
 {
     const QString directory = QString::fromStdString(CFI_ask_temporary_directory().str());
-    RemovePageFilesOfEndedProcesses(directory);
+    RemoveAbandonedPageFiles(directory);
     auto file = std::make_shared<QTemporaryFile>(
         directory + "/wysiwyg-page-" + QString::number(QCoreApplication::applicationPid()) + "-XXXXXX.html");
     const QByteArray written = WithHostScripts(text);
-    if (!file->open() || file->write(written) != written.size() || !file->flush())
+    if (!file->open())
         return nullptr;
+#ifdef Q_OS_UNIX
+    // Locked before anything is written: until then the file is empty, which the clean-up leaves
+    // alone. A clean-up that holds the lock exclusively (to look at the empty file) lets it go at
+    // once. The descriptor is closed on exec (Qt opens it so), so no program started later holds the
+    // lock beyond this process.
+    int locked;
+    do
+        locked = ::flock(file->handle(), LOCK_SH);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0)
+        return nullptr;
+#endif
+    if (file->write(written) != written.size() || !file->flush())
+        return nullptr;
+#ifndef Q_OS_UNIX
     file->close();
+#endif
     PageFiles().push_back({page, file});
     return file;
 }

@@ -1,9 +1,9 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
 
+#include "vosk/DataContract.hxx"
 #include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
 #include "wysiwygui/no/ind/AnnotUI_PageResources.hxx"
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace Vosk::AnnotUI
@@ -21,6 +21,19 @@ struct Names
     std::string version;
 };
 
+// The names object of the resource, read through the host's JSON contracts.
+struct NamesObject : BrowserInterop::Infrastructure::Interop::DataContract
+{
+    std::string prefix, editorSuffix, webEventSuffix, version;
+    void RegisterFields() override
+    {
+        RegisterField("Prefix", prefix);
+        RegisterField("EditorServiceSuffix", editorSuffix);
+        RegisterField("WebEventServiceSuffix", webEventSuffix);
+        RegisterField("Version", version);
+    }
+};
+
 // The resource holds "var wysiwygServiceNames = { ...JSON... };": the object is read as JSON.
 Names ReadNames()
 {
@@ -32,23 +45,15 @@ Names ReadNames()
                                  open < close,
                              "the service names resource holds an object"))
         return names;
-    const nlohmann::json object =
-        nlohmann::json::parse(text.substr(open, close - open + 1), nullptr, /*allow_exceptions=*/false);
-    const auto text_of = [&](const char* key) -> std::string
-    {
-        const auto it = object.is_object() ? object.find(key) : object.end();
-        return (it != object.end() && it->is_string()) ? it->get<std::string>() : std::string();
-    };
-    const std::string prefix = text_of("Prefix");
-    const std::string editorSuffix = text_of("EditorServiceSuffix");
-    const std::string webEventSuffix = text_of("WebEventServiceSuffix");
-    names.version = text_of("Version");
-    if (!WYSIWYG_ALWAYS_TEXT(!prefix.empty() && !editorSuffix.empty() && !webEventSuffix.empty() &&
-                                 !names.version.empty(),
+    NamesObject object;
+    object.FromJsonString(text.substr(open, close - open + 1));
+    if (!WYSIWYG_ALWAYS_TEXT(!object.prefix.empty() && !object.editorSuffix.empty() &&
+                                 !object.webEventSuffix.empty() && !object.version.empty(),
                              "the service names resource names both services and their version"))
         return names;
-    names.hosting = prefix + editorSuffix;
-    names.webEvent = prefix + webEventSuffix;
+    names.hosting = object.prefix + object.editorSuffix;
+    names.webEvent = object.prefix + object.webEventSuffix;
+    names.version = object.version;
     return names;
 }
 

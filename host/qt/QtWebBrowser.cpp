@@ -22,10 +22,12 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -257,15 +259,25 @@ std::shared_ptr<const QTemporaryFile> SharedPageFile(const std::string& page)
 //
 // Only regular files of this user, under their only name, with a name of the page files' pattern;
 // links are not followed, and a file this user cannot open for reading is someone else's concern.
+//
+// Earlier versions of this host named their files "wysiwyg-page-<id>-*.html" and locked nothing: a
+// running one's file would look abandoned here. Their files are judged as those versions judge them,
+// by whether a process of that id exists, and files under this version's name are never theirs to
+// judge (their pattern does not match it).
 void RemoveAbandonedPageFiles(const QString& directory)
 {
 #ifdef Q_OS_UNIX
-    static const QRegularExpression name(QStringLiteral(R"(^wysiwyg-page-[0-9]{1,10}-[A-Za-z0-9]+\.html$)"));
-    const QFileInfoList files = QDir(directory).entryInfoList({QStringLiteral("wysiwyg-page-*.html")},
-                                                              QDir::Files | QDir::NoSymLinks);
+    static const QRegularExpression held(
+        QStringLiteral(R"(^wysiwyg-held-page-[0-9]{1,10}-[A-Za-z0-9]+\.html$)"));
+    static const QRegularExpression earlier(
+        QStringLiteral(R"(^wysiwyg-page-([0-9]{1,10})-[A-Za-z0-9]+\.html$)"));
+    const QFileInfoList files = QDir(directory).entryInfoList(
+        {QStringLiteral("wysiwyg-held-page-*.html"), QStringLiteral("wysiwyg-page-*.html")},
+        QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo& info : files)
     {
-        if (!name.match(info.fileName()).hasMatch())
+        const QRegularExpressionMatch earlierName = earlier.match(info.fileName());
+        if (!earlierName.hasMatch() && !held.match(info.fileName()).hasMatch())
             continue;
         const QByteArray path = QFile::encodeName(info.absoluteFilePath());
         // Neither a link followed nor a wait for a pipe or device that took the file's place.
@@ -273,10 +285,23 @@ void RemoveAbandonedPageFiles(const QString& directory)
         if (fd < 0)
             continue;
         struct stat opened = {}, named = {};
-        // A lock held by anyone (another view of this process, another process) is a file in use.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::getuid() &&
-            opened.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-            opened.st_size > 0 && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+        bool abandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                         opened.st_uid == ::getuid() && opened.st_nlink == 1;
+        if (abandoned && earlierName.hasMatch())
+        {
+            // Only a process that does not exist: one that runs, or that this user may not signal,
+            // may still read its file.
+            const qint64 pid = earlierName.captured(1).toLongLong();
+            abandoned = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                        ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+        else if (abandoned)
+        {
+            // A lock held by anyone (another view of this process, another process) is a file in use.
+            abandoned =
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_size > 0;
+        }
+        if (abandoned && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
             named.st_ino == opened.st_ino)
             ::unlink(path.constData());
         ::close(fd);
@@ -294,8 +319,9 @@ std::shared_ptr<const QTemporaryFile> WritePageFile(const std::string& page, con
 {
     const QString directory = QString::fromStdString(CFI_ask_temporary_directory().str());
     RemoveAbandonedPageFiles(directory);
-    auto file = std::make_shared<QTemporaryFile>(
-        directory + "/wysiwyg-page-" + QString::number(QCoreApplication::applicationPid()) + "-XXXXXX.html");
+    auto file = std::make_shared<QTemporaryFile>(directory + "/wysiwyg-held-page-" +
+                                                 QString::number(QCoreApplication::applicationPid()) +
+                                                 "-XXXXXX.html");
     const QByteArray written = WithHostScripts(text);
     if (!file->open())
         return nullptr;

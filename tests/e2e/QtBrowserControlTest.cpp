@@ -661,7 +661,8 @@ TEST_F(QtBrowserControl, PageFilesWhoseLockNobodyHoldsAreRemovedAndThoseInUseKep
         QUrl(QString::fromStdString(RunScript(*host->Browser(), "location.href").str())).toLocalFile();
     const QString running = QString::number(QCoreApplication::applicationPid());
     EXPECT_EQ(QFileInfo(own).absolutePath(), dir.absolutePath());
-    EXPECT_TRUE(QFileInfo(own).fileName().startsWith("wysiwyg-page-" + running + "-")) << own.toStdString();
+    EXPECT_TRUE(QFileInfo(own).fileName().startsWith("wysiwyg-held-page-" + running + "-"))
+        << own.toStdString();
     EXPECT_FALSE(NobodyHolds(own));
 
     QProcess ended;
@@ -671,8 +672,8 @@ TEST_F(QtBrowserControl, PageFilesWhoseLockNobodyHoldsAreRemovedAndThoseInUseKep
     ASSERT_TRUE(ended.waitForFinished());
     const QByteArray text = "<p> a page 😀 $ <a> é </p>";
     const QString outside = dir.filePath(QStringLiteral("wysiwyg-page-link target $ <a> é.html"));
-    const QString held = dir.filePath("wysiwyg-page-" + gone + "-Ij56Kl.html");
-    const QString empty = dir.filePath("wysiwyg-page-" + gone + "-Mn78Op.html");
+    const QString held = dir.filePath("wysiwyg-held-page-" + gone + "-Ij56Kl.html");
+    const QString empty = dir.filePath("wysiwyg-held-page-" + gone + "-Mn78Op.html");
     enum Kind
     {
         File,     // a file with the text
@@ -688,19 +689,27 @@ TEST_F(QtBrowserControl, PageFilesWhoseLockNobodyHoldsAreRemovedAndThoseInUseKep
         bool kept;
     };
     const std::vector<Case> cases = {
-        {"left by an ended process", dir.filePath("wysiwyg-page-" + gone + "-Ab12Cd.html"), File, false},
+        {"left by an ended process", dir.filePath("wysiwyg-held-page-" + gone + "-Ab12Cd.html"), File, false},
         {"left by a process whose id is now another's (this one's)",
-         dir.filePath("wysiwyg-page-" + running + "-Ef34Gh.html"), File, false},
+         dir.filePath("wysiwyg-held-page-" + running + "-Ef34Gh.html"), File, false},
+        // Earlier versions locked nothing: their files are judged by whether their process runs.
+        {"an earlier version's, its process ended", dir.filePath("wysiwyg-page-" + gone + "-Yz34Ab.html"),
+         File, false},
+        {"an earlier version's, its process running",
+         dir.filePath("wysiwyg-page-" + running + "-Cd56Ef.html"), File, true},
         {"held by another process, named by an id of no process here", held, File, true},
         {"created and not yet locked", empty, Empty, true},
-        {"a link", dir.filePath("wysiwyg-page-" + gone + "-Qr90St.html"), Symlink, true},
-        {"a second name", dir.filePath("wysiwyg-page-" + gone + "-Uv12Wx.html"), Hardlink, true},
+        {"a link", dir.filePath("wysiwyg-held-page-" + gone + "-Qr90St.html"), Symlink, true},
+        {"a second name", dir.filePath("wysiwyg-held-page-" + gone + "-Uv12Wx.html"), Hardlink, true},
         {"unrelated: words", dir.filePath(QStringLiteral("wysiwyg-page-notes $ <a> é.html")), File, true},
-        {"unrelated: a space in the tail", dir.filePath("wysiwyg-page-" + gone + "-Ab 12.html"), File, true},
-        {"unrelated: a leading space", dir.filePath(" wysiwyg-page-" + gone + "-Ab12Cd.html"), File, true},
-        {"unrelated: an accent in the tail", dir.filePath("wysiwyg-page-" + gone + "-Ab12Cé.html"), File,
+        {"unrelated: a space in the tail", dir.filePath("wysiwyg-held-page-" + gone + "-Ab 12.html"), File,
          true},
-        {"unrelated: another ending", dir.filePath("wysiwyg-page-" + gone + "-Ab12Cd.html.old"), File, true},
+        {"unrelated: a leading space", dir.filePath(" wysiwyg-held-page-" + gone + "-Ab12Cd.html"), File,
+         true},
+        {"unrelated: an accent in the tail", dir.filePath("wysiwyg-held-page-" + gone + "-Ab12Cé.html"), File,
+         true},
+        {"unrelated: another ending", dir.filePath("wysiwyg-held-page-" + gone + "-Ab12Cd.html.old"), File,
+         true},
     };
     const auto write = [](const QString& path, const QByteArray& content)
     {

@@ -27,13 +27,19 @@ std::string KeystrokeMessage(int lines)
         mbd.push_back(line);
         html += std::to_string(i + 1) + ". Größe Ø 12,5 mm \"café\" &amp; Bohrung 😀 Seite A<br>";
     }
-    const nlohmann::json clientData = {
-        {"MbdJsonText", mbd},
-        {"BodyInnerHtml", html},
-        {"TextFormat",
-         {{"overline", false}, {"underline", 0}, {"strikethrough", 0}, {"superscript", false},
-          {"subscript", false}, {"bold", false}, {"italic", false}, {"fontName", "DejaVu Sans"},
-          {"fontSizeScale", 1.0}, {"fontColor", 216}}}};
+    const nlohmann::json clientData = {{"MbdJsonText", mbd},
+                                       {"BodyInnerHtml", html},
+                                       {"TextFormat",
+                                        {{"overline", false},
+                                         {"underline", 0},
+                                         {"strikethrough", 0},
+                                         {"superscript", false},
+                                         {"subscript", false},
+                                         {"bold", false},
+                                         {"italic", false},
+                                         {"fontName", "DejaVu Sans"},
+                                         {"fontSizeScale", 1.0},
+                                         {"fontColor", 216}}}};
     return nlohmann::json{{"EventType", "OnKeystroke"}, {"EventData", clientData.dump()}}.dump();
 }
 

@@ -5,9 +5,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 # libgumbo-dev: the HTML5 parser the fuzz targets check the reference host's HTML with (the fuzz
-# build only).
+# build only). clang-format-14 and git: the format check (format.clang-format) and the list of
+# tracked sources it checks.
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-14 git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfontconfig-dev fontconfig fonts-dejavu-core
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin

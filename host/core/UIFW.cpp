@@ -14,8 +14,8 @@ struct WebAppClassAccess
 {
     static std::vector<OM::AttributeDescriptor> Attributes()
     {
-        return {{"m_widthFromLayout", 0, OM::AttributeKind::Logical, nullptr, &UicompWebApp::m_widthFromLayoutAttId,
-                 &OM::LocateMember<&UicompWebApp::m_widthFromLayout>}};
+        return {{"m_widthFromLayout", 0, OM::AttributeKind::Logical, nullptr,
+                 &UicompWebApp::m_widthFromLayoutAttId, &OM::LocateMember<&UicompWebApp::m_widthFromLayout>}};
     }
 };
 } // namespace Vosk::UIComp::HostInterop
@@ -40,10 +40,8 @@ struct FrameworkClasses
 {
     OM::ClassRegistrant component{UIFW::kComponentClassName, nullptr, {}, nullptr, nullptr};
     OM::ClassRegistrant widget{UIFW::kWidgetClassName, UIFW::kComponentClassName, {}, nullptr, nullptr};
-    OM::ClassRegistrant webApp{UIComp::HostInterop::UicompWebApp::kClassName,
-                               UIFW::kWidgetClassName,
-                               UIComp::HostInterop::WebAppClassAccess::Attributes(),
-                               &CreateWebApp,
+    OM::ClassRegistrant webApp{UIComp::HostInterop::UicompWebApp::kClassName, UIFW::kWidgetClassName,
+                               UIComp::HostInterop::WebAppClassAccess::Attributes(), &CreateWebApp,
                                &SizeOfWebApp};
 };
 const FrameworkClasses g_frameworkClasses;

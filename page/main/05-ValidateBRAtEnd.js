@@ -27,6 +27,4 @@ function ValidateBRAtEnd() {
 }
 
 // Whether the node-management module counts the node as a container.
-function IsShellContainerNode(node) {
-    return WYSIWYG.NodeManagement.IsContainerNode(node) === true;
-}
+function IsShellContainerNode(node) { return WYSIWYG.NodeManagement.IsContainerNode(node) === true; }

@@ -24,8 +24,8 @@ function GetEventKeysData(altKey, ctrlKey, shiftKey, key, keyCode, code) {
 // The record of a keyboard event also notes the "AltGraph" modifier state: the AltGr key of many
 // layouts, which types characters such as "@", the euro sign or "{".
 function GetEventKeysDataFromEvent(event) {
-    var keys = GetEventKeysData(event.altKey, event.ctrlKey, event.shiftKey, event.key, event.keyCode,
-                                event.code);
+    var keys =
+        GetEventKeysData(event.altKey, event.ctrlKey, event.shiftKey, event.key, event.keyCode, event.code);
     keys.altGraph = event.getModifierState("AltGraph");
     return keys;
 }
@@ -50,8 +50,18 @@ function GetTypedCharacter(keys) {
 // What a physical key types by itself on the reference (US) layout, for the keys other than letters
 // and digits: the character that Ctrl+Alt with the key gives when it is a shortcut, not AltGr.
 var s_plainKeyCharacters = {
-    Space : " ", Minus : "-", Equal : "=", BracketLeft : "[", BracketRight : "]", Backslash : "\\",
-    IntlBackslash : "\\", Semicolon : ";", Quote : "'", Backquote : "`", Comma : ",", Period : ".",
+    Space : " ",
+    Minus : "-",
+    Equal : "=",
+    BracketLeft : "[",
+    BracketRight : "]",
+    Backslash : "\\",
+    IntlBackslash : "\\",
+    Semicolon : ";",
+    Quote : "'",
+    Backquote : "`",
+    Comma : ",",
+    Period : ".",
     Slash : "/"
 };
 

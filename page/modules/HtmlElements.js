@@ -45,7 +45,8 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         if (!element || element.nodeType !== Node.ELEMENT_NODE)
             return false;
         var name = element.nodeName;
-        if (name === 'B' || name === 'I' || name === 'U' || name === 'SUB' || name === 'SUP' || name === 'FONT')
+        if (name === 'B' || name === 'I' || name === 'U' || name === 'SUB' || name === 'SUP' ||
+            name === 'FONT')
             return true;
         return name === 'SPAN' && !element.getAttribute('class') && element.hasAttribute('style');
     },

@@ -5,35 +5,39 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {fontFaceProbe, fontFacesExpected} from '../page/font-face-probe.mjs';
+
 import {jsResults, printed, runShell} from './shell.mjs';
 
-const boldTexts = `JSON.stringify([...document.querySelectorAll('span.BoldFormattedText')].map((s) => s.textContent))`;
+const boldTexts =
+    `JSON.stringify([...document.querySelectorAll('span.BoldFormattedText')].map((s) => s.textContent))`;
 const selectLast = [ {focus : true}, {key : 'End'}, {key : 'ArrowLeft', shift : true} ];
 const commit = [ {focus : false}, {print : 'applicationText'} ];
 
-test('bold around the selected last character through the host; again it stays one bold; off removes it', async () => {
-    const {status, output, stderr} = await runShell([
-        {focus : true},
-        {type : 'abc'},
-        {key : 'ArrowLeft', shift : true},
-        {call : 'InsertAroundCursorPosition', lines : [ '<b>' ]},
-        {js : boldTexts},
-        ...commit,
-        // Bold nests: applied again over bold text it merges with the bold around it.
-        ...selectLast,
-        {call : 'InsertAroundCursorPosition', lines : [ '<b>' ]},
-        {js : boldTexts},
-        ...commit,
-        // What a bold button sends while the caret's format is bold.
-        ...selectLast,
-        {call : 'InsertAroundCursorPosition', lines : [ '<b:off>' ]},
-        {js : boldTexts},
-        ...commit,
-    ]);
-    assert.equal(status, 0, stderr);
-    assert.deepEqual(jsResults(output), [ '["c"]', '["c"]', '[]' ]);
-    assert.deepEqual(printed(output, 'applicationText'), [ [ 'ab<b>c</b>' ], [ 'ab<b>c</b>' ], [ 'abc' ] ]);
-});
+test('bold around the selected last character through the host; again it stays one bold; off removes it',
+     async () => {
+         const {status, output, stderr} = await runShell([
+             {focus : true},
+             {type : 'abc'},
+             {key : 'ArrowLeft', shift : true},
+             {call : 'InsertAroundCursorPosition', lines : [ '<b>' ]},
+             {js : boldTexts},
+             ...commit,
+             // Bold nests: applied again over bold text it merges with the bold around it.
+             ...selectLast,
+             {call : 'InsertAroundCursorPosition', lines : [ '<b>' ]},
+             {js : boldTexts},
+             ...commit,
+             // What a bold button sends while the caret's format is bold.
+             ...selectLast,
+             {call : 'InsertAroundCursorPosition', lines : [ '<b:off>' ]},
+             {js : boldTexts},
+             ...commit,
+         ]);
+         assert.equal(status, 0, stderr);
+         assert.deepEqual(jsResults(output), [ '["c"]', '["c"]', '[]' ]);
+         assert.deepEqual(printed(output, 'applicationText'),
+                          [ [ 'ab<b>c</b>' ], [ 'ab<b>c</b>' ], [ 'abc' ] ]);
+     });
 
 test('each format applied over a line with markup characters and taken off again', async () => {
     const escaped = 'x $$$<é😀';
@@ -56,7 +60,7 @@ test('each format applied over a line with markup characters and taken off again
     }
     const {status, output, stderr} = await runShell(script);
     assert.equal(status, 0, stderr);
-    const expected = formats.flatMap(([ on, , closing ]) => [ [ on + escaped + closing ], [ escaped ] ]);
+    const expected = formats.flatMap(([ on, , closing ]) => [[ on + escaped + closing ], [ escaped ]]);
     assert.deepEqual(printed(output, 'applicationText'), expected);
 });
 
@@ -80,8 +84,9 @@ test('the shell\'s browser loads a face unless the font set holds its family, st
     assert.deepEqual(JSON.parse(jsResults(output)[0]), fontFacesExpected);
 });
 
-test('decoration lines in the shell\'s browser: thickness from the settings, baseline where the text sits', async () => {
-    const geometry = `(() => {
+test('decoration lines in the shell\'s browser: thickness from the settings, baseline where the text sits',
+     async () => {
+         const geometry = `(() => {
         const out = [];
         for (const e of document.querySelectorAll('[is="tq-decorationline"]')) {
             const body = getComputedStyle(document.body);
@@ -100,32 +105,53 @@ test('decoration lines in the shell\'s browser: thickness from the settings, bas
         }
         return JSON.stringify(out);
     })()`;
-    const {status, output, stderr} = await runShell([
-        {call : 'SetApplicationText', lines : [ '<u>a$$$<é😀</u> <o>ō</o>', '<u:double>x</u>' ]},
-        {js : geometry},
-    ], [ '--style', 'Multiline' ]);
-    assert.equal(status, 0, stderr);
-    const ok = {upgraded : true, thicknessOk : true, baselineOk : true, styleKept : true};
-    assert.deepEqual(JSON.parse(jsResults(output)[0]), [
-        {kind : 'UnderLineFormattedText', ...ok},
-        {kind : 'OverlineFormattedText', ...ok},
-        {kind : 'UnderLineFormattedText', ...ok},
-    ]);
-});
+         const {status, output, stderr} = await runShell(
+             [
+                 {call : 'SetApplicationText', lines : [ '<u>a$$$<é😀</u> <o>ō</o>', '<u:double>x</u>' ]},
+                 {js : geometry},
+             ],
+             [ '--style', 'Multiline' ]);
+         assert.equal(status, 0, stderr);
+         const ok = {upgraded : true, thicknessOk : true, baselineOk : true, styleKept : true};
+         assert.deepEqual(JSON.parse(jsResults(output)[0]), [
+             {kind : 'UnderLineFormattedText', ...ok},
+             {kind : 'OverlineFormattedText', ...ok},
+             {kind : 'UnderLineFormattedText', ...ok},
+         ]);
+     });
 
 test('caret and right-to-left cases in the shell\'s browser', async () => {
     // text set, keys (strings, or [key, shift]), code applied, text typed afterwards (or none); the
     // committed text.
     const cases = [
-        {text : 'xa<u>bc</u>', keys : [ 'End', 'ArrowLeft', [ 'ArrowLeft', true ], [ 'ArrowLeft', true ] ], code : '<u>',
-         expected : 'xab<u>c</u>'},
-        {text : '<b><u>aé</u></b>', keys : [ 'End', 'ArrowLeft' ], code : '<u>', typed : 'z$',
-         expected : '<b><u>a</u></b><b>z$$</b><b><u>é</u></b>'},
-        {text : '<b>aé</b>', keys : [ 'End', 'ArrowLeft' ], code : '<i>', typed : 'q',
-         expected : '<b>a<i>q</i>é</b>'},
-        {text : 'xa<u>b😀c</u>',
-         keys : [ 'Home', 'ArrowRight', [ 'ArrowRight', true ], [ 'ArrowRight', true ], [ 'ArrowRight', true ] ],
-         code : '<u>', expected : 'x<u>ab😀</u><u>c</u>'},
+        {
+            text : 'xa<u>bc</u>',
+            keys : [ 'End', 'ArrowLeft', [ 'ArrowLeft', true ], [ 'ArrowLeft', true ] ],
+            code : '<u>',
+            expected : 'xab<u>c</u>'
+        },
+        {
+            text : '<b><u>aé</u></b>',
+            keys : [ 'End', 'ArrowLeft' ],
+            code : '<u>',
+            typed : 'z$',
+            expected : '<b><u>a</u></b><b>z$$</b><b><u>é</u></b>'
+        },
+        {
+            text : '<b>aé</b>',
+            keys : [ 'End', 'ArrowLeft' ],
+            code : '<i>',
+            typed : 'q',
+            expected : '<b>a<i>q</i>é</b>'
+        },
+        {
+            text : 'xa<u>b😀c</u>',
+            keys : [
+                'Home', 'ArrowRight', [ 'ArrowRight', true ], [ 'ArrowRight', true ], [ 'ArrowRight', true ]
+            ],
+            code : '<u>',
+            expected : 'x<u>ab😀</u><u>c</u>'
+        },
     ];
     const script = [];
     for (const c of cases) {
@@ -139,5 +165,5 @@ test('caret and right-to-left cases in the shell\'s browser', async () => {
     }
     const {status, output, stderr} = await runShell(script);
     assert.equal(status, 0, stderr);
-    assert.deepEqual(printed(output, 'applicationText'), cases.map((c) => [ c.expected ]));
+    assert.deepEqual(printed(output, 'applicationText'), cases.map((c) => [c.expected]));
 });

@@ -48,7 +48,7 @@ const cases = [
 for (const c of cases) {
     test(c.name, async () => {
         const {status, output, stderr} =
-            await runShell([...c.script, {focus : false}, {print : 'applicationText'}, {print : 'builder'}]);
+            await runShell([...c.script, {focus : false}, {print : 'applicationText'}, {print : 'builder'} ]);
         assert.equal(status, 0, stderr);
         if (c.uncommitted)
             assert.deepEqual(printed(output, 'uncommittedText'), c.uncommitted);
@@ -58,8 +58,9 @@ for (const c of cases) {
 }
 
 test('unreadable input-method commands name the line', async () => {
-    for (const line of [ '{"ime": {}}', '{"ime": "x"}', '{"ime": {"commit": 1}}', '{"ime": {"commit": "a", "release": "NoSuchKey"}}',
-                         '{"ime": {"commit": "a", "other": true}}' ]) {
+    for (const line of ['{"ime": {}}', '{"ime": "x"}', '{"ime": {"commit": 1}}',
+                        '{"ime": {"commit": "a", "release": "NoSuchKey"}}',
+                        '{"ime": {"commit": "a", "other": true}}']) {
         const {status, output} = await runShell([ line ]);
         assert.equal(status, 2, line);
         const errors = output.filter((o) => 'error' in o);

@@ -13,7 +13,8 @@ import {runProgram} from './shell.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '..', '..');
-const notes = process.env.WYSIWYG_NOTES || path.join(sourceDir, 'build', 'apps', 'wysiwyg-notes', 'wysiwyg-notes');
+const notes =
+    process.env.WYSIWYG_NOTES || path.join(sourceDir, 'build', 'apps', 'wysiwyg-notes', 'wysiwyg-notes');
 const sampleNote = path.join(sourceDir, 'apps', 'wysiwyg-host', 'samples', 'note.txt');
 
 function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-notes-e2e-')); }
@@ -52,7 +53,7 @@ const typed = 'Maß 😀 $<abc';
 const typedMarkup = 'Maß 😀 $$$<ab';
 const selectLast = [ {type : typed}, {key : 'ArrowLeft', shift : true} ];
 
-const edited = (lines) => [...lines.slice(0, -1), lines.at(-1) + ' - CHECKED' ];
+const edited = (lines) => [...lines.slice(0, -1), lines.at(-1) + ' - CHECKED'];
 
 // Markup characters as the markup escapes them, spaces in runs and at the ends, accents, characters
 // outside the BMP, quotes and ampersands, an empty line, and formats, a symbol and a reference.
@@ -71,7 +72,8 @@ describe('wysiwyg-notes', () => {
         fs.copyFileSync(sampleNote, note);
         const saved = path.join(dir, 'saved.txt');
         const picture = path.join(dir, 'window.png');
-        const r = await run([ '--offscreen', '--sample-session', '--save-as', saved, '--screenshot', picture, note ]);
+        const r = await run(
+            [ '--offscreen', '--sample-session', '--save-as', saved, '--screenshot', picture, note ]);
         assert.equal(r.status, 0, r.stderr);
         assert.deepEqual(linesOf(r.stdout), edited(lines));
         assert.deepEqual(linesOf(fs.readFileSync(saved, 'utf8')), edited(lines));
@@ -99,15 +101,17 @@ describe('wysiwyg-notes', () => {
 
     // The sample session commits its edit into the block before the dialog ends (the application
     // fails the session otherwise), so Cancel has something to take back.
-    for (const [finish, expected] of [['ok', edited(unusual)], ['cancel', unusual]]) {
-        test(`${finish} after an edit: the note is the ${finish === 'ok' ? 'edited' : 'opened'} text`, async () => {
-            const note = noteFile(unusual);
-            const saved = path.join(path.dirname(note), 'saved.txt');
-            const r = await run([ '--offscreen', '--sample-session', '--finish', finish, '--save-as', saved, note ]);
-            assert.equal(r.status, 0, r.stderr);
-            assert.deepEqual(linesOf(r.stdout), expected);
-            assert.deepEqual(linesOf(fs.readFileSync(saved, 'utf8')), expected);
-        });
+    for (const [finish, expected] of [[ 'ok', edited(unusual) ], [ 'cancel', unusual ]]) {
+        test(`${finish} after an edit: the note is the ${finish === 'ok' ? 'edited' : 'opened'} text`,
+             async () => {
+                 const note = noteFile(unusual);
+                 const saved = path.join(path.dirname(note), 'saved.txt');
+                 const r = await run(
+                     [ '--offscreen', '--sample-session', '--finish', finish, '--save-as', saved, note ]);
+                 assert.equal(r.status, 0, r.stderr);
+                 assert.deepEqual(linesOf(r.stdout), expected);
+                 assert.deepEqual(linesOf(fs.readFileSync(saved, 'utf8')), expected);
+             });
     }
 
     // Each toggled format from its toolbar button: applied over the selected "c" the button shows it
@@ -167,80 +171,95 @@ describe('wysiwyg-notes', () => {
     });
 
     test('a symbol from the palette is inserted at the caret, and typing goes on after it', async () => {
-        const {printed} = await session([ {type : typed}, {key : 'ArrowLeft'}, {click : 'symbol-dia'}, {print : 'state'}, {type : '€'}, {print : 'state'} ]);
-        assert.deepEqual(printed.map((p) => p.text), [ [ typedMarkup + '<#dia>c' ], [ typedMarkup + '<#dia>€c' ] ]);
+        const {printed} = await session([
+            {type : typed}, {key : 'ArrowLeft'}, {click : 'symbol-dia'}, {print : 'state'}, {type : '€'},
+            {print : 'state'}
+        ]);
+        assert.deepEqual(printed.map((p) => p.text),
+                         [ [ typedMarkup + '<#dia>c' ], [ typedMarkup + '<#dia>€c' ] ]);
     });
 
     // The session behind the README's picture of every format still gives that note.
     test('the formats session of the samples applies every format from the toolbar', async () => {
         // The picture's font where the machine has it, else another plainly named one.
         const {printed : [ {fonts} ]} = await session([ {print : 'fonts'} ]);
-        const family = fonts.includes('DejaVu Sans Mono') ? 'DejaVu Sans Mono' : fonts.find((f) => /^[A-Za-z0-9 ]+$/.test(f));
+        const family = fonts.includes('DejaVu Sans Mono') ? 'DejaVu Sans Mono'
+                                                          : fonts.find((f) => /^[A-Za-z0-9 ]+$/.test(f));
         assert.ok(family, `a plainly named font family among ${JSON.stringify(fonts)}`);
-        const steps = linesOf(fs.readFileSync(path.join(sourceDir, 'apps', 'wysiwyg-notes', 'samples', 'formats-session.jsonl'), 'utf8'))
+        const steps = linesOf(fs.readFileSync(path.join(sourceDir, 'apps', 'wysiwyg-notes', 'samples',
+                                                        'formats-session.jsonl'),
+                                              'utf8'))
                           .map((l) => JSON.parse(l))
                           .map((step) => ('font' in step ? {font : family} : step));
         const {printed, rest} = await session(steps, [ '--finish', 'ok' ]);
         const note = [
             '<b>Bold</b> <i>Italic</i> <u>Underline</u> <u:double>Double</u> <s>Strike-through</s> E = mc<sup>2</sup>, H<sub>2</sub>O',
-            `<o>Overline</o>, <f:${family}>Mono</f>, <h:1.5>Größe</h>, <c:36>Farbe</c> <#dia>12 <#pm>0,1 $$$<5`,
+            `<o>Overline</o>, <f:${
+                family}>Mono</f>, <h:1.5>Größe</h>, <c:36>Farbe</c> <#dia>12 <#pm>0,1 $$$<5`,
         ];
         assert.deepEqual(printed.at(-1).text, note);
         assert.deepEqual(rest, note);
     });
 
-    test('the sample note opens showing every feature, and the dialog\'s buttons commit and return the text', async () => {
-        const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
-        const dir = tempDir();
-        const note = path.join(dir, 'note.txt');
-        fs.copyFileSync(sampleNote, note);
-        const saved = path.join(dir, 'saved.txt');
-        const file = path.join(dir, 'session.jsonl');
-        const steps = [
-            {print : 'html'}, {key : 'End', ctrl : true}, {type : ' – gültig $<😀'}, {button : 'ok'}, {print : 'state'},
-            {type : ' – weg'}, {print : 'state'}, {button : 'cancel'}, {print : 'state'}
-        ];
-        fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
-        const r = await run([ '--offscreen', '--session', file, '--save-as', saved, note ]);
-        assert.equal(r.status, 0, r.stderr);
-        const [ {html}, afterOk, typed, afterCancel ] = linesOf(r.stdout).map((l) => JSON.parse(l));
-        const count = (re) => (html.match(re) || []).length;
-        // Formats, symbols, fractions and the reference of the sample note, as the host generated them.
-        for (const name of [ 'BoldFormattedText', 'UnderLineFormattedText', 'FontColorFormattedText' ])
-            assert.equal(count(new RegExp(`class=["']${name}["']`, 'g')), 1, name);
-        assert.equal(count(/reftexttype=["']Symbol["']/g), 4);
-        assert.equal(count(/reftexttype=["']Fraction["']/g), 2);
-        assert.equal(count(/reftexttype=["']Reference["']/g), 1);
-        assert.match(html, /data-name=["']Depth["']/);
-        const committed = [...lines.slice(0, -1), lines.at(-1) + ' – gültig $$$<😀' ];
-        assert.deepEqual(afterOk.text, committed);
-        assert.deepEqual(typed.text, [...committed.slice(0, -1), committed.at(-1) + ' – weg' ]);
-        assert.deepEqual(afterCancel.text, committed);
-        // The note is the text of the last OK.
-        assert.deepEqual(linesOf(fs.readFileSync(saved, 'utf8')), committed);
-    });
-
-    test('"Edit Reference..." of the context menu asks for the value and rewrites the reference; OK commits it',
+    test('the sample note opens showing every feature, and the dialog\'s buttons commit and return the text',
          async () => {
              const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
              const dir = tempDir();
              const note = path.join(dir, 'note.txt');
              fs.copyFileSync(sampleNote, note);
+             const saved = path.join(dir, 'saved.txt');
              const file = path.join(dir, 'session.jsonl');
-             const steps = [ {editReference : ' 7  <mm> & "q" $ 😀 '}, {print : 'state'}, {button : 'ok'}, {print : 'state'} ];
+             const steps = [
+                 {print : 'html'}, {key : 'End', ctrl : true}, {type : ' – gültig $<😀'}, {button : 'ok'},
+                 {print : 'state'}, {type : ' – weg'}, {print : 'state'}, {button : 'cancel'},
+                 {print : 'state'}
+             ];
              fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
-             const r = await run([ '--offscreen', '--session', file, note ]);
+             const r = await run([ '--offscreen', '--session', file, '--save-as', saved, note ]);
              assert.equal(r.status, 0, r.stderr);
-             const [edited, committed] = linesOf(r.stdout).slice(0, 2).map((l) => JSON.parse(l));
-             const expected = lines.map((l) => l.replace('<@Depth|12 mm>', () => '<@Depth| 7  $<mm$> & $qq$q $$ 😀 >'));
-             assert.notDeepEqual(expected, lines);
-             assert.deepEqual(edited.text, expected);
-             assert.deepEqual(committed.text, expected);
+             const [{html}, afterOk, typed, afterCancel] = linesOf(r.stdout).map((l) => JSON.parse(l));
+             const count = (re) => (html.match(re) || []).length;
+             // Formats, symbols, fractions and the reference of the sample note, as the host generated them.
+             for (const name of ['BoldFormattedText', 'UnderLineFormattedText', 'FontColorFormattedText'])
+                 assert.equal(count(new RegExp(`class=["']${name}["']`, 'g')), 1, name);
+             assert.equal(count(/reftexttype=["']Symbol["']/g), 4);
+             assert.equal(count(/reftexttype=["']Fraction["']/g), 2);
+             assert.equal(count(/reftexttype=["']Reference["']/g), 1);
+             assert.match(html, /data-name=["']Depth["']/);
+             const committed = [...lines.slice(0, -1), lines.at(-1) + ' – gültig $$$<😀' ];
+             assert.deepEqual(afterOk.text, committed);
+             assert.deepEqual(typed.text, [...committed.slice(0, -1), committed.at(-1) + ' – weg' ]);
+             assert.deepEqual(afterCancel.text, committed);
+             // The note is the text of the last OK.
+             assert.deepEqual(linesOf(fs.readFileSync(saved, 'utf8')), committed);
          });
+
+    test(
+        '"Edit Reference..." of the context menu asks for the value and rewrites the reference; OK commits it',
+        async () => {
+            const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
+            const dir = tempDir();
+            const note = path.join(dir, 'note.txt');
+            fs.copyFileSync(sampleNote, note);
+            const file = path.join(dir, 'session.jsonl');
+            const steps = [
+                {editReference : ' 7  <mm> & "q" $ 😀 '}, {print : 'state'}, {button : 'ok'}, {print : 'state'}
+            ];
+            fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
+            const r = await run([ '--offscreen', '--session', file, note ]);
+            assert.equal(r.status, 0, r.stderr);
+            const [edited, committed] = linesOf(r.stdout).slice(0, 2).map((l) => JSON.parse(l));
+            const expected =
+                lines.map((l) => l.replace('<@Depth|12 mm>', () => '<@Depth| 7  $<mm$> & $qq$q $$ 😀 >'));
+            assert.notDeepEqual(expected, lines);
+            assert.deepEqual(edited.text, expected);
+            assert.deepEqual(committed.text, expected);
+        });
 
     test('a malformed session step fails the session and names its line', async () => {
         const dir = tempDir();
-        for (const [content, line] of [ [ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ], [ '\n{"type": \n', 2 ], [ '{"jump": 1}\n', 1 ] ]) {
+        for (const [content, line] of [[ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ],
+                                       [ '\n{"type": \n', 2 ], [ '{"jump": 1}\n', 1 ]]) {
             const file = path.join(dir, `s${line}.jsonl`);
             fs.writeFileSync(file, content);
             const r = await run([ '--offscreen', '--session', file ]);
@@ -274,7 +293,8 @@ describe('wysiwyg-notes', () => {
     test('--help and --version answer without opening a window', async () => {
         const help = await run([ '--help' ]);
         assert.equal(help.status, 0);
-        for (const option of [ '--session', '--sample-session', '--finish', '--save-as', '--screenshot', '--offscreen' ])
+        for (const option
+                 of ['--session', '--sample-session', '--finish', '--save-as', '--screenshot', '--offscreen'])
             assert.ok(help.stdout.includes(option), option);
         const version = await run([ '--version' ]);
         assert.equal(version.status, 0);

@@ -2,8 +2,8 @@
 // not ask about (about:blank) and the page's own reload end with the editor page loaded again, and in
 // every case the page shows the user's uncommitted text and the user goes on editing it.
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import {once} from 'node:events';
+import http from 'node:http';
 import {after, before, describe, test} from 'node:test';
 
 import {LiveShell} from './shell.mjs';
@@ -40,8 +40,11 @@ async function pageShows(shell, expected) {
 const ways = [
     {name : 'a script going to a remote address', js : () => `location.href = '${remote('/location')}'`},
     {name : 'a script going to a local file', js : () => `location.assign('file:///')`},
-    {name : 'a link followed', js : () => `(function () { var a = document.createElement('a'); a.href = '${
-        remote('/link')}'; document.body.appendChild(a); a.click(); a.remove(); })()`},
+    {
+        name : 'a link followed',
+        js : () => `(function () { var a = document.createElement('a'); a.href = '${
+            remote('/link')}'; document.body.appendChild(a); a.click(); a.remove(); })()`
+    },
     {name : 'a new window', js : () => `String(window.open('${remote('/open')}'))`},
     {name : 'a script going to about:blank', js : () => `location.replace('about:blank')`},
     {name : 'the page\'s own reload', js : () => 'location.reload()'},

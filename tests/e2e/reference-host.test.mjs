@@ -18,32 +18,35 @@ const pageShape = `JSON.stringify({
     lines: WYSIWYG.Translator.GetMBDText(document.body, null, 0, false),
 })`;
 
-test('SetApplicationText shows format and non-editable elements, and a focus loss gives the line back', async () => {
-    const {status, output, stderr} = await runShell([
-        {call : 'SetApplicationText', lines : [ line ]},
-        {print : 'html'},
-        {js : pageShape},
-        {focus : true},
-        {key : 'End'},
-        {type : 'x'},
-        {key : 'Backspace'},
-        {print : 'uncommittedText'},
-        {focus : false},
-        {print : 'applicationText'},
-    ]);
-    assert.equal(status, 0, stderr);
-    const [html] = printed(output, 'html');
-    assert.match(html, /<span class="BoldFormattedText" style="font-weight:bold" data-text="&lt;b&gt;"/);
-    assert.match(html, /<non-editable reftexttype="Symbol" data-text="&lt;#dia&gt;"[^>]*>\u200B<svg /);
-    assert.match(html, /<non-editable reftexttype="Fraction" data-text="&lt;%stacked:1\|2&gt;"[^>]*>\u200B<svg /);
-    const shape = JSON.parse(jsResults(output)[0]);
-    assert.deepEqual(shape.bold, [ [ '<b>', '</b>' ] ]);
-    assert.deepEqual(shape.nonEditable, [ [ 'Symbol', '<#dia>', 1 ], [ 'Fraction', '<%stacked:1|2>', 1 ] ]);
-    assert.deepEqual(shape.lines, [ line ]);
-    // The edit went through the page and its translation, and came back to the same line.
-    assert.deepEqual(printed(output, 'uncommittedText'), [ [ line ] ]);
-    assert.deepEqual(printed(output, 'applicationText'), [ [ line ] ]);
-});
+test('SetApplicationText shows format and non-editable elements, and a focus loss gives the line back',
+     async () => {
+         const {status, output, stderr} = await runShell([
+             {call : 'SetApplicationText', lines : [ line ]},
+             {print : 'html'},
+             {js : pageShape},
+             {focus : true},
+             {key : 'End'},
+             {type : 'x'},
+             {key : 'Backspace'},
+             {print : 'uncommittedText'},
+             {focus : false},
+             {print : 'applicationText'},
+         ]);
+         assert.equal(status, 0, stderr);
+         const [html] = printed(output, 'html');
+         assert.match(html, /<span class="BoldFormattedText" style="font-weight:bold" data-text="&lt;b&gt;"/);
+         assert.match(html, /<non-editable reftexttype="Symbol" data-text="&lt;#dia&gt;"[^>]*>\u200B<svg /);
+         assert.match(
+             html, /<non-editable reftexttype="Fraction" data-text="&lt;%stacked:1\|2&gt;"[^>]*>\u200B<svg /);
+         const shape = JSON.parse(jsResults(output)[0]);
+         assert.deepEqual(shape.bold, [ [ '<b>', '</b>' ] ]);
+         assert.deepEqual(shape.nonEditable,
+                          [ [ 'Symbol', '<#dia>', 1 ], [ 'Fraction', '<%stacked:1|2>', 1 ] ]);
+         assert.deepEqual(shape.lines, [ line ]);
+         // The edit went through the page and its translation, and came back to the same line.
+         assert.deepEqual(printed(output, 'uncommittedText'), [ [ line ] ]);
+         assert.deepEqual(printed(output, 'applicationText'), [ [ line ] ]);
+     });
 
 test('--host none keeps the bare block: the lines as plain text, one line break after each', async () => {
     const {status, output, stderr} = await runShell(
@@ -56,8 +59,11 @@ test('text the page reports that does not parse is rejected and the page restore
     // A page edit that leaves a closing code without its opening: the host's validator refuses it.
     const {status, output, stderr} = await runShell([
         {call : 'SetApplicationText', lines : [ '<b>fett</b>' ]},
-        {js : `(() => { const s = document.querySelector('span.BoldFormattedText'); s.removeAttribute('data-text');
-                 NotifyDataChanged(); return WYSIWYG.Translator.GetMBDText(document.body, null, 0, false); })()`},
+        {
+            js :
+                `(() => { const s = document.querySelector('span.BoldFormattedText'); s.removeAttribute('data-text');
+                 NotifyDataChanged(); return WYSIWYG.Translator.GetMBDText(document.body, null, 0, false); })()`
+        },
         {print : 'uncommittedText'},
         {js : 'WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)'},
     ]);

@@ -39,7 +39,14 @@ async function pageShows(shell, expected) {
 // host: the application text the shell starts with; typed before and after the crash; the lines
 // the page shows and the block holds before the crash, and the committed text at the end.
 const cases = [
-    {name : 'abc, crash, d', host : [], before : 'abc', after : 'd', shown : [ 'abc' ], committed : [ 'abcd' ]},
+    {
+        name : 'abc, crash, d',
+        host : [],
+        before : 'abc',
+        after : 'd',
+        shown : [ 'abc' ],
+        committed : [ 'abcd' ]
+    },
     {
         name : 'markup characters and characters outside the BMP',
         host : [ '<b>Maß $$</b> $<' ],

@@ -22,11 +22,11 @@ export const fontFaceProbe = `(() => {
     return JSON.stringify(made);
 })()`;
 export const fontFacesExpected = [
-    ['Held 😀', 'normal', 'normal', 'url("file:///nowhere/held-r.ttf")'],
-    ['Nowhere Sans', 'normal', 'bold', 'url("file:///nowhere/nowhere.ttf")'],
-    ["O'Neil \"Sans\"", 'normal', 'normal', 'url("file:///nowhere/o.ttf")'],
+    [ 'Held 😀', 'normal', 'normal', 'url("file:///nowhere/held-r.ttf")' ],
+    [ 'Nowhere Sans', 'normal', 'bold', 'url("file:///nowhere/nowhere.ttf")' ],
+    [ "O'Neil \"Sans\"", 'normal', 'normal', 'url("file:///nowhere/o.ttf")' ],
     // A face installed under a name is looked up by it first, the name as a CSS string.
-    ['Named 𝐀', 'italic', 'normal', 'local("Na\\"me\\\\ \\a  𝐀"), url("file:///nowhere/named.ttf")'],
+    [ 'Named 𝐀', 'italic', 'normal', 'local("Na\\"me\\\\ \\a  𝐀"), url("file:///nowhere/named.ttf")' ],
 ];
 
 // A face the host names by the name it is installed under shows the installed face of that name, not
@@ -72,7 +72,12 @@ export const installedFaceProbe = `(async () => {
     });
 })()`;
 export const installedFaceExpected = {
-    status : {'Probe Named' : 'loaded', 'Probe File' : 'loaded', 'Probe Fallback' : 'loaded', 'Probe Regular' : 'loaded'},
+    status : {
+        'Probe Named' : 'loaded',
+        'Probe File' : 'loaded',
+        'Probe Fallback' : 'loaded',
+        'Probe Regular' : 'loaded'
+    },
     namedAsFile : true,
     fallbackAsFile : true,
     regularDiffers : true,

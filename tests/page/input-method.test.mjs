@@ -1,10 +1,10 @@
 // Input methods and compose keys, through the browser's own input-method pipeline (the DevTools
 // protocol's composition and text insertion, as an engine delivers them): the page reports what the
 // user committed, never what is still being composed, and leaves an open composition alone.
-import { describe } from 'node:test';
 import assert from 'node:assert/strict';
+import {describe} from 'node:test';
 
-import { ZWSP as Z, editingTest, useEditingPage } from './editing-fixtures.mjs';
+import {editingTest, useEditingPage, ZWSP as Z} from './editing-fixtures.mjs';
 
 const ctx = useEditingPage();
 const t = (name, fn) => editingTest(ctx, name, fn);
@@ -12,20 +12,23 @@ const t = (name, fn) => editingTest(ctx, name, fn);
 // Steps of an input method: { preedit } shows a composition, { commit } commits text (ending an open
 // composition), { release } lets a key's release through, as engines on Linux do.
 const RELEASES = {
-    n: { key: 'n', code: 'KeyN', windowsVirtualKeyCode: 78 },
-    h: { key: 'h', code: 'KeyH', windowsVirtualKeyCode: 72 },
-    ' ': { key: ' ', code: 'Space', windowsVirtualKeyCode: 32 },
-    Enter: { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 },
+    n : {key : 'n', code : 'KeyN', windowsVirtualKeyCode : 78},
+    h : {key : 'h', code : 'KeyH', windowsVirtualKeyCode : 72},
+    ' ' : {key : ' ', code : 'Space', windowsVirtualKeyCode : 32},
+    Enter : {key : 'Enter', code : 'Enter', windowsVirtualKeyCode : 13},
 };
 async function inputMethod(steps) {
     const cdp = await ctx.page.context().newCDPSession(ctx.page);
     for (const step of steps) {
         if ('preedit' in step) {
             const end = step.preedit.length;
-            await cdp.send('Input.imeSetComposition', { text: step.preedit, selectionStart: end, selectionEnd: end });
+            await cdp.send('Input.imeSetComposition',
+                           {text : step.preedit, selectionStart : end, selectionEnd : end});
         }
-        if ('commit' in step) await cdp.send('Input.insertText', { text: step.commit });
-        if ('release' in step) await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...RELEASES[step.release] });
+        if ('commit' in step)
+            await cdp.send('Input.insertText', {text : step.commit});
+        if ('release' in step)
+            await cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', ...RELEASES[step.release]});
         await ctx.settle();
     }
     await cdp.detach();
@@ -36,21 +39,42 @@ const reportedLines = async () => (await ctx.events('OnKeystroke')).map((e) => e
 describe('commits', () => {
     // A compose key or an engine committing one character sends no key press at all.
     const cases = [
-        { name: 'one character from a compose key', body: 'a b|<br>', steps: [{ commit: 'é' }],
-            after: 'a bé|<br>', lines: ['a bé'] },
-        { name: 'a character outside the basic plane', body: '$<|><br>', steps: [{ commit: '😀' }],
-            after: '$&lt;😀|&gt;<br>', lines: ['$$$<😀$>'] },
-        { name: 'text with spaces into a placeholder-only line', body: `x<br>${Z}|<br>`, steps: [{ commit: ' a  b ' }],
-            lines: ['x', ' a  b '] },
-        { name: 'a composition ended by its commit', body: 'ab|<br>',
-            steps: [{ preedit: 'に' }, { release: 'n' }, { preedit: 'にほ' }, { commit: '日本' }, { release: 'Enter' }],
-            after: 'ab日本|<br>', lines: ['ab日本'] },
+        {
+            name : 'one character from a compose key',
+            body : 'a b|<br>',
+            steps : [ {commit : 'é'} ],
+            after : 'a bé|<br>',
+            lines : [ 'a bé' ]
+        },
+        {
+            name : 'a character outside the basic plane',
+            body : '$<|><br>',
+            steps : [ {commit : '😀'} ],
+            after : '$&lt;😀|&gt;<br>',
+            lines : [ '$$$<😀$>' ]
+        },
+        {
+            name : 'text with spaces into a placeholder-only line',
+            body : `x<br>${Z}|<br>`,
+            steps : [ {commit : ' a  b '} ],
+            lines : [ 'x', ' a  b ' ]
+        },
+        {
+            name : 'a composition ended by its commit',
+            body : 'ab|<br>',
+            steps : [
+                {preedit : 'に'}, {release : 'n'}, {preedit : 'にほ'}, {commit : '日本'}, {release : 'Enter'}
+            ],
+            after : 'ab日本|<br>',
+            lines : [ 'ab日本' ]
+        },
     ];
     for (const c of cases) {
         t(`${c.name} is reported without a key press`, async () => {
             await ctx.load(c.body);
             await inputMethod(c.steps);
-            if (c.after) assert.equal(await ctx.marked(), c.after);
+            if (c.after)
+                assert.equal(await ctx.marked(), c.after);
             const reported = await reportedLines();
             assert.ok(reported.length >= 1, 'the commit was reported');
             assert.deepEqual(reported[reported.length - 1], c.lines);
@@ -61,31 +85,31 @@ describe('commits', () => {
 describe('an open composition', () => {
     t('is never reported, whatever key releases come while it is open', async () => {
         await ctx.load('a é|<br>');
-        await inputMethod([{ preedit: 'に' }, { release: 'n' }, { preedit: 'にh' }, { release: 'h' }]);
+        await inputMethod([ {preedit : 'に'}, {release : 'n'}, {preedit : 'にh'}, {release : 'h'} ]);
         assert.deepEqual(await reportedLines(), []);
-        await inputMethod([{ commit: 'にほ' }]);
-        assert.deepEqual(await reportedLines(), [['a éにほ']]);
+        await inputMethod([ {commit : 'にほ'} ]);
+        assert.deepEqual(await reportedLines(), [ [ 'a éにほ' ] ]);
     });
 
     t('survives a space released while it is open: the commit lands once', async () => {
         // The raw blanks of the text are what the page turns into no-break spaces after a typed space.
         await ctx.load('ab cd|<br>');
-        await inputMethod([{ preedit: 'にほん' }, { release: ' ' }, { preedit: '日本' }, { release: ' ' }]);
+        await inputMethod([ {preedit : 'にほん'}, {release : ' '}, {preedit : '日本'}, {release : ' '} ]);
         assert.deepEqual(await reportedLines(), []);
-        await inputMethod([{ commit: '日本' }, { release: 'Enter' }]);
+        await inputMethod([ {commit : '日本'}, {release : 'Enter'} ]);
         assert.equal((await ctx.marked()).replace('&nbsp;', ' '), 'ab cd日本|<br>');
         const reported = await reportedLines();
-        assert.deepEqual(reported[reported.length - 1], ['ab cd日本']);
+        assert.deepEqual(reported[reported.length - 1], [ 'ab cd日本' ]);
     });
 
     t('is committed and reported when the page loses the focus', async () => {
         await ctx.load('x y|<br>');
-        await inputMethod([{ preedit: 'にほ' }, { release: 'h' }]);
+        await inputMethod([ {preedit : 'にほ'}, {release : 'h'} ]);
         assert.deepEqual(await reportedLines(), []);
         // The native side's command for a focus loss.
         await ctx.page.evaluate('RemoveFocus();OnWindowBlur();');
         await ctx.settle();
         const reported = await reportedLines();
-        assert.deepEqual(reported[reported.length - 1], ['x yにほ']);
+        assert.deepEqual(reported[reported.length - 1], [ 'x yにほ' ]);
     });
 });

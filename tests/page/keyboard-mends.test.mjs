@@ -1,10 +1,10 @@
 // Keys that once went wrong, pressed for real: characters typed with AltGr (Ctrl+Alt on Windows),
 // Alt shortcuts over a selection, keys whose key-down codes collide with the lower-case letter codes,
 // and text typed into, or a mouse button released outside, a non-editable element.
-import { describe } from 'node:test';
 import assert from 'node:assert/strict';
+import {describe} from 'node:test';
 
-import { ZWSP as Z, editingTest, useEditingPage } from './editing-fixtures.mjs';
+import {editingTest, useEditingPage, ZWSP as Z} from './editing-fixtures.mjs';
 
 const ctx = useEditingPage();
 const t = (name, fn) => editingTest(ctx, name, fn);
@@ -15,30 +15,38 @@ const CTRL = 2;
 
 // One key pressed and released through the browser's input pipeline with exact key values, as a
 // keyboard layout produces them: the modifier keys go down first and up last.
-async function pressExact({ key, code, keyCode, modifiers, text }) {
+async function pressExact({key, code, keyCode, modifiers, text}) {
     const cdp = await ctx.page.context().newCDPSession(ctx.page);
     const modifierKeys = [];
-    if (modifiers & CTRL) modifierKeys.push({ key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17 });
-    if (modifiers & ALT) modifierKeys.push({ key: 'Alt', code: 'AltLeft', windowsVirtualKeyCode: 18 });
+    if (modifiers & CTRL)
+        modifierKeys.push({key : 'Control', code : 'ControlLeft', windowsVirtualKeyCode : 17});
+    if (modifiers & ALT)
+        modifierKeys.push({key : 'Alt', code : 'AltLeft', windowsVirtualKeyCode : 18});
     let held = 0;
     for (const m of modifierKeys) {
         held |= m.key === 'Control' ? CTRL : ALT;
-        await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', modifiers: held, ...m });
+        await cdp.send('Input.dispatchKeyEvent', {type : 'rawKeyDown', modifiers : held, ...m});
     }
     await cdp.send('Input.dispatchKeyEvent', {
-        type: 'keyDown', modifiers, key, code, windowsVirtualKeyCode: keyCode,
-        ...(text === undefined ? {} : { text, unmodifiedText: text }),
+        type : 'keyDown',
+        modifiers,
+        key,
+        code,
+        windowsVirtualKeyCode : keyCode,
+        ...(text === undefined ? {} : {text, unmodifiedText : text}),
     });
-    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', modifiers, key, code, windowsVirtualKeyCode: keyCode });
+    await cdp.send('Input.dispatchKeyEvent',
+                   {type : 'keyUp', modifiers, key, code, windowsVirtualKeyCode : keyCode});
     for (const m of modifierKeys.reverse()) {
         held &= m.key === 'Control' ? ~CTRL : ~ALT;
-        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', modifiers: held, ...m });
+        await cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', modifiers : held, ...m});
     }
     await cdp.detach();
     await ctx.settle();
 }
 
-const mainKeys = async () => (await ctx.keyLog()).filter((entry) => !['Control', 'Shift', 'Alt'].includes(entry.key));
+const mainKeys = async () =>
+    (await ctx.keyLog()).filter((entry) => !['Control', 'Shift', 'Alt'].includes(entry.key));
 const lastLines = async () => {
     const keystrokes = await ctx.events('OnKeystroke');
     assert.ok(keystrokes.length > 0, 'an "OnKeystroke" was sent');
@@ -48,23 +56,96 @@ const lastLines = async () => {
 describe('characters typed with AltGr (Ctrl+Alt)', () => {
     // Keys of a German layout on Windows: the key's code and key-down code, and what AltGr types.
     const cases = [
-        { name: '"@" on Q', body: 'a b|c<br>', key: '@', code: 'KeyQ', keyCode: 81, after: 'a b@|c<br>', lines: ['a b@c'] },
-        { name: '"€" on E', body: 'x|<br>', key: '€', code: 'KeyE', keyCode: 69, after: 'x€|<br>', lines: ['x€'] },
-        { name: '"\\" on ß', body: '$<|>&<br>', key: '\\', code: 'Minus', keyCode: 219, after: '$&lt;\\|&gt;&amp;<br>', lines: ['$$$<\\$>&'] },
-        { name: '"{" on 7', body: 'é|<br>', key: '{', code: 'Digit7', keyCode: 55, after: 'é{|<br>', lines: ['é{'] },
-        { name: '"[" on 8', body: '|😀<br>', key: '[', code: 'Digit8', keyCode: 56, after: '[|😀<br>', lines: ['[😀'] },
+        {
+            name : '"@" on Q',
+            body : 'a b|c<br>',
+            key : '@',
+            code : 'KeyQ',
+            keyCode : 81,
+            after : 'a b@|c<br>',
+            lines : [ 'a b@c' ]
+        },
+        {
+            name : '"€" on E',
+            body : 'x|<br>',
+            key : '€',
+            code : 'KeyE',
+            keyCode : 69,
+            after : 'x€|<br>',
+            lines : [ 'x€' ]
+        },
+        {
+            name : '"\\" on ß',
+            body : '$<|>&<br>',
+            key : '\\',
+            code : 'Minus',
+            keyCode : 219,
+            after : '$&lt;\\|&gt;&amp;<br>',
+            lines : [ '$$$<\\$>&' ]
+        },
+        {
+            name : '"{" on 7',
+            body : 'é|<br>',
+            key : '{',
+            code : 'Digit7',
+            keyCode : 55,
+            after : 'é{|<br>',
+            lines : [ 'é{' ]
+        },
+        {
+            name : '"[" on 8',
+            body : '|😀<br>',
+            key : '[',
+            code : 'Digit8',
+            keyCode : 56,
+            after : '[|😀<br>',
+            lines : [ '[😀' ]
+        },
         // Key code 226 is not among the typeable key codes; the character alone decides.
-        { name: '"|" on <', body: 'a|<br>', key: '|', code: 'IntlBackslash', keyCode: 226, after: 'a||<br>', lines: ['a|'] },
-        { name: '"~" on +', body: 'a|<br>', key: '~', code: 'BracketRight', keyCode: 187, after: 'a~|<br>', lines: ['a~'] },
-        { name: 'over a selected range, replacing it', body: 'a[bc]d<br>', key: '@', code: 'KeyQ', keyCode: 81, after: 'a@|d<br>', lines: ['a@d'] },
-        { name: 'into a text holding only the placeholder', body: `ab<br>${Z}|<br>`, key: '€', code: 'KeyE', keyCode: 69, after: 'ab<br>€|<br>', lines: ['ab', '€'] },
+        {
+            name : '"|" on <',
+            body : 'a|<br>',
+            key : '|',
+            code : 'IntlBackslash',
+            keyCode : 226,
+            after : 'a||<br>',
+            lines : [ 'a|' ]
+        },
+        {
+            name : '"~" on +',
+            body : 'a|<br>',
+            key : '~',
+            code : 'BracketRight',
+            keyCode : 187,
+            after : 'a~|<br>',
+            lines : [ 'a~' ]
+        },
+        {
+            name : 'over a selected range, replacing it',
+            body : 'a[bc]d<br>',
+            key : '@',
+            code : 'KeyQ',
+            keyCode : 81,
+            after : 'a@|d<br>',
+            lines : [ 'a@d' ]
+        },
+        {
+            name : 'into a text holding only the placeholder',
+            body : `ab<br>${Z}|<br>`,
+            key : '€',
+            code : 'KeyE',
+            keyCode : 69,
+            after : 'ab<br>€|<br>',
+            lines : [ 'ab', '€' ]
+        },
     ];
     for (const c of cases) {
         t(`${c.name} is typed, swallowed, reported and sent as no accelerator`, async () => {
             await ctx.load(c.body);
-            await pressExact({ key: c.key, code: c.code, keyCode: c.keyCode, modifiers: CTRL | ALT, text: c.key });
+            await pressExact(
+                {key : c.key, code : c.code, keyCode : c.keyCode, modifiers : CTRL | ALT, text : c.key});
             assert.equal(await ctx.marked(), c.after);
-            assert.deepEqual((await mainKeys()).map((e) => [e.key, e.prevented]), [[c.key, true]]);
+            assert.deepEqual((await mainKeys()).map((e) => [e.key, e.prevented]), [ [ c.key, true ] ]);
             assert.deepEqual(await ctx.events('OnAccelerator'), []);
             assert.deepEqual(await lastLines(), c.lines);
         });
@@ -72,35 +153,38 @@ describe('characters typed with AltGr (Ctrl+Alt)', () => {
 
     // Ctrl+Alt with a key that gives its own letter, digit or mark is a shortcut.
     const shortcuts = [
-        { name: 'Ctrl+Alt+Q', key: 'q', code: 'KeyQ', keyCode: 81, reported: 'Q' },
-        { name: 'Ctrl+Alt+7', key: '7', code: 'Digit7', keyCode: 55, reported: '7' },
-        { name: 'Ctrl+Alt+=', key: '=', code: 'Equal', keyCode: 187, reported: '=' },
-        { name: 'Ctrl+Alt+Numpad1', key: '1', code: 'Numpad1', keyCode: 97, reported: 'a' },
+        {name : 'Ctrl+Alt+Q', key : 'q', code : 'KeyQ', keyCode : 81, reported : 'Q'},
+        {name : 'Ctrl+Alt+7', key : '7', code : 'Digit7', keyCode : 55, reported : '7'},
+        {name : 'Ctrl+Alt+=', key : '=', code : 'Equal', keyCode : 187, reported : '='},
+        {name : 'Ctrl+Alt+Numpad1', key : '1', code : 'Numpad1', keyCode : 97, reported : 'a'},
     ];
     for (const c of shortcuts) {
-        t(`${c.name} typing its own character is a shortcut: swallowed, nothing typed, reported`, async () => {
-            await ctx.load('ab|cd<br>');
-            await pressExact({ key: c.key, code: c.code, keyCode: c.keyCode, modifiers: CTRL | ALT });
-            assert.equal(await ctx.marked(), 'ab|cd<br>');
-            assert.deepEqual((await mainKeys()).map((e) => [e.key, e.prevented]), [[c.key, true]]);
-            assert.deepEqual((await ctx.events('OnAccelerator')).map((e) => e.eventData),
-                [{ ctrlKey: true, shiftKey: false, altKey: true, key: c.reported, code: c.code }]);
-        });
+        t(`${c.name} typing its own character is a shortcut: swallowed, nothing typed, reported`,
+          async () => {
+              await ctx.load('ab|cd<br>');
+              await pressExact({key : c.key, code : c.code, keyCode : c.keyCode, modifiers : CTRL | ALT});
+              assert.equal(await ctx.marked(), 'ab|cd<br>');
+              assert.deepEqual((await mainKeys()).map((e) => [e.key, e.prevented]), [ [ c.key, true ] ]);
+              assert.deepEqual(
+                  (await ctx.events('OnAccelerator')).map((e) => e.eventData),
+                  [ {ctrlKey : true, shiftKey : false, altKey : true, key : c.reported, code : c.code} ]);
+          });
     }
 });
 
 describe('Alt shortcuts', () => {
     const cases = [
-        { name: 'over a selected range', body: 'a[b c]d<br>' },
-        { name: 'at the end of a text before a line break', body: 'a é|<br>' },
+        {name : 'over a selected range', body : 'a[b c]d<br>'},
+        {name : 'at the end of a text before a line break', body : 'a é|<br>'},
     ];
     for (const c of cases) {
         t(`Alt+X ${c.name} types nothing and is reported`, async () => {
             await ctx.load(c.body);
             await ctx.press('Alt+x');
             assert.equal(await ctx.marked(), c.body);
-            assert.deepEqual((await ctx.events('OnAccelerator')).map((e) => e.eventData),
-                [{ ctrlKey: false, shiftKey: false, altKey: true, key: 'X', code: 'KeyX' }]);
+            assert.deepEqual(
+                (await ctx.events('OnAccelerator')).map((e) => e.eventData),
+                [ {ctrlKey : false, shiftKey : false, altKey : true, key : 'X', code : 'KeyX'} ]);
             assert.deepEqual(await ctx.events('OnKeystroke'), []);
         });
     }
@@ -109,22 +193,36 @@ describe('Alt shortcuts', () => {
 describe('letters are read by their key-down codes', () => {
     // 97, 99, 118 and 120 are Numpad 1, Numpad 3, F7 and F9 on key-down, not A, C, V and X.
     const cases = [
-        { name: 'Ctrl+F7', press: 'Control+F7', key: 'v', code: 'F7' },
-        { name: 'Ctrl+F9', press: 'Control+F9', key: 'x', code: 'F9' },
-        { name: 'Ctrl+Numpad1', exact: { key: '1', code: 'Numpad1', keyCode: 97 }, key: 'a', code: 'Numpad1' },
-        { name: 'Ctrl+Numpad3', exact: { key: '3', code: 'Numpad3', keyCode: 99 }, key: 'c', code: 'Numpad3' },
+        {name : 'Ctrl+F7', press : 'Control+F7', key : 'v', code : 'F7'},
+        {name : 'Ctrl+F9', press : 'Control+F9', key : 'x', code : 'F9'},
+        {
+            name : 'Ctrl+Numpad1',
+            exact : {key : '1', code : 'Numpad1', keyCode : 97},
+            key : 'a',
+            code : 'Numpad1'
+        },
+        {
+            name : 'Ctrl+Numpad3',
+            exact : {key : '3', code : 'Numpad3', keyCode : 99},
+            key : 'c',
+            code : 'Numpad3'
+        },
     ];
     for (const c of cases) {
-        t(`${c.name} is an accelerator: swallowed and reported, the selection and the body unchanged`, async () => {
-            await ctx.load('a [b]é<br>');
-            if (c.press) await ctx.press(c.press);
-            else await pressExact({ ...c.exact, modifiers: CTRL });
-            assert.equal(await ctx.marked(), 'a [b]é<br>');
-            assert.deepEqual((await mainKeys()).map((e) => e.prevented), [true]);
-            assert.deepEqual((await ctx.events('OnAccelerator')).map((e) => e.eventData),
-                [{ ctrlKey: true, shiftKey: false, altKey: false, key: c.key, code: c.code }]);
-            assert.deepEqual((await ctx.events()).map((e) => e.eventType), ['OnAccelerator']);
-        });
+        t(`${c.name} is an accelerator: swallowed and reported, the selection and the body unchanged`,
+          async () => {
+              await ctx.load('a [b]é<br>');
+              if (c.press)
+                  await ctx.press(c.press);
+              else
+                  await pressExact({...c.exact, modifiers : CTRL});
+              assert.equal(await ctx.marked(), 'a [b]é<br>');
+              assert.deepEqual((await mainKeys()).map((e) => e.prevented), [ true ]);
+              assert.deepEqual(
+                  (await ctx.events('OnAccelerator')).map((e) => e.eventData),
+                  [ {ctrlKey : true, shiftKey : false, altKey : false, key : c.key, code : c.code} ]);
+              assert.deepEqual((await ctx.events()).map((e) => e.eventType), [ 'OnAccelerator' ]);
+          });
     }
 });
 
@@ -134,32 +232,41 @@ describe('non-editable elements', () => {
 
     // The caret handling puts a caret that comes into the element at its nearer edge, in the span.
     const cases = [
-        { name: 'at the end of a span at the element\'s end goes after the element',
-            body: `a ${element('R<span class="Sym" id="s">1|</span>')}b<br>`, text: 'é😀',
-            after: `a ${ELEMENT}R<span id="s">1</span></non-editable>é😀|b<br>`, line: 'a <REF>é😀b' },
-        { name: 'at the start of a span at the element\'s start goes before the element',
-            body: `a ${element('<span class="Sym" id="s">|R</span>1')}b<br>`, text: 'x',
-            after: `a x|${ELEMENT}<span id="s">R</span>1</non-editable>b<br>`, line: 'a x<REF>b' },
+        {
+            name : 'at the end of a span at the element\'s end goes after the element',
+            body : `a ${element('R<span class="Sym" id="s">1|</span>')}b<br>`,
+            text : 'é😀',
+            after : `a ${ELEMENT}R<span id="s">1</span></non-editable>é😀|b<br>`,
+            line : 'a <REF>é😀b'
+        },
+        {
+            name : 'at the start of a span at the element\'s start goes before the element',
+            body : `a ${element('<span class="Sym" id="s">|R</span>1')}b<br>`,
+            text : 'x',
+            after : `a x|${ELEMENT}<span id="s">R</span>1</non-editable>b<br>`,
+            line : 'a x<REF>b'
+        },
     ];
     for (const c of cases) {
         t(`text typed ${c.name} and reaches the lines`, async () => {
             await ctx.load(c.body);
             await ctx.type(c.text);
             assert.equal(await ctx.marked(), c.after);
-            assert.deepEqual(await lastLines(), [c.line]);
+            assert.deepEqual(await lastLines(), [ c.line ]);
         });
     }
 
-    t('text inserted into the middle of a span inside an element turns the element into plain text', async () => {
-        await ctx.load(`a${element('R<span class="Sym" id="s">12</span>3')}b|<br>`);
-        await ctx.page.evaluate(() => {
-            document.getSelection().collapse(document.getElementById('s').firstChild, 1);
-            document.execCommand('insertText', false, '<&>');
-        });
-        await ctx.settle();
-        assert.deepEqual(await ctx.children(), ['#a', '#R1<&>23', '#b', 'BR']);
-        assert.deepEqual(await lastLines(), ['aR1$<&$>23b']);
-    });
+    t('text inserted into the middle of a span inside an element turns the element into plain text',
+      async () => {
+          await ctx.load(`a${element('R<span class="Sym" id="s">12</span>3')}b|<br>`);
+          await ctx.page.evaluate(() => {
+              document.getSelection().collapse(document.getElementById('s').firstChild, 1);
+              document.execCommand('insertText', false, '<&>');
+          });
+          await ctx.settle();
+          assert.deepEqual(await ctx.children(), [ '#a', '#R1<&>23', '#b', 'BR' ]);
+          assert.deepEqual(await lastLines(), [ 'aR1$<&$>23b' ]);
+      });
 
     t('a change that leaves the element\'s text as it was does not let the next edit through', async () => {
         await ctx.load(`ab${element('ref|')}cd<br>`);
@@ -177,7 +284,7 @@ describe('non-editable elements', () => {
         await ctx.load(`ab|${element('reference')}cd<br>`);
         const box = await ctx.page.evaluate(() => {
             const r = document.getElementById('n').getBoundingClientRect();
-            return { x: (r.left + r.right) / 2, y: (r.top + r.bottom) / 2, below: r.bottom + 100 };
+            return {x : (r.left + r.right) / 2, y : (r.top + r.bottom) / 2, below : r.bottom + 100};
         });
         await ctx.page.mouse.move(box.x, box.y);
         await ctx.page.mouse.down();
@@ -190,8 +297,8 @@ describe('non-editable elements', () => {
         await ctx.press('ArrowRight');
         const place = await ctx.page.evaluate(() => {
             const s = document.getSelection();
-            return [s.type, s.focusNode.data, s.focusOffset];
+            return [ s.type, s.focusNode.data, s.focusOffset ];
         });
-        assert.deepEqual(place, ['Caret', 'reference', 9]);
+        assert.deepEqual(place, [ 'Caret', 'reference', 9 ]);
     });
 });

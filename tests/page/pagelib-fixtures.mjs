@@ -1,14 +1,14 @@
 // Shared set-up for the tests of the page editing library: one browser and one editor page per test
 // file; each case puts its own small fixture body into the page and runs its checks there.
-import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
+import {after, before} from 'node:test';
 
-import { launchBrowser, openEditorPage } from './harness.mjs';
+import {launchBrowser, openEditorPage} from './harness.mjs';
 
 // Opens the editor page before the file's tests and closes it afterwards. The returned object's
 // `page` is valid inside the tests; `assertNoPageErrors()` fails on uncaught errors in the page.
 export function useEditorPage() {
-    const context = { browser: null, editor: null, page: null };
+    const context = {browser : null, editor : null, page : null};
     before(async () => {
         context.browser = await launchBrowser();
         context.editor = await openEditorPage(context.browser, {});
@@ -16,24 +16,26 @@ export function useEditorPage() {
         // Names nodes in results: "#text" data for text nodes, NAME#id or NAME for elements.
         await context.page.evaluate(() => {
             window.nodeLabel = (n) => {
-                if (!n) return null;
-                if (n.nodeType === Node.TEXT_NODE) return '#' + n.data;
+                if (!n)
+                    return null;
+                if (n.nodeType === Node.TEXT_NODE)
+                    return '#' + n.data;
                 return n.id ? n.nodeName + '#' + n.id : n.nodeName;
             };
             // The selection as [anchor, anchor offset, focus, focus offset] with nodes named as above.
             window.selectionLabel = () => {
                 const s = document.getSelection();
-                return [nodeLabel(s.anchorNode), s.anchorOffset, nodeLabel(s.focusNode), s.focusOffset];
+                return [ nodeLabel(s.anchorNode), s.anchorOffset, nodeLabel(s.focusNode), s.focusOffset ];
             };
         });
     });
     after(async () => {
-        if (context.editor) await context.editor.close();
-        if (context.browser) await context.browser.close();
+        if (context.editor)
+            await context.editor.close();
+        if (context.browser)
+            await context.browser.close();
     });
-    context.assertNoPageErrors = () => {
-        assert.deepEqual(context.editor.errors.map((e) => String(e)), []);
-    };
+    context.assertNoPageErrors = () => { assert.deepEqual(context.editor.errors.map((e) => String(e)), []); };
     return context;
 }
 
@@ -50,7 +52,8 @@ export async function inBody(page, html, fn, arg) {
     await page.evaluate(() => {
         const strip = (element, property) => {
             element.style.removeProperty(property);
-            if (element.getAttribute('style') === '') element.removeAttribute('style');
+            if (element.getAttribute('style') === '')
+                element.removeAttribute('style');
         };
         document.body.querySelectorAll('non-editable').forEach((element) => {
             strip(element, 'cursor');

@@ -87,19 +87,28 @@ describe('font faces', () => {
     // The face's PostScript name goes with it only when that name leads to this file alone, so that
     // a browser looking the name up among the installed fonts shows the very face of the file.
     const dejavu = '/usr/share/fonts/truetype/dejavu';
-    for (const {name, files, calls} of [
-             {
-                 name : 'a face installed once is named',
-                 files : {'a/Sans.ttf' : 'DejaVuSans.ttf', 'a/Sans Bold.ttf' : 'DejaVuSans-Bold.ttf'},
-                 calls : [ [ 'a/Sans.ttf', 'normal', 'DejaVuSans' ], [ 'a/Sans Bold.ttf', 'bold', 'DejaVuSans-Bold' ] ],
-             },
-             {
-                 name : 'a name two files share is not given',
-                 files : {'a/Sans.ttf' : 'DejaVuSans.ttf', 'b/Sans copy.ttf' : 'DejaVuSans.ttf',
-                          'b/Sans Bold.ttf' : 'DejaVuSans-Bold.ttf'},
-                 calls : [ [ 'a/Sans.ttf', 'normal', null ], [ 'b/Sans Bold.ttf', 'bold', 'DejaVuSans-Bold' ] ],
-             },
-         ]) {
+    for (const {
+             name,
+             files,
+             calls
+         } of [{
+             name : 'a face installed once is named',
+             files : {'a/Sans.ttf' : 'DejaVuSans.ttf', 'a/Sans Bold.ttf' : 'DejaVuSans-Bold.ttf'},
+             calls : [
+                 [ 'a/Sans.ttf', 'normal', 'DejaVuSans' ], [ 'a/Sans Bold.ttf', 'bold', 'DejaVuSans-Bold' ]
+             ],
+         },
+               {
+                   name : 'a name two files share is not given',
+                   files : {
+                       'a/Sans.ttf' : 'DejaVuSans.ttf',
+                       'b/Sans copy.ttf' : 'DejaVuSans.ttf',
+                       'b/Sans Bold.ttf' : 'DejaVuSans-Bold.ttf'
+                   },
+                   calls :
+                       [ [ 'a/Sans.ttf', 'normal', null ], [ 'b/Sans Bold.ttf', 'bold', 'DejaVuSans-Bold' ] ],
+               },
+    ]) {
         test(name, async () => {
             const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-fonts-'));
             try {
@@ -114,9 +123,11 @@ describe('font faces', () => {
                                              path.join(root, 'cache')}</cachedir></fontconfig>
 `);
                 const {stdout} = await runPageTool([ '--font-faces' ], {FONTCONFIG_FILE : config});
-                const url = (file) => 'file://' + path.join(root, file).split('/').map(encodeURIComponent).join('/');
-                const expected = calls.map(([ file, weight, local ]) => `LoadFontFace('DejaVu Sans', '${url(file)}', ` +
-                                                                        `'normal', '${weight}'${local ? `, '${local}'` : ''});`);
+                const url = (file) =>
+                    'file://' + path.join(root, file).split('/').map(encodeURIComponent).join('/');
+                const expected = calls.map(([ file, weight, local ]) =>
+                                               `LoadFontFace('DejaVu Sans', '${url(file)}', ` +
+                                               `'normal', '${weight}'${local ? `, '${local}'` : ''});`);
                 assert.equal(stdout.trim(), `document.fonts.ready.then(function () {${expected.join('')}});`);
             } finally {
                 fs.rmSync(root, {recursive : true, force : true});

@@ -1,14 +1,14 @@
 // The reference host's HTML in the real page: for generated markup lines, the page built from the
 // generator's body HTML translates back to exactly those lines, and no user text, reference value
 // or font name adds an element, an attribute or a script.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import {test} from 'node:test';
 
-import { pageToolPath, setBody } from './harness.mjs';
-import { useEditorPage } from './pagelib-fixtures.mjs';
+import {pageToolPath, setBody} from './harness.mjs';
+import {useEditorPage} from './pagelib-fixtures.mjs';
 
 const ctx = useEditorPage();
 
@@ -38,14 +38,39 @@ function randomSource(seed) {
     return {int : (n) => Math.floor(next() * n), pick : (list) => list[Math.floor(next() * list.length)]};
 }
 
-const textPieces = [ 'a', 'Ä', 'é', '😀', '𝐀', ' ', '  ', '$', '<', '>', '&', '"', "'", '&quot;', '&apos;', '|', ';',
-                     '\\', '</script>', '<img src=x onerror="document.title=1">', 'javascript:alert(1)', '\u00A0',
-                     '\u200B', 'ß' ];
+const textPieces = [
+    'a',
+    'Ä',
+    'é',
+    '😀',
+    '𝐀',
+    ' ',
+    '  ',
+    '$',
+    '<',
+    '>',
+    '&',
+    '"',
+    "'",
+    '&quot;',
+    '&apos;',
+    '|',
+    ';',
+    '\\',
+    '</script>',
+    '<img src=x onerror="document.title=1">',
+    'javascript:alert(1)',
+    '\u00A0',
+    '\u200B',
+    'ß'
+];
 const escapeText = (t) => t.replace(/[$<>]/g, '$$$&');
 const escapeParameter = (t) => t.replace(/[$<>|;]/g, '$$$&').replace(/"/g, '$q').replace(/\\/g, '$b');
-const symbols = [ 'dia', 'rad', 'sdia', 'srad', 'deg', 'pm', 'sq', 'depth', 'cbore', 'csink', 'cl', 'slope', 'taper',
-                  'arc', 'flat', 'straight', 'circ', 'cyl', 'par', 'perp', 'ang', 'pos', 'conc', 'sym', 'runout',
-                  'lprof', 'sprof', 'mmc', 'lmc', 'times' ];
+const symbols = [
+    'dia', 'rad',   'sdia',  'srad', 'deg',    'pm',       'sq',    'depth', 'cbore', 'csink',
+    'cl',  'slope', 'taper', 'arc',  'flat',   'straight', 'circ',  'cyl',   'par',   'perp',
+    'ang', 'pos',   'conc',  'sym',  'runout', 'lprof',    'sprof', 'mmc',   'lmc',   'times'
+];
 const fractionStyles = [ 'stacked', 'tolerance', 'small', 'diagonal', 'inline' ];
 
 function randomText(r, min = 0) {
@@ -58,11 +83,18 @@ function randomText(r, min = 0) {
 // Markup lines: formats (possibly across lines), symbols, fractions, references and escaped text.
 function randomMarkup(r) {
     const formats = [
-        () => [ '<b>', '</b>' ], () => [ '<i>', '</i>' ], () => [ '<u>', '</u>' ], () => [ '<u:double>', '</u>' ],
-        () => [ '<o>', '</o>' ], () => [ '<s>', '</s>' ], () => [ '<s:double>', '</s>' ],
-        () => [ '<sup>', '</sup>' ], () => [ '<sub>', '</sub>' ],
-        () => [ `<f:${escapeParameter(randomText(r, 1))}>`, '</f>' ], () => [ `<h:${r.pick([ '0.5', '1.5', '2' ])}>`, '</h>' ],
-        () => [ `<c:${1 + r.int(216)}>`, '</c>' ],
+        () => ['<b>', '</b>'],
+        () => ['<i>', '</i>'],
+        () => ['<u>', '</u>'],
+        () => ['<u:double>', '</u>'],
+        () => ['<o>', '</o>'],
+        () => ['<s>', '</s>'],
+        () => ['<s:double>', '</s>'],
+        () => ['<sup>', '</sup>'],
+        () => ['<sub>', '</sub>'],
+        () => [`<f:${escapeParameter(randomText(r, 1))}>`, '</f>'],
+        () => [`<h:${r.pick([ '0.5', '1.5', '2' ])}>`, '</h>'],
+        () => [`<c:${1 + r.int(216)}>`, '</c>'],
     ];
     const lines = [ '' ];
     const open = [];
@@ -85,7 +117,8 @@ function randomMarkup(r) {
                 escapeParameter(randomText(r, 1))}>`;
             open.forEach((f) => { f.empty = false; });
         } else if (what === 5) {
-            lines[lines.length - 1] += `<@${escapeParameter(randomText(r, 1))}|${escapeParameter(randomText(r))}>`;
+            lines[lines.length - 1] +=
+                `<@${escapeParameter(randomText(r, 1))}|${escapeParameter(randomText(r))}>`;
             open.forEach((f) => { f.empty = false; });
         } else {
             lines[lines.length - 1] += escapeText(randomText(r, 1));
@@ -101,9 +134,10 @@ function randomMarkup(r) {
     return lines;
 }
 
-const pageHandlers = new RegExp('^non-editable\\[reftexttype=(Symbol|Fraction|Reference)\\] ' +
-                                '(oncontextmenu=NotifyContextMenu|onmouseover=NotifyMouseHover|onmouseout=NotifyMouseOut)' +
-                                '\\(event, this\\)$');
+const pageHandlers =
+    new RegExp('^non-editable\\[reftexttype=(Symbol|Fraction|Reference)\\] ' +
+               '(oncontextmenu=NotifyContextMenu|onmouseover=NotifyMouseHover|onmouseout=NotifyMouseOut)' +
+               '\\(event, this\\)$');
 
 test('the page built from the generator HTML translates back to exactly the markup lines', async () => {
     const r = randomSource(20261224);
@@ -120,14 +154,17 @@ test('the page built from the generator HTML translates back to exactly the mark
     for (let i = 0; i < texts.length; i++) {
         assert.equal(answers[i].valid, true, JSON.stringify(texts[i]));
         await setBody(ctx.page, answers[i].body);
-        const seen = await ctx.page.evaluate(() => ({
-            lines : WYSIWYG.Translator.GetMBDText(document.body, null, 0, false),
-            title : document.title,
-            scripts : document.querySelectorAll('body script, body img, body iframe, body a').length,
-            handlers : [...document.body.querySelectorAll('*')].flatMap(
-                (e) => [...e.attributes].filter((a) => a.name.startsWith('on'))
-                           .map((a) => `${e.localName}[reftexttype=${e.getAttribute('reftexttype')}] ${a.name}=${a.value}`)),
-        }));
+        const seen = await ctx.page.evaluate(
+            () => ({
+                lines : WYSIWYG.Translator.GetMBDText(document.body, null, 0, false),
+                title : document.title,
+                scripts : document.querySelectorAll('body script, body img, body iframe, body a').length,
+                handlers : [...document.body.querySelectorAll('*') ].flatMap(
+                    (e) => [...e.attributes]
+                               .filter((a) => a.name.startsWith('on'))
+                               .map((a) => `${e.localName}[reftexttype=${e.getAttribute('reftexttype')}] ${
+                                        a.name}=${a.value}`)),
+            }));
         assert.deepEqual(seen.lines, texts[i], `text ${i}: ${JSON.stringify(texts[i])}`);
         assert.equal(seen.title, 'untouched');
         assert.equal(seen.scripts, 0);
@@ -141,19 +178,22 @@ test('the page built from the generator HTML translates back to exactly the mark
 
 test('each element the page sees is one the generator wrote', async () => {
     // The same structure with harmless text and with hostile text has the same elements and attributes.
-    const structure = (t) => [ `<b>${escapeText(t)}</b><@${escapeParameter(t)}|${escapeParameter(t)}>`,
-                               `<f:${escapeParameter(t)}>${escapeText(t)}</f><%diagonal:${escapeParameter(t)}|${
-                                   escapeParameter(t)}>` ];
-    const hostile = '"><img src=x onerror="document.title=1"></span><script>document.title=2</script>$<&apos;';
+    const structure = (t) => [`<b>${escapeText(t)}</b><@${escapeParameter(t)}|${escapeParameter(t)}>`,
+                              `<f:${escapeParameter(t)}>${escapeText(t)}</f><%diagonal:${
+                                  escapeParameter(t)}|${escapeParameter(t)}>`];
+    const hostile =
+        '"><img src=x onerror="document.title=1"></span><script>document.title=2</script>$<&apos;';
     const [harmless, attack] = generate([ structure('x'), structure(hostile) ]);
     const shapeOf = async (html) => {
         await setBody(ctx.page, html);
-        return ctx.page.evaluate(() => [...document.body.querySelectorAll('*')].map(
-            (e) => e.nodeName + '[' + [...e.attributes].map((a) => a.name).join(',') + ']'));
+        return ctx.page.evaluate(
+            () => [...document.body.querySelectorAll('*')].map(
+                (e) => e.nodeName + '[' + [...e.attributes ].map((a) => a.name).join(',') + ']'));
     };
     const expected = await shapeOf(harmless.body);
     const seen = await shapeOf(attack.body);
     assert.deepEqual(seen, expected);
-    assert.deepEqual(await ctx.page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)),
-                     structure(hostile));
+    assert.deepEqual(
+        await ctx.page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)),
+        structure(hostile));
 });

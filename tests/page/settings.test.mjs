@@ -120,7 +120,8 @@ describe('ApplySetting', () => {
                 assert.equal(state.actualCharHeight, charHeight);
                 // A number read back from a custom property keeps six significant digits in Chromium
                 // 102 and is read back as written in current Chromium.
-                assert.ok(Math.abs(Number(state.zoomScaleFactor) - factor) <= 1e-6 * factor, state.zoomScaleFactor);
+                assert.ok(Math.abs(Number(state.zoomScaleFactor) - factor) <= 1e-6 * factor,
+                          state.zoomScaleFactor);
             });
         });
     }

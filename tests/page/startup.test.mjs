@@ -35,7 +35,8 @@ describe('loading the page', () => {
             assert.equal(await editor.page.evaluate(() => document.characterSet), 'UTF-8');
             // The stand-in interop script, an external script of the page, carries the answer.
             const answer = await editor.page.evaluate(
-                () => new Promise((resolve) => globalhostedInfo.CallHost({}, JSON.stringify({EventType : 'Probe'}), resolve)));
+                () => new Promise((resolve) => globalhostedInfo.CallHost(
+                                      {}, JSON.stringify({EventType : 'Probe'}), resolve)));
             assert.equal(answer, ' é😀 𝐀 € ');
         } finally {
             await editor.close();

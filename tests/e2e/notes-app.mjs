@@ -17,7 +17,18 @@ const notes =
     process.env.WYSIWYG_NOTES || path.join(sourceDir, 'build', 'apps', 'wysiwyg-notes', 'wysiwyg-notes');
 const sampleNote = path.join(sourceDir, 'apps', 'wysiwyg-host', 'samples', 'note.txt');
 
-function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-notes-e2e-')); }
+// The directories made for tests' files, removed when the test process ends.
+const madeDirs = [];
+process.on('exit', () => {
+    for (const dir of madeDirs)
+        fs.rmSync(dir, {recursive : true, force : true});
+});
+
+function tempDir() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-notes-e2e-'));
+    madeDirs.push(dir);
+    return dir;
+}
 
 function noteFile(lines) {
     const file = path.join(tempDir(), 'note.txt');

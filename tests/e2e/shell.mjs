@@ -21,8 +21,19 @@ export function fontconfigFile() {
     return chosen ? path.resolve(chosen) : path.join(sourceDir, 'tests', 'fonts', 'fonts.conf');
 }
 
+// The directories made for tests' files, removed when the test process ends.
+const madeDirs = [];
+process.on('exit', () => {
+    for (const dir of madeDirs)
+        fs.rmSync(dir, {recursive : true, force : true});
+});
+
 // A fresh directory for a test's files.
-export function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-e2e-')); }
+export function tempDir() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-e2e-'));
+    madeDirs.push(dir);
+    return dir;
+}
 
 // Writes the lines as a text file (one line per line) and answers its path.
 export function textFile(lines) {

@@ -16,11 +16,26 @@ namespace
 using wysiwyg_notes::ReadNote;
 using wysiwyg_notes::WriteNote;
 
+// The test process's own directory for its files, removed when the process ends.
+const std::filesystem::path& TempDirectory()
+{
+    static const struct Directory
+    {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("wysiwyg-notes-" + std::to_string(::getpid()));
+        ~Directory()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } directory;
+    return directory.path;
+}
+
 std::filesystem::path TempFile(const std::string& name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("wysiwyg-notes-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / name;
+    std::filesystem::create_directories(TempDirectory());
+    return TempDirectory() / name;
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes)

@@ -4,12 +4,11 @@
 // the buttons following the caret.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {runProgram} from './shell.mjs';
+import {runProgram, tempDir} from './shell.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '..', '..');
@@ -17,21 +16,10 @@ const notes =
     process.env.WYSIWYG_NOTES || path.join(sourceDir, 'build', 'apps', 'wysiwyg-notes', 'wysiwyg-notes');
 const sampleNote = path.join(sourceDir, 'apps', 'wysiwyg-host', 'samples', 'note.txt');
 
-// The directories made for tests' files, removed when the test process ends.
-const madeDirs = [];
-process.on('exit', () => {
-    for (const dir of madeDirs)
-        fs.rmSync(dir, {recursive : true, force : true});
-});
-
-function tempDir() {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-notes-e2e-'));
-    madeDirs.push(dir);
-    return dir;
-}
+const notesDir = () => tempDir('wysiwyg-notes-e2e-');
 
 function noteFile(lines) {
-    const file = path.join(tempDir(), 'note.txt');
+    const file = path.join(notesDir(), 'note.txt');
     fs.writeFileSync(file, lines.map((l) => l + '\n').join(''));
     return file;
 }
@@ -47,7 +35,7 @@ function linesOf(text) {
 // Runs a session of steps (one JSON object a step) on an empty note; answers the printed JSON lines,
 // then the lines the dialog's end printed.
 async function session(steps, extra = []) {
-    const file = path.join(tempDir(), 'session.jsonl');
+    const file = path.join(notesDir(), 'session.jsonl');
     fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
     const r = await run([ '--offscreen', '--session', file, ...extra ]);
     assert.equal(r.status, 0, r.stderr);
@@ -78,7 +66,7 @@ const unusual = [
 describe('wysiwyg-notes', () => {
     test('the sample session on the sample note prints the edited application text', async () => {
         const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
-        const dir = tempDir();
+        const dir = notesDir();
         const note = path.join(dir, 'note.txt');
         fs.copyFileSync(sampleNote, note);
         const saved = path.join(dir, 'saved.txt');
@@ -215,7 +203,7 @@ describe('wysiwyg-notes', () => {
     test('the sample note opens showing every feature, and the dialog\'s buttons commit and return the text',
          async () => {
              const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
-             const dir = tempDir();
+             const dir = notesDir();
              const note = path.join(dir, 'note.txt');
              fs.copyFileSync(sampleNote, note);
              const saved = path.join(dir, 'saved.txt');
@@ -249,7 +237,7 @@ describe('wysiwyg-notes', () => {
         '"Edit Reference..." of the context menu asks for the value and rewrites the reference; OK commits it',
         async () => {
             const lines = linesOf(fs.readFileSync(sampleNote, 'utf8'));
-            const dir = tempDir();
+            const dir = notesDir();
             const note = path.join(dir, 'note.txt');
             fs.copyFileSync(sampleNote, note);
             const file = path.join(dir, 'session.jsonl');
@@ -268,7 +256,7 @@ describe('wysiwyg-notes', () => {
         });
 
     test('a malformed session step fails the session and names its line', async () => {
-        const dir = tempDir();
+        const dir = notesDir();
         for (const [content, line] of [[ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ],
                                        [ '\n{"type": \n', 2 ], [ '{"jump": 1}\n', 1 ]]) {
             const file = path.join(dir, `s${line}.jsonl`);
@@ -280,7 +268,7 @@ describe('wysiwyg-notes', () => {
     });
 
     test('unreadable notes and unusable arguments are refused with one line and exit 2', async () => {
-        const dir = tempDir();
+        const dir = notesDir();
         const latin1 = path.join(dir, 'latin1.txt');
         fs.writeFileSync(latin1, Buffer.from([ 0x4d, 0x61, 0xdf, 0x0a ]));
         const cases = [

@@ -28,9 +28,9 @@ process.on('exit', () => {
         fs.rmSync(dir, {recursive : true, force : true});
 });
 
-// A fresh directory for a test's files.
-export function tempDir() {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-e2e-'));
+// A fresh directory for a test's files, its name starting with prefix.
+export function tempDir(prefix = 'wysiwyg-e2e-') {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
     madeDirs.push(dir);
     return dir;
 }

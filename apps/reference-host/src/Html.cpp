@@ -306,14 +306,33 @@ void AppendNodes(std::string& out, const std::vector<Node>& nodes)
     }
 }
 
+// Whether the space at i of text has a blank neighbour before (or after) it, with which the browser
+// would collapse it: the text's edges count as blank (the neighbour may be a line break or another
+// piece's space), as do the other white-space characters and a no-break space (the bytes C2 A0).
+bool CollapsesWithSpace(std::string_view text, std::size_t i, bool before)
+{
+    if (before ? i == 0 : i + 1 >= text.size())
+        return true;
+    const std::size_t at = before ? i - 1 : i + 1;
+    const char c = text[at];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        return true;
+    if (before)
+        return static_cast<unsigned char>(c) == 0xA0 && at > 0 &&
+               static_cast<unsigned char>(text[at - 1]) == 0xC2;
+    return static_cast<unsigned char>(c) == 0xC2 && at + 1 < text.size() &&
+           static_cast<unsigned char>(text[at + 1]) == 0xA0;
+}
+
 } // namespace
 
 std::string HtmlText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text)
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
+        const char c = text[i];
         switch (c)
         {
         case '&':
@@ -326,7 +345,13 @@ std::string HtmlText(std::string_view text)
             out += "&gt;";
             break;
         case ' ':
-            out += "&nbsp;";
+            // Only a space the browser would collapse away is written as a no-break space, as the
+            // page itself keeps them: one between two other characters stays a space (and lets the
+            // line wrap there), which keeps the body about half the size for ordinary prose.
+            if (CollapsesWithSpace(text, i, true) || CollapsesWithSpace(text, i, false))
+                out += "&nbsp;";
+            else
+                out += ' ';
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)

@@ -99,9 +99,19 @@ TEST(HtmlGenerator, EachFormOfTheMarkupBecomesThePagesContentModel)
     const std::vector<std::tuple<const char*, Lines, std::string>> cases = {
         {"no lines", {}, "<br>"},
         {"one empty line", {""}, "<br>"},
-        {"spaces become no-break spaces, markup characters references",
+        {"spaces the browser would collapse become no-break spaces, markup characters references",
          {" a  $<b$>&$$ "},
          "&nbsp;a&nbsp;&nbsp;&lt;b&gt;&amp;$&nbsp;<br>"},
+        {"a space between two other characters stays a space", {"a b é 😀 c"}, "a b é 😀 c<br>"},
+        {"a space at the edge of a text piece would join its neighbour's",
+         {"a <b> b</b> c"},
+         "a&nbsp;" + kBold + "&nbsp;b</span>&nbsp;c<br>"},
+        {"a space beside a typed no-break space",
+         {"a \u00A0 b"},
+         "a&nbsp;"
+         R"(<non-editable reftexttype="Character" data-text=")"
+         "\u00A0"
+         R"(" data-name="No-break space">&nbsp;</non-editable>&nbsp;b<br>)"},
         {"two lines and an empty one", {"é", "", "😀"}, "é<br><br>😀<br>"},
         {"bold", {"<b>x</b>"}, kBold + "x</span><br>"},
         {"italic",
@@ -144,7 +154,7 @@ TEST(HtmlGenerator, EachFormOfTheMarkupBecomesThePagesContentModel)
          R"(<non-editable reftexttype="Reference" data-text="&lt;@Länge|5 $&lt;m$&gt;&gt;" data-name="Länge")" +
              kHandlers +
              ">"
-             "5&nbsp;&lt;m&gt;</non-editable><br>"},
+             "5 &lt;m&gt;</non-editable><br>"},
         {"a reference without value shows its name",
          {"<@Maß|>"},
          R"(<non-editable reftexttype="Reference" data-text="&lt;@Maß|&gt;" data-name="Maß")" + kHandlers +
@@ -162,9 +172,9 @@ TEST(HtmlGenerator, EachFormOfTheMarkupBecomesThePagesContentModel)
          R"(<non-editable reftexttype="Unparsed" data-text="&lt;x&gt;" data-name="Unparsed text">&lt;x&gt;</non-editable><br>)"},
         {"unparsed text holding the page's quote references is cut after their \"&\"",
          {"<x &quot; &apos; &amp; 😀"},
-         R"(<non-editable reftexttype="Unparsed" data-text="&lt;x &amp;" data-name="Unparsed text">&lt;x&nbsp;&amp;</non-editable>)"
-         R"(<non-editable reftexttype="Unparsed" data-text="quot; &amp;" data-name="Unparsed text">quot;&nbsp;&amp;</non-editable>)"
-         R"(<non-editable reftexttype="Unparsed" data-text="apos; &amp;amp; 😀" data-name="Unparsed text">apos;&nbsp;&amp;amp;&nbsp;😀</non-editable><br>)"},
+         R"(<non-editable reftexttype="Unparsed" data-text="&lt;x &amp;" data-name="Unparsed text">&lt;x &amp;</non-editable>)"
+         R"(<non-editable reftexttype="Unparsed" data-text="quot; &amp;" data-name="Unparsed text">quot; &amp;</non-editable>)"
+         R"(<non-editable reftexttype="Unparsed" data-text="apos; &amp;amp; 😀" data-name="Unparsed text">apos; &amp;amp; 😀</non-editable><br>)"},
     };
     for (const auto& [name, lines, html] : cases)
     {

@@ -210,7 +210,7 @@ TEST(ReferenceHostReferences, EditReferenceRewritesTheElementInThePage)
     ASSERT_EQ(block.browser.Scripts().size(), 1u);
     Vosk::AnnotUI::WYSIWYGHtmlElementData rewritten = Element("Reference", "<@Maß|$<7$> $qmm$q $$>");
     rewritten.SetDataName("Maß");
-    rewritten.SetInnerHtml("&lt;7&gt;&nbsp;\"mm\"&nbsp;$");
+    rewritten.SetInnerHtml("&lt;7&gt; \"mm\" $");
     EXPECT_EQ(block.browser.Scripts()[0],
               Vosk::AnnotUI::WYSIWYGHtmlService::GetContextMenuActionScript(rewritten));
 

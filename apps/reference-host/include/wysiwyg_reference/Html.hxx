@@ -21,7 +21,9 @@ struct Lettering
     bool italic = false;
 };
 
-// Text content: "&", "<", ">" as references, spaces as no-break spaces (as the page holds them).
+// Text content: "&", "<", ">" as references; a space that the browser would collapse (at the
+// text's edges, or next to another blank) as a no-break space, as the page holds them; any other
+// space as a space.
 std::string HtmlText(std::string_view text);
 // A double-quoted attribute value.
 std::string HtmlAttribute(std::string_view text);

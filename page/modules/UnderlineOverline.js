@@ -143,7 +143,7 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
         var uo = WYSIWYG.UnderlineOverline;
         var tallest = uo.FindMaxHeightNode(this);
         var height = uo.GetHeightInPx(tallest);
-        var style = window.getComputedStyle(tallest.nodeType === Node.ELEMENT_NODE ? tallest : this);
+        var style = uo.StyleOf(tallest.nodeType === Node.ELEMENT_NODE ? tallest : this);
         var thickness = uo.GetFloatPropertyValue(style, '--underlineThicknessFactor') * height;
         if (thickness < 1e-5)
             thickness = 0.1 * height;
@@ -167,7 +167,7 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
             var svg = fraction.querySelector('svg');
             if (!svg)
                 return;
-            var style = window.getComputedStyle(svg);
+            var style = uo.StyleOf(svg);
             var value = (uo.GetFloatPropertyValue(style, '--distBelowBaseline') *
                              uo.GetFloatPropertyValue(style, '--zoomScaleFactor') -
                          uo.GetFloatPropertyValue(style, '--underlinePosFactor') *
@@ -253,7 +253,7 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
     UpdateStrikethroughDataOfNode(node) {
         var uo = WYSIWYG.UnderlineOverline;
         var baseline = uo.GetBaselinePositionFromTop(node);
-        var style = window.getComputedStyle(node);
+        var style = uo.StyleOf(node);
         var fontScale = uo.GetFloatPropertyValue(style, '--fontScale');
         var charHeight = fontScale > 0 ? parseFloat(style.fontSize) / fontScale : parseFloat(style.fontSize);
         if (isNaN(charHeight))
@@ -394,11 +394,11 @@ WYSIWYG.UnderlineOverline.GetHeightInPx = function(node) {
     var svg = element.getAttribute('reftexttype') === 'Fraction' ? element.querySelector('svg') : null;
     var height;
     if (svg) {
-        var svgStyle = window.getComputedStyle(svg);
+        var svgStyle = uo.StyleOf(svg);
         height = uo.GetFloatPropertyValue(svgStyle, '--distAboveBaseline') *
                  uo.GetFloatPropertyValue(svgStyle, '--zoomScaleFactor');
     } else {
-        height = uo.GetFloatPropertyValue(window.getComputedStyle(element), '--charHeight');
+        height = uo.GetFloatPropertyValue(uo.StyleOf(element), '--charHeight');
     }
     return height * scale;
 };
@@ -422,12 +422,110 @@ WYSIWYG.UnderlineOverline.FindMaxHeightNode = function(node) {
     return best;
 };
 
+// --- measurements kept by what decides them ------------------------------------------------------
+//
+// Every decoration reads computed styles and measures a baseline with a probe, then writes its line's
+// geometry into its style. Each read after a write makes the engine compute styles again, and each
+// probe makes it lay out the whole block of lines again (the body is one), so a text with a
+// decoration on every line took time growing with the square of its lines to load, and typing in it
+// was slow. What is read depends only on the element and its ancestors (their names and attributes:
+// the page's rules select by element, class, "is" and style, and custom properties and fonts are
+// inherited), the device pixel ratio (zoom) and the document's font faces: measurements are kept by
+// that key. UpdateAll (settings) and fonts that finish loading empty the table.
+
+// The declarations this module writes: custom properties that no rule applies to a probe or to
+// what the module reads, so they are left out of the key.
+WYSIWYG.UnderlineOverline.WrittenProperties = Object.freeze([
+    '--baselinePosition', '--lineThickness', '--strikethroughPosition', '--overlineOffset',
+    '--underlineOffset'
+]);
+
+// The computed properties the module reads.
+WYSIWYG.UnderlineOverline.ReadProperties = Object.freeze([
+    '--underlineThicknessFactor', '--underlinePosFactor', '--charHeight', '--fontScale', 'font-size',
+    '--distBelowBaseline', '--distAboveBaseline', '--zoomScaleFactor', '--fractionScale'
+]);
+
+WYSIWYG.UnderlineOverline.measurements = new Map();
+
+WYSIWYG.UnderlineOverline.ForgetMeasurements = function() { WYSIWYG.UnderlineOverline.measurements.clear(); };
+
+if (document.fonts && document.fonts.addEventListener) {
+    document.fonts.addEventListener('loadingdone', WYSIWYG.UnderlineOverline.ForgetMeasurements);
+    document.fonts.addEventListener('loadingerror', WYSIWYG.UnderlineOverline.ForgetMeasurements);
+}
+
+// The key of what decides the node's styles: the names and attributes of the node and its ancestors
+// (data attributes, which no rule reads, and the declarations this module writes left out), the
+// device pixel ratio and the number of font faces. "" for a node outside the document.
+WYSIWYG.UnderlineOverline.StyleKey = function(node) {
+    if (!node || !node.isConnected)
+        return '';
+    var written = WYSIWYG.UnderlineOverline.WrittenProperties;
+    var parts = [ window.devicePixelRatio, document.fonts ? document.fonts.size : 0 ];
+    for (var element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement; element;
+         element = element.parentElement) {
+        var part = element.tagName;
+        for (var i = 0; i < element.attributes.length; i++) {
+            var attribute = element.attributes[i];
+            if (attribute.name.startsWith('data-'))
+                continue;
+            var value = attribute.value;
+            // Only the decorations' own style holds what this module writes.
+            if (attribute.name === 'style' && value.indexOf('--lineThickness') >= 0)
+                value = value.split(';')
+                            .filter(function(d) { return written.indexOf(d.split(':')[0].trim()) < 0; })
+                            .join(';');
+            part += ' ' + attribute.name + '=' + value;
+        }
+        parts.push(part);
+    }
+    return parts.join('\n');
+};
+
+// The measurement of what(node) under the node's key and the name, made once per key.
+WYSIWYG.UnderlineOverline.Measured = function(name, node, what) {
+    var uo = WYSIWYG.UnderlineOverline;
+    var key = uo.StyleKey(node);
+    if (key === '')
+        return what(node);
+    key = name + '\n' + key;
+    if (uo.measurements.has(key))
+        return uo.measurements.get(key);
+    var value = what(node);
+    // A bound on what one page keeps: a text with more distinct styles than this measures again.
+    if (uo.measurements.size >= 1024)
+        uo.measurements.clear();
+    uo.measurements.set(key, value);
+    return value;
+};
+
+// The computed properties of ReadProperties of the element, as an object answering
+// getPropertyValue(name) and fontSize like a computed style.
+WYSIWYG.UnderlineOverline.StyleOf = function(element) {
+    return WYSIWYG.UnderlineOverline.Measured('style', element, function(e) {
+        var computed = window.getComputedStyle(e);
+        var values = {};
+        WYSIWYG.UnderlineOverline.ReadProperties.forEach(function(
+            name) { values[name] = computed.getPropertyValue(name); });
+        return {
+            fontSize : values['font-size'],
+            getPropertyValue : function(name) { return values.hasOwnProperty(name) ? values[name] : ''; }
+        };
+    });
+};
+
 // The distance from the top of a line box in the node's style to its baseline: a zero-size probe
 // sits on the baseline next to a normal one.
 WYSIWYG.UnderlineOverline.GetBaselinePositionFromTop = function(node) {
-    var uo = WYSIWYG.UnderlineOverline;
     if (!node || !node.parentNode)
         return '0px';
+    return WYSIWYG.UnderlineOverline.Measured('baseline', node,
+                                              WYSIWYG.UnderlineOverline.MeasureBaselinePositionFromTop);
+};
+
+WYSIWYG.UnderlineOverline.MeasureBaselinePositionFromTop = function(node) {
+    var uo = WYSIWYG.UnderlineOverline;
     var selData = {};
     uo.GetCurrentSelectionData(selData);
     var probe = document.createElement('span');
@@ -538,6 +636,7 @@ WYSIWYG.UnderlineOverline.CleanUp = function() {
 
 WYSIWYG.UnderlineOverline.UpdateAll = function() {
     var uo = WYSIWYG.UnderlineOverline;
+    uo.ForgetMeasurements();
     uo.CleanUp();
     document.querySelectorAll("[is='tq-decorationline']").forEach(function(element) {
         if (uo.IsDecorationLineElement(element))

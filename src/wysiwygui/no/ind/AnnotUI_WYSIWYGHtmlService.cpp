@@ -24,12 +24,26 @@ namespace Vosk::AnnotUI
 namespace
 {
 
+// Written into a new string in one pass: replacing in place moves the rest of the text at every
+// match, which made a body of many lines take time growing with the square of its length.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
     if (from.empty())
         return;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t start = 0;
+    for (; at != std::string::npos; at = text.find(from, start))
+    {
+        out.append(text, start, at - start);
+        out += to;
+        start = at + from.size();
+    }
+    out.append(text, start, std::string::npos);
+    text = std::move(out);
 }
 
 std::string Escaped(std::string_view text)
@@ -158,15 +172,38 @@ std::string SlashedTemporaryDirectory()
 
 void WYSIWYGHtmlService::EscapeScriptString(UString& text)
 {
-    // Backslashes are doubled first: the later passes add backslashes of their own.
-    std::string s = text.str();
-    ReplaceAll(s, "\\", "\\\\");
-    ReplaceAll(s, "'", "\\'");
-    ReplaceAll(s, "\"", "\\\"");
-    ReplaceAll(s, "\n", "\\n");
-    ReplaceAll(s, "\r", "\\r");
-    // "\x00" rather than "\0": a digit after "\0" would make it an octal escape.
-    ReplaceAll(s, std::string_view("\0", 1), "\\x00");
+    // One pass over the text, each character escaped on its own (so a backslash added for a quote is
+    // never escaped again).
+    const std::string_view in = text.view();
+    std::string s;
+    s.reserve(in.size() + in.size() / 8);
+    for (const char c : in)
+    {
+        switch (c)
+        {
+        case '\\':
+            s += "\\\\";
+            break;
+        case '\'':
+            s += "\\'";
+            break;
+        case '"':
+            s += "\\\"";
+            break;
+        case '\n':
+            s += "\\n";
+            break;
+        case '\r':
+            s += "\\r";
+            break;
+        case '\0':
+            // "\x00" rather than "\0": a digit after "\0" would make it an octal escape.
+            s += "\\x00";
+            break;
+        default:
+            s += c;
+        }
+    }
     text = UString(std::move(s));
 }
 

@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-14 git
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  nlohmann-json3-dev libsimdjson-dev libfontconfig-dev fontconfig fonts-dejavu-core
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   chromium nodejs xvfb xauth
   libgumbo-dev

@@ -1,6 +1,7 @@
 #include "vosk/DataContract.hxx"
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,10 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#if VOSK_HAVE_SIMDJSON
+#include <simdjson.h>
+#endif
 
 namespace Vosk::BrowserInterop::Infrastructure::Interop
 {
@@ -165,6 +170,85 @@ private:
     std::vector<Json*> m_open;
     Json* m_member = nullptr;
 };
+
+#if VOSK_HAVE_SIMDJSON
+// The document of a parsed simdjson value, or false when it nests deeper than the limit. Numbers
+// take the kinds nlohmann-json's reader gives them: an integer without a sign is unsigned.
+bool Convert(simdjson::dom::element value, Json& out, int depth)
+{
+    switch (value.type())
+    {
+    case simdjson::dom::element_type::OBJECT:
+    {
+        if (depth >= DataContract::MaxDepth)
+            return false;
+        out = Json::object();
+        for (const simdjson::dom::key_value_pair member : simdjson::dom::object(value))
+            // A repeated key keeps its first place with its last value.
+            if (!Convert(member.value, out[std::string(member.key)], depth + 1))
+                return false;
+        return true;
+    }
+    case simdjson::dom::element_type::ARRAY:
+    {
+        if (depth >= DataContract::MaxDepth)
+            return false;
+        out = Json::array();
+        auto& elements = out.get_ref<Json::array_t&>();
+        for (const simdjson::dom::element element : simdjson::dom::array(value))
+        {
+            elements.emplace_back();
+            if (!Convert(element, elements.back(), depth + 1))
+                return false;
+        }
+        return true;
+    }
+    case simdjson::dom::element_type::STRING:
+        out = std::string(std::string_view(value));
+        return true;
+    case simdjson::dom::element_type::INT64:
+    {
+        const std::int64_t number = std::int64_t(value);
+        out = number >= 0 ? Json(static_cast<std::uint64_t>(number)) : Json(number);
+        return true;
+    }
+    case simdjson::dom::element_type::UINT64:
+        out = std::uint64_t(value);
+        return true;
+    case simdjson::dom::element_type::DOUBLE:
+        out = double(value);
+        return true;
+    case simdjson::dom::element_type::BOOL:
+        out = bool(value);
+        return true;
+    case simdjson::dom::element_type::NULL_VALUE:
+        out = nullptr;
+        return true;
+    }
+    return false;
+}
+#endif
+
+// The document of one JSON value nesting no deeper than the limit; false when the text is no such
+// value. The page's reports, long texts read on every key, are parsed with simdjson where the build
+// has it; a text it does not take (it is stricter about numbers out of range, surrogates and a byte
+// order mark) is read by nlohmann-json's reader, which decides, so that both builds read the same.
+bool ReadDocument(std::string_view text, Json& document)
+{
+#if VOSK_HAVE_SIMDJSON
+    if (text.find('\0') == std::string_view::npos)
+    {
+        // One parser for the thread, so that its buffers are kept between reports.
+        thread_local simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (!parser.parse(text.data(), text.size()).get(root) && Convert(root, document, 0))
+            return true;
+        document = Json();
+    }
+#endif
+    DepthLimitedBuilder builder(document);
+    return ReadJson(text, builder);
+}
 
 std::string Dump(const Json& value)
 {
@@ -377,8 +461,7 @@ bool DataContract::IsJsonText(std::string_view text)
 std::optional<std::string> DataContract::RewrittenObjectOrArray(std::string_view text)
 {
     Json document;
-    DepthLimitedBuilder builder(document);
-    if (!ReadJson(text, builder) || (!document.is_object() && !document.is_array()))
+    if (!ReadDocument(text, document) || (!document.is_object() && !document.is_array()))
         return std::nullopt;
     return Dump(document);
 }
@@ -387,8 +470,7 @@ bool DataContract::FromJsonString(std::string_view json, std::vector<std::string
                                   std::vector<std::string>* presentKeys)
 {
     Json document;
-    DepthLimitedBuilder builder(document);
-    if (!ReadJson(json, builder) || !document.is_object())
+    if (!ReadDocument(json, document) || !document.is_object())
         return false;
     Read(document, takenKeys, presentKeys);
     return true;

@@ -340,3 +340,39 @@ TEST(DataContract, TextsThatAreNotJsonTextsChangeNothing)
         EXPECT_FALSE(DataContract::IsJsonText(text)) << text;
     }
 }
+
+// Reports are parsed by a fast reader where the build has one; what it does not take (it is stricter)
+// is read by nlohmann-json's reader, so that every text reads as it always has: a byte order mark
+// before the object, an integer beyond 64 bits (a double field takes it), a negative zero, and
+// numbers at the edges of the integer kinds.
+TEST(DataContract, TextsAtTheEdgesOfTheFastReaderReadAsBefore)
+{
+    struct Case
+    {
+        std::string json;
+        int count;
+        double ratio;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"\xEF\xBB\xBF{\"count\":3,\"text\":\"$<é>\"}", 3, 0.5, "$<é>"},
+        {R"({"ratio":123456789012345678901234567890,"text":"😀"})", 7, 1.2345678901234568e29, "😀"},
+        {R"({"count":-0,"ratio":-0.0})", 0, -0.0, "initial"},
+        {R"({"count":-2147483648,"ratio":18446744073709551615})", -2147483648, 18446744073709551615.0,
+         "initial"},
+        {R"({"ratio":-9223372036854775809,"text":[9223372036854775807,18446744073709551615,-1]})", 7,
+         -9223372036854775809.0, "[9223372036854775807,18446744073709551615,-1]"},
+    };
+    for (const Case& c : cases)
+    {
+        Record r;
+        ASSERT_TRUE(r.FromJsonString(c.json)) << c.json;
+        EXPECT_EQ(r.count, c.count) << c.json;
+        EXPECT_DOUBLE_EQ(r.ratio, c.ratio) << c.json;
+        EXPECT_EQ(r.text, c.text) << c.json;
+    }
+    // Numbers no double holds are refused by both.
+    Record r;
+    EXPECT_FALSE(r.FromJsonString(R"({"ratio":1e400})"));
+    EXPECT_DOUBLE_EQ(r.ratio, 0.5);
+}

@@ -165,6 +165,18 @@ const rows = [
                 unchanged(ctx);
             },
         })),
+    {
+        // The name is a text the host chooses: it reaches the text box exactly and runs nothing.
+        name : 'SetAccessibleName',
+        request : {command : 'SetAccessibleName', name : 'Note "A" $<b> é 😀 \\ \'x\'\n'},
+        check : async (ctx) => {
+            assert.deepEqual(
+                await ctx.page.evaluate(
+                    () => [document.body.getAttribute('role'), document.body.getAttribute('aria-label')]),
+                [ 'textbox', 'Note "A" $<b> é 😀 \\ \'x\'\n' ]);
+            unchanged(ctx);
+        },
+    },
     ...[[ 'Copy', false ], [ 'Cut', true ]].map(
         ([ command, isCut ]) => ({
             name : command,

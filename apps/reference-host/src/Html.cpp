@@ -101,12 +101,14 @@ std::string SvgColour(const Lettering& lettering)
     return hex.empty() ? "currentColor" : hex;
 }
 
+// A drawing is not read by itself: the element around it is named by what it shows
+// (AccessibleAttributes), so that a screen reader says it once.
 std::string SvgOpen(const char* kind, double widthEm, double heightEm, double viewWidth, double viewHeight,
-                    double baselineEm, std::string_view label, const Lettering& lettering)
+                    double baselineEm, const Lettering& lettering)
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" + std::string(kind) + "\" role=\"img\"" +
-           Attribute("aria-label", label) + " width=\"" + Number(widthEm) + "em\" height=\"" +
-           Number(heightEm) + "em\" viewBox=\"0 0 " + Number(viewWidth) + " " + Number(viewHeight) +
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" + std::string(kind) +
+           "\" aria-hidden=\"true\" width=\"" + Number(widthEm) + "em\" height=\"" + Number(heightEm) +
+           "em\" viewBox=\"0 0 " + Number(viewWidth) + " " + Number(viewHeight) +
            "\" style=\"vertical-align:" + Number(-baselineEm) + "em\" fill=\"none\" stroke=\"" +
            SvgColour(lettering) + "\" stroke-width=\"" + (lettering.bold ? "11" : "7") +
            "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
@@ -199,11 +201,48 @@ std::string SymbolBody(std::string_view code, const Lettering& l)
     return {};
 }
 
+// What a screen reader says for a number of a tolerance: its sign spoken; a lower deviation without
+// a sign is below the nominal size.
+std::string SpokenDeviation(std::string_view number, bool lower)
+{
+    if (number.starts_with('+'))
+        return "plus " + std::string(number.substr(1));
+    if (number.starts_with('-'))
+        return "minus " + std::string(number.substr(1));
+    if (number.starts_with("\u2212"))
+        return "minus " + std::string(number.substr(std::string_view("\u2212").size()));
+    return (lower ? "minus " : "plus ") + std::string(number);
+}
+
+// How the element reads to a screen reader (its role and name): a drawing is one image named by what
+// it shows ("Diameter", "1 over 4", a tolerance "plus 0.1 minus 0"), whose parts, drawing and
+// placeholders are not read again; a reference is a group named "reference" and its name, around
+// the value it shows as text (which Edit Reference rewrites).
+std::string AccessibleAttributes(const Node& node)
+{
+    switch (node.kind)
+    {
+    case Node::Kind::Symbol:
+        if (const SymbolInfo* s = FindSymbol(node.text))
+            return " role=\"img\"" + Attribute("aria-label", s->name);
+        return {};
+    case Node::Kind::Fraction:
+        if (node.style && node.style->type == Vosk::Annot::FractionType::FractionTypeThreeQuarter)
+            return " role=\"img\"" + Attribute("aria-label", SpokenDeviation(node.text, false) + " " +
+                                                                 SpokenDeviation(node.value, true));
+        return " role=\"img\"" + Attribute("aria-label", node.text + " over " + node.value);
+    case Node::Kind::Reference:
+        return " role=\"group\" aria-roledescription=\"reference\"" + Attribute("aria-label", node.text);
+    default:
+        return {};
+    }
+}
+
 std::string NonEditable(std::string_view type, std::string_view dataText, std::string_view name,
-                        std::string_view content, bool drawn)
+                        std::string_view content, bool drawn, std::string_view accessible = {})
 {
     std::string out = "<non-editable" + Attribute("reftexttype", type) + Attribute("data-text", dataText) +
-                      Attribute("data-name", name);
+                      Attribute("data-name", name) + std::string(accessible);
     if (drawn)
         out += " svgRecreationPolicy=\"Always\"";
     // Symbols, fractions and references have a tooltip and their own context menu: the page's
@@ -501,7 +540,7 @@ std::string FormatSpecification(const std::vector<std::string>& lines)
 
 std::string SymbolSvg(const SymbolInfo& symbol, const Lettering& lettering)
 {
-    return SvgOpen("WYSIWYGSymbol", 1.0, 1.0, 100, 100, 0.15, symbol.name, lettering) +
+    return SvgOpen("WYSIWYGSymbol", 1.0, 1.0, 100, 100, 0.15, lettering) +
            SymbolBody(symbol.code, lettering) + "</svg>";
 }
 
@@ -517,7 +556,7 @@ std::string FractionSvg(const FractionStyleInfo& style, std::string_view numerat
     case FractionType::FractionTypeOneLine:
     {
         const double w = (n + d + 1) * 60 + 10;
-        return SvgOpen("WYSIWYGFraction", w / 100, 1.0, w, 100, 0.2, label, l) +
+        return SvgOpen("WYSIWYGFraction", w / 100, 1.0, w, 100, 0.2, l) +
                SvgText(w / 2, 80, 100, "middle", label, l) + "</svg>";
     }
     case FractionType::FractionTypeTwoThird:
@@ -526,7 +565,7 @@ std::string FractionSvg(const FractionStyleInfo& style, std::string_view numerat
         const double w = (n + d) * size * 0.6 + 50;
         const double h = size * 1.7;
         const double split = n * size * 0.6 + 25;
-        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 100 - 0.8, label, l) +
+        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 100 - 0.8, l) +
                SvgText(split - 10, size * 0.8, size, "end", numerator, l) + "<path d=\"M" +
                Number(split - 12) + " " + Number(h - 5) + " L" + Number(split + 12) + " 5\"/>" +
                SvgText(split + 10, h - 5, size, "start", denominator, l) + "</svg>";
@@ -536,7 +575,7 @@ std::string FractionSvg(const FractionStyleInfo& style, std::string_view numerat
         const double size = 75;
         const double w = std::max(n, d) * size * 0.6 + 10;
         const double h = size * 2 + 10;
-        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, label, l) +
+        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, l) +
                SvgText(5, size * 0.85, size, "start", numerator, l) +
                SvgText(5, size * 1.85 + 10, size, "start", denominator, l) + "</svg>";
     }
@@ -545,7 +584,7 @@ std::string FractionSvg(const FractionStyleInfo& style, std::string_view numerat
         const double size = style.type == FractionType::FractionTypeHalf ? 50 : 100;
         const double w = std::max(n, d) * size * 0.6 + 20;
         const double h = size * 2 + 20;
-        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, label, l) +
+        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, l) +
                SvgText(w / 2, size * 0.85, size, "middle", numerator, l) + "<path d=\"M5 " +
                Number(size + 10) + " H" + Number(w - 5) + "\"/>" +
                SvgText(w / 2, size * 1.85 + 20, size, "middle", denominator, l) + "</svg>";
@@ -559,17 +598,19 @@ std::string AtomHtml(const Node& node, const Lettering& lettering)
     {
     case Node::Kind::Symbol:
         if (const SymbolInfo* s = FindSymbol(node.text))
-            return NonEditable("Symbol", SymbolCode(s->code), s->name, SymbolSvg(*s, lettering), true);
+            return NonEditable("Symbol", SymbolCode(s->code), s->name, SymbolSvg(*s, lettering), true,
+                               AccessibleAttributes(node));
         return {};
     case Node::Kind::Fraction:
         if (!node.style)
             return {};
         return NonEditable("Fraction", FractionCode(*node.style, node.text, node.value), "Fraction",
-                           FractionSvg(*node.style, node.text, node.value, lettering), true);
+                           FractionSvg(*node.style, node.text, node.value, lettering), true,
+                           AccessibleAttributes(node));
     case Node::Kind::Reference:
         return NonEditable("Reference", ReferenceCode(node.text, node.value), node.text,
-                           HtmlText(node.value.empty() ? "\u27E8" + node.text + "\u27E9" : node.value),
-                           false);
+                           HtmlText(node.value.empty() ? "\u27E8" + node.text + "\u27E9" : node.value), false,
+                           AccessibleAttributes(node));
     default:
         return {};
     }

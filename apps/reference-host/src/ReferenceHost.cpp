@@ -137,6 +137,9 @@ bool EditReferenceAction::PerformActionInternal(bool& requestUpdate)
 
 void ReferenceHost::AttachTo(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
 {
+    // What a screen reader calls the editor, unless the dialog gave it a label of its own.
+    if (editor.GetAccessibleName().empty())
+        editor.SetAccessibleName("Annotation text");
     editor.SetHtmlGenerator(this);
     editor.SetCursorPositionObserver(this);
     editor.SetBalloonToolTipSource(this);

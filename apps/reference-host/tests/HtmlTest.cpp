@@ -151,13 +151,16 @@ TEST(HtmlGenerator, EachFormOfTheMarkupBecomesThePagesContentModel)
          R"(data-closure="&lt;/c&gt;">x</span><br>)"},
         {"a reference shows its value, escaped",
          {"<@Länge|5 $<m$>>"},
-         R"(<non-editable reftexttype="Reference" data-text="&lt;@Länge|5 $&lt;m$&gt;&gt;" data-name="Länge")" +
+         R"(<non-editable reftexttype="Reference" data-text="&lt;@Länge|5 $&lt;m$&gt;&gt;" data-name="Länge")"
+         R"( role="group" aria-roledescription="reference" aria-label="Länge")" +
              kHandlers +
              ">"
              "5 &lt;m&gt;</non-editable><br>"},
         {"a reference without value shows its name",
          {"<@Maß|>"},
-         R"(<non-editable reftexttype="Reference" data-text="&lt;@Maß|&gt;" data-name="Maß")" + kHandlers +
+         R"(<non-editable reftexttype="Reference" data-text="&lt;@Maß|&gt;" data-name="Maß")"
+         R"( role="group" aria-roledescription="reference" aria-label="Maß")" +
+             kHandlers +
              ">"
              "\u27E8Maß\u27E9</non-editable><br>"},
         {"a typed no-break space is kept as a one-character element",
@@ -199,7 +202,7 @@ TEST(HtmlGenerator, SymbolsAndFractionsAreDrawnNonEditableElements)
     const std::string symbol = BodyHtml({"<#dia>"});
     EXPECT_EQ(
         symbol.rfind(R"(<non-editable reftexttype="Symbol" data-text="&lt;#dia&gt;" data-name="Diameter" )"
-                     "svgRecreationPolicy=\"Always\"" +
+                     R"(role="img" aria-label="Diameter" svgRecreationPolicy="Always")" +
                          kHandlers + ">\u200B<svg ",
                      0),
         0u)
@@ -230,6 +233,37 @@ TEST(HtmlGenerator, SymbolsAndFractionsAreDrawnNonEditableElements)
         EXPECT_EQ(std::find(drawings.begin(), drawings.end(), svg), drawings.end()) << s.code;
         drawings.push_back(svg);
     }
+}
+
+// A screen reader reads each drawing as one image named by what it shows, and a reference as a group
+// named by the reference around the value it shows; the names are escaped like any attribute.
+TEST(HtmlGenerator, ElementsSayWhatTheyAreToAScreenReader)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<#dia>", R"( role="img" aria-label="Diameter" )"},
+        {"<#deg>", R"( role="img" aria-label="Degree" )"},
+        {"<%stacked:1|4>", R"( role="img" aria-label="1 over 4" )"},
+        {"<%small:3 $<|😀>", R"( role="img" aria-label="3 &lt; over 😀" )"},
+        {"<%diagonal:5|8>", R"( role="img" aria-label="5 over 8" )"},
+        {"<%inline:7|16>", R"( role="img" aria-label="7 over 16" )"},
+        {"<%tolerance:+0.1|0>", R"( role="img" aria-label="plus 0.1 minus 0" )"},
+        {"<%tolerance:+0.1|-0.05>", R"( role="img" aria-label="plus 0.1 minus 0.05" )"},
+        {"<%tolerance:0|+0.2>", R"( role="img" aria-label="plus 0 plus 0.2" )"},
+        {"<@Depth|12 mm>", R"( role="group" aria-roledescription="reference" aria-label="Depth" )"},
+        {"<@A$qB|x>", R"( role="group" aria-roledescription="reference" aria-label="A&quot;B" )"},
+    };
+    for (const auto& [line, attributes] : cases)
+    {
+        const std::string html = BodyHtml({line});
+        EXPECT_NE(html.find(attributes), std::string::npos) << line << ": " << html;
+        // Once only: the drawing's own label is inside the element, not beside it.
+        EXPECT_EQ(html.find("aria-label", html.find(attributes) + attributes.size()),
+                  html.find("<svg") == std::string::npos ? std::string::npos
+                                                         : html.find("aria-label", html.find("<svg")))
+            << line;
+    }
+    // Plain text and formats get no role.
+    EXPECT_EQ(BodyHtml({"<b>a</b> <u>b</u> $<c$>"}).find("role="), std::string::npos);
 }
 
 TEST(HtmlGenerator, FragmentsJoinLinesWithoutATrailingBreak)

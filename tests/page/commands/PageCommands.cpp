@@ -13,7 +13,8 @@
 //   texts], "styles": [[name, value], ...]}; ReplayContextMenuMacro {"onSelection": b};
 //   ReplaySelectionMacro {"selection": [anchor line, offset, focus line, offset]}; SetFocus {"focus": b};
 //   SetTextFormatOptions {"options": {fontName, charHeight, fontStyle, colorId, textAlign, ...}};
-//   SetBodyInnerHtml {"html": text, "selectAll": b}; the others take nothing.
+//   SetBodyInnerHtml {"html": text, "selectAll": b}; SetAccessibleName {"name": text}; the others take
+//   nothing.
 // An answer is {"command": NAME, "scripts": [the command texts sent, in order], "assertions": [the
 // messages of the broken assumptions the library reported]}. A request the tool cannot read makes it
 // exit 2 with a message naming the request.
@@ -102,6 +103,8 @@ const std::map<std::string, std::function<void(Browser*, const json&)>>& Command
         {"ConfigurePresentation",
          [](Browser* b, const json& r) { Service::ConfigurePresentation(b, Style(Text(r, "style"))); }},
         {"Copy", [](Browser* b, const json&) { Service::Copy(b); }},
+        {"SetAccessibleName",
+         [](Browser* b, const json& r) { Service::SetAccessibleName(b, UString(Text(r, "name"))); }},
         {"Cut", [](Browser* b, const json&) { Service::Cut(b); }},
         {"Delete", [](Browser* b, const json&) { Service::Delete(b); }},
         {"Paste", [](Browser* b, const json&) { Service::Paste(b); }},

@@ -813,6 +813,13 @@ UITools::IWebBrowser* Editor::GetViewBrowser() const
     return m_webApp ? m_webApp->GetWebBrowser() : nullptr;
 }
 
+void Editor::SetAccessibleName(const UString& name)
+{
+    m_accessibleName = name;
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::SetAccessibleName(browser, name);
+}
+
 void Editor::Copy()
 {
     if (UITools::IWebBrowser* browser = GetViewBrowser())

@@ -136,6 +136,11 @@ public:
     UIFWHelper::IKeystrokeObserver* GetKeystrokeObserver() const { return m_keystrokeObserver; }
     void SetKeystrokeObserver(UIFWHelper::IKeystrokeObserver* observer);
 
+    // The name a screen reader gives the editor's text box, as the dialog labels the block ("Note
+    // text"): sent to the page now and every time it has loaded. Empty (the default): no name.
+    const UString& GetAccessibleName() const { return m_accessibleName; }
+    void SetAccessibleName(const UString& name);
+
     bool GetSelectAllInCreate() const { return m_selectAllInCreate; }
     void SetSelectAllInCreate(bool selectAll);
     WYSIWYGTextMacroHandler* GetMacroHandler() const;
@@ -341,6 +346,7 @@ private:
     bool m_isChanged = false;
     bool m_resetZoom = false;
     bool m_selectAllInCreate = false;
+    UString m_accessibleName; // not an attribute: the host sets it for the dialog's life
 
     // Held weakly by completions of page commands that call back into the block: one that comes
     // after the block is gone does nothing.

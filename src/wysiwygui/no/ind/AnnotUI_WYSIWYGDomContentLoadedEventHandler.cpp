@@ -33,6 +33,9 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
     }
     WYSIWYGHtmlService::LoadFontFaces(browser);
     WYSIWYGHtmlService::ConfigurePresentation(browser, GetPresentationStyle());
+    // A page loaded again has lost the name its text box was given.
+    if (!m_wysiwygTextEditor->GetAccessibleName().empty())
+        WYSIWYGHtmlService::SetAccessibleName(browser, m_wysiwygTextEditor->GetAccessibleName());
 
     if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);

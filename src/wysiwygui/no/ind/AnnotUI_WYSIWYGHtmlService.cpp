@@ -563,6 +563,11 @@ void WYSIWYGHtmlService::ConfigurePresentation(UITools::IWebBrowser* browser,
                                                               : "ConfigureSinglelinePresentation();");
 }
 
+void WYSIWYGHtmlService::SetAccessibleName(UITools::IWebBrowser* browser, const UString& name)
+{
+    SendWithText(browser, "SetAccessibleName(\"", UString(Escaped(name.view())), "\");");
+}
+
 void WYSIWYGHtmlService::Copy(UITools::IWebBrowser* browser)
 {
     Send(browser, "Copy();");

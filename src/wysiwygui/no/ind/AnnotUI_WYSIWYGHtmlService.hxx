@@ -115,6 +115,8 @@ public:
     static void ReplaySelectionMacro(UITools::IWebBrowser* browser, int anchorLine, int anchorOffset,
                                      int focusLine, int focusOffset);
     static void SelectAll(UITools::IWebBrowser* browser);
+    // The name a screen reader gives the page's text box; the empty text takes the name away.
+    static void SetAccessibleName(UITools::IWebBrowser* browser, const UString& name);
     // done (when given) runs once the page has run the command.
     static void SetFocus(UITools::IWebBrowser* browser, bool focus, std::function<void()> done = nullptr);
     // Applies the options' settings to the page's body.

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.hxx"
 
+#include <algorithm>
 #include <functional>
+#include <regex>
 
 using namespace wysiwyg_test;
 using namespace Vosk::AnnotUI;
@@ -85,7 +87,12 @@ TEST(ExtensionInterfaces, EveryOperationNotOverriddenRaisesItsOwnMessage)
         {
             const std::string message = e.what();
             EXPECT_EQ(e.Code(), 580203);
-            EXPECT_EQ(message.rfind("Attempt to invoke abstract method " + operation + " on &0x", 0), 0u)
+            const std::string start = "Attempt to invoke abstract method " + operation + " on &";
+            EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+            // The object's address as the C library prints a pointer: hexadecimal, after 0x on most
+            // systems and without it on Windows.
+            EXPECT_TRUE(std::regex_search(message.substr(std::min(start.size(), message.size())),
+                                          std::regex("^(0x)?[0-9a-fA-F]+ of class ")))
                 << message;
             EXPECT_NE(message.find(" of class Vosk::AnnotUI::IWYSIWYGHtmlGenerator"), std::string::npos)
                 << message;

@@ -1,4 +1,5 @@
 // The host's environment, temporary files, file URLs and font list.
+#include "PortableTestSupport.hxx"
 #include "vosk/Env.hxx"
 #include "vosk/FontList.hxx"
 
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 using Vosk::UString;
 namespace fs = std::filesystem;
@@ -21,12 +21,7 @@ namespace
 class ScratchDirectory
 {
 public:
-    ScratchDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "wysiwyg-env-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
+    ScratchDirectory() : m_path(TestSupport::MakeScratchDirectory("wysiwyg-env")) {}
     ~ScratchDirectory()
     {
         std::error_code ignored;
@@ -50,25 +45,51 @@ std::string ReadFile(const fs::path& path)
 
 TEST(HostEnvironment, TranslatesSetAndUnsetVariables)
 {
-    ::setenv("WYSIWYG_ENV_TEST_VALUE", "/opt/zebo 1", 1);
-    ::unsetenv("WYSIWYG_ENV_TEST_UNSET");
+    TestSupport::SetEnvironment("WYSIWYG_ENV_TEST_VALUE", "/opt/zebo 1");
+    TestSupport::UnsetEnvironment("WYSIWYG_ENV_TEST_UNSET");
     EXPECT_EQ(ENV_translate_variable("WYSIWYG_ENV_TEST_VALUE"), UString("/opt/zebo 1"));
     EXPECT_EQ(ENV_translate_variable("WYSIWYG_ENV_TEST_UNSET"), UString());
     EXPECT_EQ(ENV_translate_variable(nullptr), UString());
 }
 
+#ifdef _WIN32
+TEST(HostEnvironment, TranslatesValuesOutsideTheCodePage)
+{
+    // The host's texts are UTF-8 whatever the system's code page.
+    TestSupport::SetEnvironment("WYSIWYG_ENV_TEST_VALUE", "C:\\Zebo caf\xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_EQ(ENV_translate_variable("WYSIWYG_ENV_TEST_VALUE"),
+              UString("C:\\Zebo caf\xC3\xA9 \xF0\x9F\x98\x80"));
+    TestSupport::UnsetEnvironment("WYSIWYG_ENV_TEST_VALUE");
+}
+
+TEST(HostEnvironment, TemporaryDirectoryFollowsTmpAndTheOverride)
+{
+    // The system's temporary directory comes from TMP first, without its trailing separator.
+    const UString saved = ENV_translate_variable("TMP");
+    TestSupport::SetEnvironment("TMP", "C:\\scratch\\wysiwyg\\");
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("C:\\scratch\\wysiwyg"));
+    TestSupport::SetEnvironment("TMP", "C:\\scratch\\other");
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("C:\\scratch\\other"));
+    CFI_set_temporary_directory_override("D:\\override");
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("D:\\override"));
+    CFI_set_temporary_directory_override(nullptr);
+    TestSupport::SetEnvironment("TMP", saved.str().c_str());
+    EXPECT_EQ(CFI_ask_temporary_directory(), saved);
+}
+#else
 TEST(HostEnvironment, TemporaryDirectoryFollowsTmpdirAndTheOverride)
 {
-    ::setenv("TMPDIR", "/var/tmp/wysiwyg", 1);
+    TestSupport::SetEnvironment("TMPDIR", "/var/tmp/wysiwyg");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("/var/tmp/wysiwyg"));
-    ::setenv("TMPDIR", "", 1);
+    TestSupport::SetEnvironment("TMPDIR", "");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("/tmp"));
     CFI_set_temporary_directory_override("/scratch");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("/scratch"));
     CFI_set_temporary_directory_override(nullptr);
-    ::unsetenv("TMPDIR");
+    TestSupport::UnsetEnvironment("TMPDIR");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("/tmp"));
 }
+#endif
 
 TEST(HostFiles, WriteReplacesTheOldContentAndDeleteRemovesTheFile)
 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
+#include <string_view>
 
 using namespace wysiwyg_test;
 using namespace Vosk::AnnotUI;
@@ -91,8 +91,13 @@ TEST(ExtensionInterfaces, EveryOperationNotOverriddenRaisesItsOwnMessage)
             EXPECT_EQ(message.rfind(start, 0), 0u) << message;
             // The object's address as the C library prints a pointer: hexadecimal, after 0x on most
             // systems and without it on Windows.
-            EXPECT_TRUE(std::regex_search(message.substr(std::min(start.size(), message.size())),
-                                          std::regex("^(0x)?[0-9a-fA-F]+ of class ")))
+            std::string_view address =
+                std::string_view(message).substr(std::min(start.size(), message.size()));
+            if (address.starts_with("0x"))
+                address.remove_prefix(2);
+            const std::size_t digits = address.find_first_not_of("0123456789abcdefABCDEF");
+            EXPECT_TRUE(digits != 0 && digits != std::string_view::npos &&
+                        address.substr(digits).starts_with(" of class "))
                 << message;
             EXPECT_NE(message.find(" of class Vosk::AnnotUI::IWYSIWYGHtmlGenerator"), std::string::npos)
                 << message;

@@ -129,6 +129,42 @@ TEST(HostFiles, OpeningInAMissingDirectoryFailsWithoutAHandle)
     EXPECT_NE(CFI_close_file(handle, 0), 0);
 }
 
+#ifdef _WIN32
+TEST(HostFiles, PathsAreUtf8WhateverTheCodePage)
+{
+    ScratchDirectory dir;
+    // A name the system's code page cannot spell: the path reaches Windows as UTF-16.
+    const std::string name = "caf\xC3\xA9 \xF0\x9F\x98\x80 $&'.js"; // "<>" Windows names cannot hold
+    const std::string path = dir.path().string() + "\\" + name;
+    CFI_file_t handle = CFI_no_file;
+    ASSERT_EQ(
+        CFI_open_file(path.c_str(), CFI_access_write, CFI_default_permissions, CFI_format_text, &handle), 0);
+    int status = -1;
+    // Text format, and still every byte unchanged: no line end becomes CR LF.
+    const std::string text = "a\nb\r\nc\x1A\n";
+    fm1203(handle, static_cast<int>(text.size()), text.data(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(CFI_close_file(handle, 0), 0);
+    const fs::path wide =
+        dir.path() / fs::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+    ASSERT_TRUE(fs::exists(wide));
+    EXPECT_EQ(ReadFile(wide), text);
+
+    EXPECT_EQ(CFI_delete_file(path.c_str(), -1), 0);
+    EXPECT_FALSE(fs::exists(wide));
+}
+
+TEST(HostFiles, PathsThatAreNotUtf8AreRefused)
+{
+    CFI_file_t handle = 42;
+    EXPECT_EQ(CFI_open_file("C:\\bad \xFF\xFE name.js", CFI_access_write, CFI_default_permissions,
+                            CFI_format_binary, &handle),
+              EINVAL);
+    EXPECT_EQ(handle, CFI_no_file);
+    EXPECT_EQ(CFI_delete_file("C:\\bad \xC3 name.js", -1), EINVAL);
+}
+#endif
+
 struct UrlCase
 {
     const char* directory;
@@ -203,6 +239,13 @@ TEST(FontList, MachineFamilyHasItsFourFacesAtNormalWidth)
     EXPECT_EQ(name(it->second.GetBoldFilename()), "DejaVuSans-Bold.ttf");
     EXPECT_EQ(name(it->second.GetItalicFilename()), "DejaVuSans-Oblique.ttf");
     EXPECT_EQ(name(it->second.GetBoldItalicFilename()), "DejaVuSans-BoldOblique.ttf");
+#ifdef _WIN32
+    // DirectWrite's PostScript names, each the name of its face alone.
+    EXPECT_EQ(it->second.GetLocalName(0), UString("DejaVuSans"));
+    EXPECT_EQ(it->second.GetLocalName(3), UString("DejaVuSans-BoldOblique"));
+    // Paths as Windows writes them, with their drive.
+    EXPECT_EQ(it->second.GetRegularFilename().str().substr(1, 2), ":\\");
+#endif
     for (const auto& [family, faces] : families)
     {
         if (!faces.GetRegularFilename().empty())

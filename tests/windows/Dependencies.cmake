@@ -1,5 +1,6 @@
-# The dependencies of the Windows cross build, included by the top-level CMakeLists.txt when it is
-# configured as that build (WYSIWYG_WINDOWS_SUB_BUILD, see tests/windows/CMakeLists.txt).
+# The dependencies of the Windows cross build that the build machine has no Windows build of, included
+# by the top-level CMakeLists.txt when it is configured as that build (WYSIWYG_WINDOWS_SUB_BUILD, see
+# tests/windows/CMakeLists.txt).
 
 # nlohmann-json is headers only: the build machine's copy, seen through a directory of its own so that
 # no other header of the build machine's include directory comes into the Windows build.
@@ -9,10 +10,6 @@ file(CREATE_LINK ${WYSIWYG_JSON_HEADERS} ${WYSIWYG_JSON_INCLUDE}/nlohmann SYMBOL
 add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${WYSIWYG_JSON_INCLUDE})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
-
-# The host core's font list reads the system's font collection through DirectWrite; the keyboard
-# calls are user32's.
-set(WYSIWYG_HOST_PLATFORM_LIBRARIES dwrite user32)
 
 # GoogleTest built with the same toolchain from Debian's sources (googletest).
 if(WYSIWYG_TESTS)

@@ -49,16 +49,14 @@ set(ENV{WINE} ${WINE})
 set(ENV{WINESERVER} ${WINESERVER})
 execute_process(
   COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp" sh ${RUNNER} ${BUILD_DIR}/wysiwygui_tests.exe
-          --gtest_brief=1
   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result TIMEOUT 840)
 message("${output}")
 string(REGEX MATCH "\\[  PASSED  \\] ([0-9]+) test" passed_line "${output}")
 set(passed ${CMAKE_MATCH_1})
-# In brief output each failed or skipped test has one line, with its time.
-string(REGEX MATCHALL "\\[  FAILED  \\] [^ \n]+ \\([0-9]+ ms\\)" failed_lines "${output}")
-list(LENGTH failed_lines failed)
-string(REGEX MATCHALL "\\[  SKIPPED \\] [^ \n]+ \\([0-9]+ ms\\)" skipped_lines "${output}")
-list(LENGTH skipped_lines skipped)
+string(REGEX MATCH "\\[  FAILED  \\] ([0-9]+) tests?, listed below" failed_line "${output}")
+set(failed ${CMAKE_MATCH_1})
+string(REGEX MATCH "\\[  SKIPPED \\] ([0-9]+) tests?, listed below" skipped_line "${output}")
+set(skipped ${CMAKE_MATCH_1})
 foreach(count passed failed skipped)
   if("${${count}}" STREQUAL "")
     set(${count} 0)

@@ -66,6 +66,7 @@ TEST(HostEnvironment, TemporaryDirectoryFollowsTmpAndTheOverride)
 {
     // The system's temporary directory comes from TMP first, without its trailing separator.
     const UString saved = ENV_translate_variable("TMP");
+    const UString before = CFI_ask_temporary_directory();
     TestSupport::SetEnvironment("TMP", "C:\\scratch\\wysiwyg\\");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("C:\\scratch\\wysiwyg"));
     TestSupport::SetEnvironment("TMP", "C:\\scratch\\other");
@@ -74,7 +75,7 @@ TEST(HostEnvironment, TemporaryDirectoryFollowsTmpAndTheOverride)
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("D:\\override"));
     CFI_set_temporary_directory_override(nullptr);
     TestSupport::SetEnvironment("TMP", saved.str().c_str());
-    EXPECT_EQ(CFI_ask_temporary_directory(), saved);
+    EXPECT_EQ(CFI_ask_temporary_directory(), before);
 }
 #else
 TEST(HostEnvironment, TemporaryDirectoryFollowsTmpdirAndTheOverride)

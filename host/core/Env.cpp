@@ -2,13 +2,25 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#ifndef NOMINMAX // the C++ library may have defined it
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -58,6 +70,7 @@ bool StartsWithDriveLetter(std::string_view path)
 
 } // namespace
 
+#ifndef _WIN32
 Vosk::UString ENV_translate_variable(const char* name)
 {
     if (!name)
@@ -76,6 +89,7 @@ Vosk::UString CFI_ask_temporary_directory()
     const char* tmpdir = std::getenv("TMPDIR");
     return (tmpdir && *tmpdir) ? Vosk::UString(tmpdir) : Vosk::UString("/tmp");
 }
+#endif
 
 void CFI_set_temporary_directory_override(const char* directory)
 {
@@ -85,6 +99,8 @@ void CFI_set_temporary_directory_override(const char* directory)
     else
         TemporaryDirectoryOverride().reset();
 }
+
+#ifndef _WIN32
 
 int CFI_delete_file(const char* path, int /*mode*/)
 {
@@ -164,6 +180,165 @@ int CFI_close_file(CFI_file_t handle, int /*mode*/)
         return EINVAL;
     return ::close(handle) == 0 ? 0 : errno;
 }
+#endif
+
+#ifdef _WIN32
+// Windows: names, values and paths are UTF-16 to the system and UTF-8 to the host; files are the C
+// runtime's descriptors, opened in binary mode so that the bytes go through unchanged.
+namespace
+{
+
+// The UTF-16 form of UTF-8 text; nothing when the text is not UTF-8.
+std::optional<std::wstring> Wide(const char* text)
+{
+    const int size = static_cast<int>(std::char_traits<char>::length(text));
+    if (size == 0)
+        return std::wstring();
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, size, nullptr, 0);
+    if (length <= 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, size, wide.data(), length);
+    return wide;
+}
+
+std::string Utf8(const wchar_t* text, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace
+
+Vosk::UString ENV_translate_variable(const char* name)
+{
+    if (!name)
+        return {};
+    const std::optional<std::wstring> wideName = Wide(name);
+    if (!wideName || wideName->empty())
+        return {};
+    // The process's environment (what SetEnvironmentVariable and _putenv change), which the C
+    // runtime's copy may not show.
+    std::wstring value(64, L'\0');
+    for (;;)
+    {
+        const DWORD length =
+            ::GetEnvironmentVariableW(wideName->c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0)
+            return {};
+        if (length < value.size())
+            return Vosk::UString(Utf8(value.data(), length));
+        value.resize(length);
+    }
+}
+
+Vosk::UString CFI_ask_temporary_directory()
+{
+    {
+        std::lock_guard lock(OverrideMutex());
+        if (TemporaryDirectoryOverride())
+            return Vosk::UString(*TemporaryDirectoryOverride());
+    }
+    // The system's temporary directory (from TMP, TEMP or USERPROFILE, else the Windows directory),
+    // without the trailing separator GetTempPathW gives it.
+    wchar_t path[MAX_PATH + 1];
+    DWORD length = ::GetTempPathW(MAX_PATH + 1, path);
+    if (length == 0 || length > MAX_PATH)
+        return Vosk::UString("C:\\Windows\\Temp");
+    while (length > 3 && (path[length - 1] == L'\\' || path[length - 1] == L'/'))
+        --length;
+    return Vosk::UString(Utf8(path, length));
+}
+
+int CFI_delete_file(const char* path, int /*mode*/)
+{
+    if (!path)
+        return EINVAL;
+    const std::optional<std::wstring> widePath = Wide(path);
+    if (!widePath || widePath->empty())
+        return EINVAL;
+    if (::_wunlink(widePath->c_str()) == 0 || errno == ENOENT)
+        return 0;
+    return errno;
+}
+
+int CFI_open_file(const char* path, int access, int permissions, int /*format*/, CFI_file_t* handle)
+{
+    if (!handle)
+        return EINVAL;
+    *handle = CFI_no_file;
+    if (!path)
+        return EINVAL;
+    const std::optional<std::wstring> widePath = Wide(path);
+    if (!widePath || widePath->empty())
+        return EINVAL;
+    // Binary whatever the format, and not inherited by child processes.
+    int flags = _O_BINARY | _O_NOINHERIT;
+    switch (access)
+    {
+    case CFI_access_read:
+        flags |= _O_RDONLY;
+        break;
+    case CFI_access_write:
+        flags |= _O_WRONLY | _O_CREAT | _O_TRUNC;
+        break;
+    case CFI_access_append:
+        flags |= _O_WRONLY | _O_CREAT | _O_APPEND;
+        break;
+    default:
+        return EINVAL;
+    }
+    // Windows files have one permission of their own: whether they may be written.
+    const bool writable = permissions == CFI_default_permissions || (permissions & 0200) != 0;
+    const int mode = _S_IREAD | (writable ? _S_IWRITE : 0);
+    const int fd = ::_wopen(widePath->c_str(), flags, mode);
+    if (fd < 0)
+        return errno;
+    *handle = fd;
+    return 0;
+}
+
+void fm1203(CFI_file_t handle, int count, const void* bytes, int* status)
+{
+    int result = 0;
+    if (handle == CFI_no_file || count < 0 || (count > 0 && !bytes))
+    {
+        result = EINVAL;
+    }
+    else
+    {
+        const char* next = static_cast<const char*>(bytes);
+        unsigned int left = static_cast<unsigned int>(count);
+        while (left > 0)
+        {
+            const int written = ::_write(handle, next, left);
+            if (written <= 0)
+            {
+                result = written < 0 ? errno : EIO;
+                break;
+            }
+            next += written;
+            left -= static_cast<unsigned int>(written);
+        }
+    }
+    if (status)
+        *status = result;
+}
+
+int CFI_close_file(CFI_file_t handle, int /*mode*/)
+{
+    if (handle == CFI_no_file)
+        return EINVAL;
+    return ::_close(handle) == 0 ? 0 : errno;
+}
+#endif
 
 namespace Vosk::Gateway
 {
@@ -174,7 +349,7 @@ UString GenerateUrlPath(const UString& directory)
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    const bool drive = StartsWithDriveLetter(path);
+    bool drive = StartsWithDriveLetter(path);
     if (!drive && (path.empty() || path[0] != '/'))
     {
         std::error_code error;
@@ -182,7 +357,9 @@ UString GenerateUrlPath(const UString& directory)
             path.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(path, error);
         if (!error)
             path = absolute.generic_string();
-        if (path.empty() || path[0] != '/')
+        // On Windows the absolute path starts with its drive.
+        drive = StartsWithDriveLetter(path);
+        if (!drive && (path.empty() || path[0] != '/'))
             path.insert(path.begin(), '/');
     }
     while (path.size() > 1 && path.back() == '/')

@@ -2,7 +2,11 @@
 
 #include <array>
 #include <cstdlib>
+#ifdef _WIN32
+#include "FontListWindows.hxx"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 #include <memory>
 #include <mutex>
 #include <set>
@@ -27,6 +31,7 @@ const FamilyMap*& Override()
     return families;
 }
 
+#ifndef _WIN32
 // The file chosen so far for one face of a family while the machine's fonts are read.
 struct FaceChoice
 {
@@ -172,6 +177,7 @@ void ReadMachineFamilies(FamilyMap& families)
                    {UString(localName(faces[Regular])), UString(localName(faces[Bold])),
                     UString(localName(faces[Italic])), UString(localName(faces[BoldItalic]))});
 }
+#endif
 
 } // namespace
 
@@ -191,7 +197,11 @@ void GetFamilyList(FamilyMap& families)
 
 void LoadMachineConfiguration()
 {
+#ifdef _WIN32
+    LoadSystemFontCollection();
+#else
     MachineConfig();
+#endif
 }
 
 void SetFamilyListOverride(const FamilyMap* families)

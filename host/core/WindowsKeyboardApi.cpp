@@ -3,7 +3,9 @@
 
 #include "vosk/WindowsKeyboardInput.hxx"
 
+#ifndef NOMINMAX // the C++ library may have defined it
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.hxx"
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 using namespace wysiwyg_test;
 using namespace Vosk::AnnotUI;
@@ -85,7 +87,17 @@ TEST(ExtensionInterfaces, EveryOperationNotOverriddenRaisesItsOwnMessage)
         {
             const std::string message = e.what();
             EXPECT_EQ(e.Code(), 580203);
-            EXPECT_EQ(message.rfind("Attempt to invoke abstract method " + operation + " on &0x", 0), 0u)
+            const std::string start = "Attempt to invoke abstract method " + operation + " on &";
+            EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+            // The object's address as the C library prints a pointer: hexadecimal, after 0x on most
+            // systems and without it on Windows.
+            std::string_view address =
+                std::string_view(message).substr(std::min(start.size(), message.size()));
+            if (address.starts_with("0x"))
+                address.remove_prefix(2);
+            const std::size_t digits = address.find_first_not_of("0123456789abcdefABCDEF");
+            EXPECT_TRUE(digits != 0 && digits != std::string_view::npos &&
+                        address.substr(digits).starts_with(" of class "))
                 << message;
             EXPECT_NE(message.find(" of class Vosk::AnnotUI::IWYSIWYGHtmlGenerator"), std::string::npos)
                 << message;

@@ -1,4 +1,5 @@
 // The host's environment, temporary files, file URLs and font list.
+#include "PortableTestSupport.hxx"
 #include "vosk/Env.hxx"
 #include "vosk/FontList.hxx"
 
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 using Vosk::UString;
 namespace fs = std::filesystem;
@@ -21,12 +21,7 @@ namespace
 class ScratchDirectory
 {
 public:
-    ScratchDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "wysiwyg-env-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
+    ScratchDirectory() : m_path(TestSupport::MakeScratchDirectory("wysiwyg-env")) {}
     ~ScratchDirectory()
     {
         std::error_code ignored;
@@ -50,25 +45,52 @@ std::string ReadFile(const fs::path& path)
 
 TEST(HostEnvironment, TranslatesSetAndUnsetVariables)
 {
-    ::setenv("WYSIWYG_ENV_TEST_VALUE", "/opt/zebo 1", 1);
-    ::unsetenv("WYSIWYG_ENV_TEST_UNSET");
+    TestSupport::SetEnvironment("WYSIWYG_ENV_TEST_VALUE", "/opt/zebo 1");
+    TestSupport::UnsetEnvironment("WYSIWYG_ENV_TEST_UNSET");
     EXPECT_EQ(ENV_translate_variable("WYSIWYG_ENV_TEST_VALUE"), UString("/opt/zebo 1"));
     EXPECT_EQ(ENV_translate_variable("WYSIWYG_ENV_TEST_UNSET"), UString());
     EXPECT_EQ(ENV_translate_variable(nullptr), UString());
 }
 
+#ifdef _WIN32
+TEST(HostEnvironment, TranslatesValuesOutsideTheCodePage)
+{
+    // The host's texts are UTF-8 whatever the system's code page.
+    TestSupport::SetEnvironment("WYSIWYG_ENV_TEST_VALUE", "C:\\Zebo caf\xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_EQ(ENV_translate_variable("WYSIWYG_ENV_TEST_VALUE"),
+              UString("C:\\Zebo caf\xC3\xA9 \xF0\x9F\x98\x80"));
+    TestSupport::UnsetEnvironment("WYSIWYG_ENV_TEST_VALUE");
+}
+
+TEST(HostEnvironment, TemporaryDirectoryFollowsTmpAndTheOverride)
+{
+    // The system's temporary directory comes from TMP first, without its trailing separator.
+    const UString saved = ENV_translate_variable("TMP");
+    const UString before = CFI_ask_temporary_directory();
+    TestSupport::SetEnvironment("TMP", "C:\\scratch\\wysiwyg\\");
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("C:\\scratch\\wysiwyg"));
+    TestSupport::SetEnvironment("TMP", "C:\\scratch\\other");
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("C:\\scratch\\other"));
+    CFI_set_temporary_directory_override("D:\\override");
+    EXPECT_EQ(CFI_ask_temporary_directory(), UString("D:\\override"));
+    CFI_set_temporary_directory_override(nullptr);
+    TestSupport::SetEnvironment("TMP", saved.str().c_str());
+    EXPECT_EQ(CFI_ask_temporary_directory(), before);
+}
+#else
 TEST(HostEnvironment, TemporaryDirectoryFollowsTmpdirAndTheOverride)
 {
-    ::setenv("TMPDIR", "/var/tmp/wysiwyg", 1);
+    TestSupport::SetEnvironment("TMPDIR", "/var/tmp/wysiwyg");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("/var/tmp/wysiwyg"));
-    ::setenv("TMPDIR", "", 1);
+    TestSupport::SetEnvironment("TMPDIR", "");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("/tmp"));
     CFI_set_temporary_directory_override("/scratch");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("/scratch"));
     CFI_set_temporary_directory_override(nullptr);
-    ::unsetenv("TMPDIR");
+    TestSupport::UnsetEnvironment("TMPDIR");
     EXPECT_EQ(CFI_ask_temporary_directory(), UString("/tmp"));
 }
+#endif
 
 TEST(HostFiles, WriteReplacesTheOldContentAndDeleteRemovesTheFile)
 {
@@ -107,6 +129,42 @@ TEST(HostFiles, OpeningInAMissingDirectoryFailsWithoutAHandle)
     EXPECT_NE(status, 0);
     EXPECT_NE(CFI_close_file(handle, 0), 0);
 }
+
+#ifdef _WIN32
+TEST(HostFiles, PathsAreUtf8WhateverTheCodePage)
+{
+    ScratchDirectory dir;
+    // A name the system's code page cannot spell: the path reaches Windows as UTF-16.
+    const std::string name = "caf\xC3\xA9 \xF0\x9F\x98\x80 $&'.js"; // "<>" Windows names cannot hold
+    const std::string path = dir.path().string() + "\\" + name;
+    CFI_file_t handle = CFI_no_file;
+    ASSERT_EQ(
+        CFI_open_file(path.c_str(), CFI_access_write, CFI_default_permissions, CFI_format_text, &handle), 0);
+    int status = -1;
+    // Text format, and still every byte unchanged: no line end becomes CR LF.
+    const std::string text = "a\nb\r\nc\x1A\n";
+    fm1203(handle, static_cast<int>(text.size()), text.data(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(CFI_close_file(handle, 0), 0);
+    const fs::path wide =
+        dir.path() / fs::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+    ASSERT_TRUE(fs::exists(wide));
+    EXPECT_EQ(ReadFile(wide), text);
+
+    EXPECT_EQ(CFI_delete_file(path.c_str(), -1), 0);
+    EXPECT_FALSE(fs::exists(wide));
+}
+
+TEST(HostFiles, PathsThatAreNotUtf8AreRefused)
+{
+    CFI_file_t handle = 42;
+    EXPECT_EQ(CFI_open_file("C:\\bad \xFF\xFE name.js", CFI_access_write, CFI_default_permissions,
+                            CFI_format_binary, &handle),
+              EINVAL);
+    EXPECT_EQ(handle, CFI_no_file);
+    EXPECT_EQ(CFI_delete_file("C:\\bad \xC3 name.js", -1), EINVAL);
+}
+#endif
 
 struct UrlCase
 {
@@ -182,6 +240,13 @@ TEST(FontList, MachineFamilyHasItsFourFacesAtNormalWidth)
     EXPECT_EQ(name(it->second.GetBoldFilename()), "DejaVuSans-Bold.ttf");
     EXPECT_EQ(name(it->second.GetItalicFilename()), "DejaVuSans-Oblique.ttf");
     EXPECT_EQ(name(it->second.GetBoldItalicFilename()), "DejaVuSans-BoldOblique.ttf");
+#ifdef _WIN32
+    // DirectWrite's PostScript names, each the name of its face alone.
+    EXPECT_EQ(it->second.GetLocalName(0), UString("DejaVuSans"));
+    EXPECT_EQ(it->second.GetLocalName(3), UString("DejaVuSans-BoldOblique"));
+    // Paths as Windows writes them, with their drive.
+    EXPECT_EQ(it->second.GetRegularFilename().str().substr(1, 2), ":\\");
+#endif
     for (const auto& [family, faces] : families)
     {
         if (!faces.GetRegularFilename().empty())

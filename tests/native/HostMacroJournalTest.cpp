@@ -2,6 +2,7 @@
 // unreadable) and its playback (one record at a time to the handler of its identifier, waiting while
 // playback is paused, messages for records nobody replays).
 
+#include "PortableTestSupport.hxx"
 #include "vosk/CustomMacro.hxx"
 #include "vosk/EVT.hxx"
 #include "vosk/Macro.hxx"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -33,7 +33,7 @@ std::string ReadWhole(const std::string& path)
 
 std::string TempPath(const char* name)
 {
-    return std::string(testing::TempDir()) + "/" + name + "-" + std::to_string(::getpid());
+    return std::string(testing::TempDir()) + "/" + name + "-" + std::to_string(TestSupport::ProcessId());
 }
 
 TEST(MacroJournalFile, RecordsAreCarriedExactly)

@@ -1,4 +1,5 @@
 // The editor page as the library assembles it, the scripts it generates from data, and the debug page.
+#include "PortableTestSupport.hxx"
 #include "vosk/Debug.hxx"
 #include "vosk/Env.hxx"
 #include "vosk/Error.hxx"
@@ -72,9 +73,7 @@ class ScratchDirectory
 public:
     explicit ScratchDirectory(const std::string& name = "")
     {
-        std::string pattern = (fs::temp_directory_path() / "wysiwyg-page-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_root = pattern;
+        m_root = TestSupport::MakeScratchDirectory("wysiwyg-page");
         m_path = name.empty() ? m_root : m_root / name;
         fs::create_directories(m_path);
     }
@@ -230,7 +229,7 @@ TEST(PageAssembly, PageIsBuiltOnceAndLaterChangesOfTheInstallationDirectoryHaveN
 {
     const UString first = WYSIWYGHtmlService::GetHtmlPage();
     const UString directory = WYSIWYGHtmlService::GetInstallationDirectory();
-    ::setenv("ZEBO_BASE_DIR", "/somewhere/else", 1);
+    TestSupport::SetEnvironment("ZEBO_BASE_DIR", "/somewhere/else");
     EXPECT_EQ(WYSIWYGHtmlService::GetHtmlPage(), first);
     EXPECT_EQ(WYSIWYGHtmlService::GetInstallationDirectory(), directory);
 }
@@ -587,7 +586,9 @@ TEST(DebugPage, ScriptFileIsWrittenWhereTheScriptElementPointsWhateverTheSeparat
     EXPECT_NE(debug.find("src='" + source + "'"), std::string::npos) << debug;
     EXPECT_EQ(source.find('\\'), std::string::npos);
     EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "var WYSIWYG = WYSIWYG || {};var x;");
-    EXPECT_EQ(WYSIWYGHtmlService::GetDebugScriptPath(), UString((temp.path() / "WYSIWYGDebug.js").string()));
+    // The same path, whichever separators it is written with (Windows takes both).
+    const std::string path = WYSIWYGHtmlService::GetDebugScriptPath().str();
+    EXPECT_TRUE(fs::path(path) == temp.path() / "WYSIWYGDebug.js") << path;
 }
 
 TEST(DebugPage, ScriptFileReplacesTheOldOneAndAnUnwritableDirectoryOnlyLosesTheFile)

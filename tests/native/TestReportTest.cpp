@@ -138,9 +138,12 @@ TEST_F(TestReportPrinter, AFileReceivesTheSameLines)
     ASSERT_TRUE(Vosk::TestReport::SetFile(""));
     JAM_test_print_param_int(9, "After", 2);
 
-    std::ifstream in(path);
     std::stringstream content;
-    content << in.rdbuf();
+    {
+        // Closed before the file is removed: Windows removes no open file.
+        std::ifstream in(path);
+        content << in.rdbuf();
+    }
     EXPECT_EQ(content.str(), "BEGIN S\n  P = \"v\"\nEND S\n");
     EXPECT_EQ(Vosk::TestReport::Text(), "BEGIN S\n  P = \"v\"\nEND S\nAfter = 9\n");
     std::filesystem::remove(path);

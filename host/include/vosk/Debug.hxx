@@ -5,6 +5,8 @@
 // environment variable VOSK_RDEBUG_FLAGS, a comma-separated list of names read at first use; tests
 // set them with RDEBUG_set_flag.
 
+#include "vosk/PrintfFormat.hxx"
+
 #include <string>
 
 // True when any debug flag is on: only then are flags worth asking.
@@ -16,7 +18,7 @@ void RDEBUG_set_flag(const char* name, bool on);
 // The listing window: a text sink the user can open. Lines printed while it is closed are kept too.
 bool LISTUI_ask_uf_lwin_open();
 void BASE_LISTWIN_open_device();
-void listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void listUIprintf(const char* format, ...) VOSK_PRINTF_FORMAT(1, 2);
 
 namespace Vosk::ListingWindow
 {

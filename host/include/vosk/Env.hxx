@@ -3,16 +3,18 @@
 
 #include "vosk/UString.hxx"
 
-// The value of the environment variable, or an empty text when it is not set.
+// The value of the environment variable, or an empty text when it is not set. Names and values are
+// UTF-8 (on Windows too, whatever the code page).
 Vosk::UString ENV_translate_variable(const char* name);
 
-// The directory for temporary files: $TMPDIR when set and not empty, otherwise /tmp. Tests point it
-// elsewhere with CFI_set_temporary_directory_override.
+// The directory for temporary files: $TMPDIR when set and not empty, otherwise /tmp; on Windows the
+// system's (GetTempPathW: TMP, TEMP, USERPROFILE, else the Windows directory) without its trailing
+// separator. Tests point it elsewhere with CFI_set_temporary_directory_override.
 Vosk::UString CFI_ask_temporary_directory();
 // Replaces the temporary directory for this process; null goes back to the environment's.
 void CFI_set_temporary_directory_override(const char* directory);
 
-// The directory separator of this platform's paths.
+// The directory separator of this platform's paths ('/' on Windows too, which takes both).
 constexpr char CFI_directory_separator = '/';
 
 // A file opened with CFI_open_file; CFI_no_file when there is none.

@@ -4,15 +4,17 @@
 // ERROR_assertion_failed reports a broken assumption and returns: the caller goes on safely.
 // ERROR_raise does not return: it throws Vosk::Error::HostError with the code and the message.
 
+#include "vosk/PrintfFormat.hxx"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 void ERROR_assertion_failed(const char* source, int line, const char* format, const char* expression);
 [[noreturn]] void ERROR_raise(const char* source, int line, int code, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+    VOSK_PRINTF_FORMAT(4, 5);
 // One line in the host's error log.
-void ERROR_lprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ERROR_lprintf(const char* format, ...) VOSK_PRINTF_FORMAT(1, 2);
 
 // The host's checking level: 0 in production, 1 or more turns on extra checks and reports. Read from
 // the environment variable VOSK_CHECKING_LEVEL at load (0 when unset); tests set it directly.

@@ -1,6 +1,8 @@
 #pragma once
 // The host's UTF-8 string and its C text type.
 
+#include "vosk/PrintfFormat.hxx"
+
 #include <compare>
 #include <cstddef>
 #include <iosfwd>
@@ -36,7 +38,7 @@ public:
     TEXT_s* copy() const;
 
     // printf-style formatting into a new string.
-    static UString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static UString Format(const char* format, ...) VOSK_PRINTF_FORMAT(1, 2);
 
     UString& operator+=(const UString& other)
     {

@@ -451,6 +451,10 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         }
         var before = su.DescribeEnds(start, end);
         var body = document.body;
+        // Both ends in the body around an element (a fraction selected whole) become its texts' ends:
+        // the browser shows and replaces a range between a line's text and such an element as the
+        // text before it.
+        var aroundElement = false;
         if (start.node === body && end.node === body) {
             var child = body.childNodes[start.offset];
             var element = child ? su.NonEditableAround(child) : null;
@@ -461,6 +465,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
                     return false;
                 start = {node : first, offset : 0};
                 end = {node : last, offset : last.length};
+                aroundElement = true;
             }
         }
         var startRemappable = su.IsRemapAbleNode(start.node);
@@ -469,7 +474,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         // A text node made before the element for the start end would shift an element-relative end.
         if (startRemappable)
             su.RemapToTextNode(end, false);
-        var startChanged = su.RemapNodeForRangeSelection(start, maintainOffset, true);
+        var startChanged = su.RemapNodeForRangeSelection(start, maintainOffset, true) || aroundElement;
         var endChanged = su.RemapNodeForRangeSelection(end, maintainOffset, false);
         if (startChanged || endChanged) {
             su.SelectRange(start.node, start.offset, end.node, end.offset);

@@ -30,12 +30,14 @@ const lineY = async (start) => shell.js(`(function () {
     return null;
 })()`);
 
-// Sets the text and gives the block the focus. A click far below the text first keeps the test's
-// next click from counting as the second of a double click with the one before.
+// Sets the text and gives the block the focus. A click far below the text first, at one of two
+// places far apart in turn, keeps the test's next click from counting as the second of a double click
+// with the one before.
+let farClicks = 0;
 const start = async (lines) => {
     shell.send({call : 'SetApplicationText', lines});
     shell.send({focus : true});
-    shell.send({mouse : 'click', x : 300, y : 150});
+    shell.send({mouse : 'click', x : farClicks++ % 2 === 0 ? 300 : 5, y : 150});
     await shell.js('0');
 };
 
@@ -123,5 +125,37 @@ describe('typing beside a unit the caret reached by real input', () => {
             assert.ok([ `${HEAD}${TYPED_MARKUP}${unit}`, `${HEAD}${unit}${TYPED_MARKUP}` ].includes(text[1]),
                       JSON.stringify(text));
         });
+    }
+});
+
+describe('the selection after ApplyFraction', () => {
+    const NOTE = [
+        '<b>NOTE:</b> ALL DIMENSIONS IN <u>MILLIMETRES</u>, HOLES <#dia>6 <%tolerance:+0.1|0>',
+        'BREAK ALL SHARP EDGES 0.5 <#times> 45<#deg>, <c:180>TAP</c> <%stacked:1|4> <#depth><@Depth|12 mm>',
+        'SURFACE FINISH Ra 1.6 UNLESS STATED',
+    ];
+    const kinds = [ 'stacked', 'tolerance', 'small', 'diagonal', 'inline' ];
+    // "1/2" typed at the end of the note, selected with Shift+ArrowLeft and made a fraction.
+    const applied = async (type) => {
+        await start(NOTE);
+        shell.send({key : 'End', ctrl : true});
+        shell.send({type : ' 1/2'});
+        for (let i = 0; i < 3; i++)
+            shell.send({key : 'ArrowLeft', shift : true});
+        shell.send({call : 'ApplyFraction', type});
+        return shell.js('document.getSelection().toString().replace(/[\\u200B\\n\\/]/g, "")');
+    };
+    for (const [type, kind] of kinds.entries()) {
+        test(`a ${kind} fraction stays what is selected: a key replaces it, Shift+ArrowLeft leaves the text`,
+             async () => {
+                 assert.equal(await applied(type), '12', 'the fraction is what the browser shows selected');
+                 shell.send({type : 'F'});
+                 assert.deepEqual(await finish(), [...NOTE.slice(0, 2), `${NOTE[2]} F` ]);
+
+                 assert.equal(await applied(type), '12');
+                 shell.send({key : 'ArrowLeft', shift : true});
+                 shell.send({type : '$<'});
+                 assert.deepEqual(await finish(), [...NOTE.slice(0, 2), `${NOTE[2]} $$$<<%${kind}:1|2>` ]);
+             });
     }
 });

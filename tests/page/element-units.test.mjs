@@ -236,3 +236,99 @@ describe('where the caret rests next to a unit', () => {
           });
     }
 });
+
+describe('the selection after a fraction is applied', () => {
+    // The host's HTML for a fraction, as the reference host answers "Fraction".
+    const fragmentOf = (markup) => {
+        const run = spawnSync(markupToolPath(), [],
+                              {input : JSON.stringify({lines : [ markup ]}) + '\n', encoding : 'utf8'});
+        return JSON.parse(run.stdout.trim()).fragment;
+    };
+    // The stand-in host answers "Fraction" with this HTML.
+    const answerFractionWith = (html) => ctx.page.evaluate((answer) => {
+        const original = window.__originalCallHost || globalhostedInfo.CallHost;
+        window.__originalCallHost = original;
+        globalhostedInfo.CallHost = function(descriptor, jsonText, callback) {
+            if (JSON.parse(jsonText).EventType === 'Fraction' && JSON.parse(jsonText).EventData.isInsertEvent)
+                return setTimeout(() => callback(answer), 0);
+            return original.call(this, descriptor, jsonText, callback);
+        };
+    }, html);
+
+    const NOTE = [
+        '<b>NOTE:</b> ALL DIMENSIONS IN <u>MILLIMETRES</u>, HOLES <#dia>6 <%tolerance:+0.1|0>',
+        'BREAK ALL SHARP EDGES 0.5 <#times> 45<#deg>, <c:180>TAP</c> <%stacked:1|4> <#depth><@Depth|12 mm>',
+        'SURFACE FINISH Ra 1.6 UNLESS STATED',
+    ];
+    const kinds = [ 'stacked', 'tolerance', 'small', 'diagonal', 'inline' ];
+    const places = [
+        {
+            name : 'at the end of a plain line',
+            line : 2,
+            head : 'SURFACE FINISH Ra 1.6 UNLESS STATED ',
+            tail : '',
+            shown : 'SURFACE FINISH Ra 1.6 UNLESS STATED '
+        },
+        {name : 'inside bold text', line : 2, head : '<b>é😀 $$', tail : ' $<x</b>', shown : 'é😀 $'},
+    ];
+    for (const place of places) {
+        for (const [type, kind] of kinds.entries()) {
+            t(`a ${kind} fraction applied to "1/2" typed ${
+                  place.name} is what stays selected, and a key replaces it`,
+              async () => {
+                  const lines = NOTE.slice();
+                  lines[place.line] = `${place.head}${place.tail}`;
+                  await setBody(ctx.page, bodyOf(lines));
+                  await ctx.page.evaluate(() => document.body.focus());
+                  await ctx.settle();
+                  // A real click on the right half of the head's last character, then the typed
+                  // fraction text selected with Shift+ArrowLeft.
+                  const point = await ctx.page.evaluate((shown) => {
+                      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+                      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+                          if (!n.data.replace(/\u00A0/g, ' ').startsWith(shown))
+                              continue;
+                          const range = document.createRange();
+                          range.setStart(n, shown.length - 1);
+                          range.setEnd(n, shown.length);
+                          const r = range.getBoundingClientRect();
+                          return {x : r.right - 1, y : (r.top + r.bottom) / 2};
+                      }
+                      return null;
+                  }, place.shown);
+                  await click(point.x, point.y);
+                  await ctx.type('1/2');
+                  await ctx.press('Shift+ArrowLeft', 'Shift+ArrowLeft', 'Shift+ArrowLeft');
+                  const markup = `<%${kind}:1|2>`;
+                  await answerFractionWith(fragmentOf(markup));
+                  await ctx.page.evaluate((t) => WYSIWYG.Fractions.FractionProcessor.ApplyFraction(t), type);
+                  await ctx.page.waitForFunction(() =>
+                                                     document.querySelectorAll('non-editable').length === 8);
+                  await ctx.settle();
+                  const shown = await ctx.page.evaluate(() => {
+                      const s = document.getSelection();
+                      const range = s.getRangeAt(0);
+                      let around = range.commonAncestorContainer;
+                      around = around.nodeType === Node.TEXT_NODE ? around.parentNode : around;
+                      around = around.closest('non-editable');
+                      const units =
+                          around ? [ around ] : [...range.cloneContents().querySelectorAll('non-editable') ];
+                      return {
+                          text : s.toString().replace(/[\u200B\n/]/g, ''),
+                          units : units.map((e) => e.getAttribute('data-text')),
+                      };
+                  });
+                  // What the browser shows selected is the fraction's drawing, nothing of the text.
+                  assert.deepEqual(shown, {text : '12', units : [ markup ]});
+                  const withFraction = NOTE.slice();
+                  withFraction[place.line] = `${place.head}${markup}${place.tail}`;
+                  assert.deepEqual(await pageLines(), withFraction);
+                  await ctx.type('F');
+                  const replaced = NOTE.slice();
+                  replaced[place.line] = `${place.head}F${place.tail}`;
+                  assert.deepEqual(await pageLines(), replaced);
+                  await assertReported(replaced);
+              });
+        }
+    }
+});

@@ -451,9 +451,9 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         }
         var before = su.DescribeEnds(start, end);
         var body = document.body;
-        // Both ends in the body around an element (a fraction selected whole) become its texts' ends:
-        // the browser shows and replaces a range between a line's text and such an element as the
-        // text before it.
+        // Both ends in the body around an element become its texts' ends. For a drawn element (a
+        // fraction selected whole) that is a change to make: the browser shows and extends a range
+        // of the body's offsets around one as the text before it.
         var aroundElement = false;
         if (start.node === body && end.node === body) {
             var child = body.childNodes[start.offset];
@@ -465,7 +465,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
                     return false;
                 start = {node : first, offset : 0};
                 end = {node : last, offset : last.length};
-                aroundElement = true;
+                aroundElement = su.IsSvgBoundaryText(first) || su.IsSvgBoundaryText(last);
             }
         }
         var startRemappable = su.IsRemapAbleNode(start.node);

@@ -159,3 +159,59 @@ describe('the selection after ApplyFraction', () => {
              });
     }
 });
+
+describe('page and host agree', () => {
+    // After every step the block's uncommitted text is the page's translation (finish checks it too).
+    const agree = async (what) => {
+        const page = JSON.parse(
+            await shell.js('JSON.stringify(WYSIWYG.Translator.GetMBDText(document.body, null, 0, false))'));
+        assert.deepEqual(await shell.print('uncommittedText'), page, what);
+        return page;
+    };
+    const referenceCentre = async () => {
+        const box = JSON.parse(await shell.js(`(function () {
+            var r = document.querySelector('non-editable[reftexttype=Reference]').getBoundingClientRect();
+            return JSON.stringify([(r.left + r.right) / 2, (r.top + r.bottom) / 2]);
+        })()`));
+        return {x : box[0], y : box[1]};
+    };
+
+    test('"Edit Reference..." on a reference inside nested formats, Shift+ArrowUp, typing and a drag',
+         async () => {
+             await start([ 'top $$ line é', '<b><i><u>x <@Depth|12 mm> 😀</u></i></b> z' ]);
+             const menu = await shell.ask({contextmenu : await referenceCentre()});
+             assert.ok(menu.contextmenu.some((item) => item.label === 'Edit Reference...' && item.enabled));
+             await shell.ask({menu : 'Edit Reference...', answer : '15 $<mm$>'});
+             await agree('after the edit');
+             shell.send({key : 'ArrowUp', shift : true});
+             await agree('after Shift+ArrowUp');
+             shell.send({type : 'Q'});
+             const typed = await agree('after typing');
+             const centre = await referenceCentre();
+             shell.send({drag : {from : [ centre.x + 40, centre.y ], to : [ 3, centre.y ]}});
+             assert.deepEqual(await agree('after the drag'), typed);
+             assert.equal(typed.join('\n').match(/<@Depth\|15 \$\$\$<mm\$\$\$>>/g).length, 1,
+                          JSON.stringify(typed));
+             assert.deepEqual(await finish(), typed);
+         });
+
+    // Enter at the end of a formatted last line leaves the format open on the new, empty line; the
+    // page's clean-up on the next click or navigation key closes it before the line break.
+    for (const [name, step] of [[ 'a click', 'click' ], [ 'a navigation key', 'keys' ]]) {
+        test(`what the page's clean-up on ${name} removes reaches the host`, async () => {
+            await start([ '<b><i><@A|é😀></i></b> $<', '<u>x$$</u>' ]);
+            shell.send({key : 'End', ctrl : true});
+            shell.send({key : 'Enter'});
+            await agree('after Enter');
+            if (step === 'click')
+                click(300, (await referenceCentre()).y);
+            else
+                ['ArrowUp', 'End'].forEach((key) => shell.send({key}));
+            await agree(`after ${name}`);
+            const text = await finish();
+            assert.equal(text[0], '<b><i><@A|é😀></i></b> $<');
+            assert.ok(text.slice(1).join('\n').startsWith('<u>x$$'), JSON.stringify(text));
+            assert.equal(text.length, 3);
+        });
+    }
+});

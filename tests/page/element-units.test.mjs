@@ -83,10 +83,12 @@ const click = async (x, y) => {
     await ctx.settle();
 };
 
-// The page's own translation, which must also be what it reported last.
+// The page's own translation, which must also be what it reported last with an event whose text
+// the host takes as the block's.
 const pageLines = () => ctx.page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false));
+const TEXT_EVENTS = [ 'OnKeystroke', 'OnInsertElementAtCursorPosition', 'OnInsertElementAroundText' ];
 const assertReported = async (lines) => {
-    const reports = (await ctx.events()).filter((e) => e.eventData && Array.isArray(e.eventData.MbdJsonText));
+    const reports = (await ctx.events()).filter((e) => TEXT_EVENTS.includes(e.eventType));
     assert.ok(reports.length > 0, 'the edit was reported');
     assert.deepEqual(reports[reports.length - 1].eventData.MbdJsonText, lines);
 };
@@ -330,5 +332,30 @@ describe('the selection after a fraction is applied', () => {
                   await assertReported(replaced);
               });
         }
+    }
+});
+
+describe('what the page removes on its own reaches the host', () => {
+    // Enter at the end of an underlined last line leaves the underline open on the new, empty line;
+    // the page's clean-up on the next click or navigation key removes that piece.
+    const LINES = [ '<b><i><@A|é😀></i></b> $<', '<u>x$$</u>' ];
+    const ways = {
+        'a click' : async () => {
+            const box = await unitBox(0);
+            await click(box.right + 30, (box.top + box.bottom) / 2);
+        },
+        'ArrowUp and End' : () => ctx.press('ArrowUp', 'End'),
+    };
+    for (const [name, act] of Object.entries(ways)) {
+        t(`after Enter at the end of a formatted last line, ${name}`, async () => {
+            await setBody(ctx.page, bodyOf(LINES));
+            await ctx.page.evaluate(() => document.body.focus());
+            await ctx.settle();
+            await ctx.press('Control+End', 'Enter');
+            await act();
+            const lines = await pageLines();
+            assert.equal(lines[0], LINES[0]);
+            await assertReported(lines);
+        });
     }
 });

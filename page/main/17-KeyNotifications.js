@@ -52,8 +52,11 @@ function CleanUpBodyAndReport() {
     var candidates = [];
     for (var i = 0; i < body.childNodes.length; i++)
         nm.CollectEmptyNode(body.childNodes[i], candidates);
-    if (candidates.length === 0)
-        return 0;
+    // Empty texts alone (the caret handling leaves them beside elements) hold nothing of the text.
+    var textual =
+        candidates.some(function(node) { return node.nodeType !== Node.TEXT_NODE || node.length > 0; });
+    if (!textual)
+        return nm.CleanUpNode(body);
     var translator = WYSIWYG.Translator;
     var before = JSON.stringify(translator.GetMBDText(body, null, 0, false));
     var removed = nm.CleanUpNode(body);

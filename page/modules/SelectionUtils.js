@@ -207,7 +207,9 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         var isRtl = getComputedStyle(element).direction === 'rtl';
         var box = element.getBoundingClientRect();
         var pointer = WYSIWYG.HtmlElements.NonEditableElement.pointerDown;
-        if (pointer) {
+        // A press on the element's line, not one on another line before the caret moved by script.
+        var height = box.bottom - box.top;
+        if (pointer && pointer.y >= box.top - height && pointer.y <= box.bottom + height) {
             var pointerAtRight = pointer.x >= (box.left + box.right) / 2;
             return isRtl ? !pointerAtRight : pointerAtRight;
         }

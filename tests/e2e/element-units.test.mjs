@@ -1,6 +1,8 @@
 // A fraction, tolerance, symbol or reference is one unit, through the host shell with the reference
 // host: real clicks beside a unit's box, ArrowUp and PageUp onto its line put the caret before or
-// after it, typed text goes beside it, and the block's text keeps the unit's markup.
+// after it, typed text goes beside it, and the block's text keeps the unit's markup. A fraction
+// made by ApplyFraction is what stays selected, and the block's text is the page's after "Edit
+// Reference...", vertical moves, typing, drags and the page's own clean-up.
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 

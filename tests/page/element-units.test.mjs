@@ -1,8 +1,10 @@
 // A fraction, tolerance, symbol or reference is one unit: wherever real input puts the caret next to
 // one (a click beside its box, a click at the line's end, ArrowUp and ArrowDown onto its line,
 // PageUp, Shift+ArrowUp), the caret stands before or after the unit, typed text goes beside it, and
-// the unit never turns into the text of its parts. The bodies are the reference host's HTML for
-// markup lines (its generator's command line tool), the points come from the elements' own boxes.
+// the unit never turns into the text of its parts. A fraction the page puts in place of a selected
+// "1/2" is what the browser shows selected, and what the page's own clean-up removes is reported.
+// The bodies are the reference host's HTML for markup lines (its generator's command line tool), the
+// points come from the elements' own boxes.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';

@@ -3,7 +3,7 @@
 // A click: give an empty body a line to put the caret in, clean up, and report the click.
 function NotifyOnClick() {
     CreateAutoFocusElementOnEmptyBody();
-    WYSIWYG.NodeManagement.CleanUpNode(document.body);
+    CleanUpBodyAndReport();
     var selection = window.getSelection();
     WYSIWYG.SelectionUtils.NotifyRangeSelectionTypeOnMouseClick(selection ? selection.type : "None");
     WYSIWYG.WYSIWYGConsole.Print("OnClick");

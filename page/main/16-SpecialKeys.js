@@ -263,7 +263,7 @@ function ProcessKeyDown(keys) {
         return !IsCutCopyPasteKey(keys);
     }
     if (IsNavigationKey(keyCode)) {
-        WYSIWYG.NodeManagement.CleanUpNode(document.body);
+        CleanUpBodyAndReport();
         SkipPlaceholdersBesideCaret(keys);
         return false;
     }

@@ -43,6 +43,28 @@ function NotifyDataChanged() {
     }
 }
 
+// The page's own clean-up of the body between edits (on a click, before a navigation key): when it
+// removed something the text held (an empty format's markup, say), the host is told, as it is after
+// an edit; otherwise the block would keep a text the page no longer has and commit it.
+function CleanUpBodyAndReport() {
+    var nm = WYSIWYG.NodeManagement;
+    var body = document.body;
+    var candidates = [];
+    for (var i = 0; i < body.childNodes.length; i++)
+        nm.CollectEmptyNode(body.childNodes[i], candidates);
+    // Empty texts alone (the caret handling leaves them beside elements) hold nothing of the text.
+    var textual =
+        candidates.some(function(node) { return node.nodeType !== Node.TEXT_NODE || node.length > 0; });
+    if (!textual)
+        return nm.CleanUpNode(body);
+    var translator = WYSIWYG.Translator;
+    var before = JSON.stringify(translator.GetMBDText(body, null, 0, false));
+    var removed = nm.CleanUpNode(body);
+    if (removed > 0 && JSON.stringify(translator.GetMBDText(body, null, 0, false)) !== before)
+        NotifyDataChangedAlways();
+    return removed;
+}
+
 // The body's innerHTML. Serialising a long body costs more than anything else a key does, and most
 // keys ask for it twice or three times (the check for a change, the report, the check after the key
 // is released): while nothing below the body changed since the last serialisation, that text is

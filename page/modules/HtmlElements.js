@@ -32,7 +32,10 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         document.addEventListener('keydown', function(event) { NonEditableElement.NoteKeyDown(event.key); });
         document.addEventListener('keyup', function() { NonEditableElement.NoteKeyUp(); });
         // A click is not the continuation of a key released earlier.
-        document.addEventListener('mousedown', function() { NonEditableElement.ForgetReleasedKey(); });
+        document.addEventListener('mousedown', function(event) {
+            NonEditableElement.ForgetReleasedKey();
+            NonEditableElement.NotePointerDown(event);
+        });
     },
 
     MutationObserverCb : function(
@@ -128,6 +131,21 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         var texts = WYSIWYG.HtmlElements.TextsOf(element);
         var isFirst = texts[0] === text;
         var isLast = texts[texts.length - 1] === text;
+        if (WYSIWYG.NodeManagement.IsSvg(text)) {
+            // Typed into the drawing's own text (a fraction's numerator or denominator): the typed
+            // characters go beside the element, on the side nearer the caret; the drawing is kept.
+            var common = 0;
+            while (common < oldText.length && oldText.charAt(common) === newText.charAt(common))
+                common++;
+            var insertedLength = newText.length - oldText.length;
+            var start = Math.min(common, Math.max(0, focusOffset - insertedLength));
+            var inserted = newText.substring(start, start + insertedLength);
+            if (su.IsCaretNearElementEnd(element, text, start))
+                su.SetCaretAfterNode(element, inserted);
+            else
+                su.SetCaretBeforeNode(element, inserted);
+            return false;
+        }
         if (WYSIWYG.NodeManagement.GetInvisibleTextCharacterFromString(newText) !== null) {
             // SVG-based form: the text is one of the placeholders on either side of the drawing.
             var typed = tr.ReplaceInvisibleCharFromString(newText);
@@ -168,6 +186,9 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         // the caret across an element.
         static #selectionSeenSinceKeyDown = false;
         static #releasedKeyUnseen = false;
+        // Where the last mouse press was (client coordinates), until a key is pressed: the caret it
+        // placed next to an element stands on the side of the element the press was on.
+        static #pointerDown = null;
 
         // Per element, reset each time it is attached.
         #caretIn = false;
@@ -190,7 +211,16 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             NonEditableElement.keyDownKey = key;
             NonEditableElement.#selectionSeenSinceKeyDown = false;
             NonEditableElement.#releasedKeyUnseen = false;
+            NonEditableElement.#pointerDown = null;
         }
+
+        static NotePointerDown(event) {
+            NonEditableElement.#pointerDown =
+                event.button === 0 ? {x : event.clientX, y : event.clientY} : null;
+        }
+
+        // The point of the mouse press that placed the caret, or null when a key came since.
+        static get pointerDown() { return NonEditableElement.#pointerDown; }
 
         static NoteKeyUp() {
             NonEditableElement.inKeyDown = false;
@@ -233,9 +263,10 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                 return;
             var focus = selection.focusNode;
             var element = null;
+            // The browser may also put the caret between the element's own children or into its
+            // drawing, at an element's position.
             if (focus && focus.parentNode)
-                element = WYSIWYG.NodeManagement.TraverseParent(focus.parentNode, 'NON-EDITABLE') ||
-                          focus.parentNode;
+                element = WYSIWYG.NodeManagement.TraverseParent(focus, 'NON-EDITABLE') || focus.parentNode;
             var last = NonEditableElement.lastCaretIn;
             if (last && last !== element && last instanceof NonEditableElement && last.caretInstatus)
                 NonEditableElement.Dispatch(last, CaretOutEvent);
@@ -365,21 +396,16 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             var offset = selection.focusOffset;
             var before = [ selection.anchorNode, selection.anchorOffset, focus, offset ];
             var key = NonEditableElement.HeldKey();
-            if (key !== '' && focus && focus.nodeType === Node.TEXT_NODE) {
-                var drawn = WYSIWYG.NodeManagement.GetInvisibleTextCharacter(focus) !== null;
-                if (key === 'ArrowLeft') {
-                    // A caret that just came in from the right rests at the element's end.
-                    if (drawn && !(focus === this.lastChild && offset === focus.length))
-                        su.MoveSelectionToStart(this.firstChild);
-                    else if (!drawn && offset < focus.length)
-                        su.MoveSelectionToStart(focus);
-                } else if (key === 'ArrowRight') {
-                    // A caret that just came in from the left rests at the element's start.
-                    if (drawn && !(focus === this.firstChild && offset === 0))
-                        su.MoveSelectionToEnd(this.lastChild);
-                    else if (!drawn && offset > 0)
-                        su.MoveSelectionToEnd(focus);
-                }
+            if (key !== '' && focus) {
+                // The edges where a caret coming in from the text beside the element rests.
+                var start = su.ElementEdgeText(this, false);
+                var end = su.ElementEdgeText(this, true);
+                var atStart = focus === start && offset === 0;
+                var atEnd = !!end && focus === end && offset === end.length;
+                if (key === 'ArrowLeft' && !atEnd)
+                    su.MoveSelectionToStart(this);
+                else if (key === 'ArrowRight' && !atStart)
+                    su.MoveSelectionToEnd(this);
             }
             var point = this.#mouseDownPoint;
             if (this.#mouseDown && point &&

@@ -166,28 +166,108 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             WYSIWYG.SelectionUtils.SetCaretAtLast(node);
     },
 
+    // A range reaching into a non-editable element is extended over the whole element in its
+    // direction; a caret inside one goes to the element's nearer edge.
     MoveSelectionToBoundary : function(node) {
         var su = WYSIWYG.SelectionUtils;
         var selection = document.getSelection();
         if (selection.type === 'Range')
-            su.ExtendRangeToEndsAlongSelDirection(node);
-        else if (su.IsTextNode(node) && selection.focusNode === node)
+            su.ExtendRangeToEndsAlongSelDirection(su.NonEditableAround(node) || node);
+        else if (node && selection.focusNode === node)
             su.MoveCaretOutOfFocusNode();
     },
 
-    // Moves a caret inside a non-editable element's text to the nearer edge of that text node; the
-    // element's own caret handling treats a caret at its edge as outside.
+    // The text where a caret at the element's start (atEnd false) or end rests: its first or last
+    // leaf when that is a text outside its drawing (an SVG-based element's placeholder); null when
+    // the element starts or ends with something else.
+    ElementEdgeText : function(element, atEnd) {
+        var leaf = atEnd ? element.lastChild : element.firstChild;
+        while (leaf && leaf.nodeType === Node.ELEMENT_NODE && leaf.nodeName !== 'svg')
+            leaf = atEnd ? leaf.lastChild : leaf.firstChild;
+        return WYSIWYG.SelectionUtils.IsTextNode(leaf) ? leaf : null;
+    },
+
+    // Whether the caret at (node, offset) inside the element is at its end or nearer its end than
+    // its start. A caret a mouse press put there (no key since) stands on the side of the element's
+    // middle the press was on: the browser may put the caret for a click beyond the end of a line
+    // that ends with a drawing before the drawing. Otherwise a placeholder of an SVG-based element
+    // is the element's edge on its side, and in the element's own text the characters before the
+    // caret decide (from half of them on, the end). Inside the drawing, whose texts are laid out in
+    // two dimensions (a fraction's numerator over its denominator), and between the element's
+    // children, the caret's place on the screen decides: the drawing's texts are no place for a caret.
+    IsCaretNearElementEnd : function(element, node, offset) {
+        var su = WYSIWYG.SelectionUtils;
+        var nm = WYSIWYG.NodeManagement;
+        var start = su.ElementEdgeText(element, false);
+        var end = su.ElementEdgeText(element, true);
+        if (node === end && offset === end.length)
+            return true;
+        if (node === start && offset === 0)
+            return false;
+        var isRtl = getComputedStyle(element).direction === 'rtl';
+        var box = element.getBoundingClientRect();
+        var pointer = WYSIWYG.HtmlElements.NonEditableElement.pointerDown;
+        // A press on the element's line, not one on another line before the caret moved by script.
+        var height = box.bottom - box.top;
+        if (pointer && pointer.y >= box.top - height && pointer.y <= box.bottom + height) {
+            var pointerAtRight = pointer.x >= (box.left + box.right) / 2;
+            return isRtl ? !pointerAtRight : pointerAtRight;
+        }
+        if (su.IsSvgBoundaryText(node) && node.parentNode === element &&
+            element.firstChild !== element.lastChild)
+            return node !== element.firstChild;
+        if (su.IsTextNode(node) && !nm.IsSvg(node)) {
+            var before = 0;
+            var total = 0;
+            var texts = WYSIWYG.HtmlElements.TextsOf(element);
+            for (var i = 0; i < texts.length; i++) {
+                if (nm.IsSvg(texts[i]))
+                    continue;
+                if (texts[i] === node)
+                    before = total + offset;
+                total += texts[i].length;
+            }
+            return before >= total / 2;
+        }
+        var caret = document.createRange();
+        caret.setStart(node, su.ClampOffset(node, offset));
+        var rects = caret.getClientRects();
+        var rect = rects.length > 0 ? rects[0] : caret.getBoundingClientRect();
+        if (rect && (rect.height > 0 || rect.width > 0 || rect.left !== 0)) {
+            var atRight = rect.left >= (box.left + box.right) / 2;
+            return isRtl ? !atRight : atRight;
+        }
+        // No place on the screen: the caret's place among the element's children.
+        if (node === element)
+            return offset >= element.childNodes.length / 2;
+        return true;
+    },
+
+    // Moves a caret inside a non-editable element to the element's nearer edge: the start of its
+    // first text or the end of its last (the element's own caret handling treats a caret there as
+    // outside). Where the element has no text on that edge, the caret goes into a new empty text
+    // beside it.
     MoveCaretOutOfFocusNode : function() {
         var su = WYSIWYG.SelectionUtils;
         var selection = document.getSelection();
         var focus = selection.focusNode;
-        if (selection.type === 'Range' || !su.IsTextNode(focus))
+        if (selection.type === 'Range' || !focus)
             return;
-        if (su.IsSvgBoundaryText(focus)) {
-            su.SetCaretAtOffsetOnTextNode(focus, focus === focus.parentNode.firstChild ? 0 : focus.length);
+        var element = su.NonEditableAround(focus);
+        if (!element)
+            return;
+        var atEnd = su.IsCaretNearElementEnd(element, focus, selection.focusOffset);
+        var edge = su.ElementEdgeText(element, atEnd);
+        if (!edge) {
+            if (atEnd)
+                su.SetCaretAfterNode(element, '');
+            else
+                su.SetCaretBeforeNode(element, '');
             return;
         }
-        su.SetCaretAtOffsetOnTextNode(focus, selection.focusOffset >= focus.length / 2 ? focus.length : 0);
+        var at = atEnd ? edge.length : 0;
+        if (focus !== edge || selection.focusOffset !== at)
+            su.SetCaretAtOffsetOnTextNode(edge, at);
     },
 
     // Selects the whole node, unless it is already wholly selected and forceSelect is false.
@@ -336,12 +416,19 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
     },
 
     // A caret at the very start or end of a non-editable element's text moves into a new empty text
-    // node just outside the element; a caret strictly inside is left alone.
+    // node just outside the element; a caret strictly inside is left alone. A caret in the element's
+    // drawing or between its children is no place in its text: it moves out on its nearer side.
     RemapCaretSelection : function(anchorNode, anchorOffset, focusNode, focusOffset) {
         var su = WYSIWYG.SelectionUtils;
+        var element = anchorNode ? su.NonEditableAround(anchorNode) : null;
+        if (element && (!su.IsTextNode(anchorNode) || WYSIWYG.NodeManagement.IsSvg(anchorNode))) {
+            var after = su.IsCaretNearElementEnd(element, anchorNode, anchorOffset);
+            document.getSelection().removeAllRanges();
+            su.SetCaretAtOffsetOnTextNode(su.InsertEmptyTextNode(element, after), 0);
+            return true;
+        }
         if (!su.IsRemapAbleNode(anchorNode))
             return true;
-        var element = su.NonEditableAround(anchorNode);
         var made = null;
         if (anchorOffset === 0 && focusOffset === 0)
             made = su.InsertEmptyTextNode(element, false);
@@ -366,6 +453,10 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         }
         var before = su.DescribeEnds(start, end);
         var body = document.body;
+        // Both ends in the body around an element become its texts' ends. For a drawn element (a
+        // fraction selected whole) that is a change to make: the browser shows and extends a range
+        // of the body's offsets around one as the text before it.
+        var aroundElement = false;
         if (start.node === body && end.node === body) {
             var child = body.childNodes[start.offset];
             var element = child ? su.NonEditableAround(child) : null;
@@ -376,6 +467,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
                     return false;
                 start = {node : first, offset : 0};
                 end = {node : last, offset : last.length};
+                aroundElement = su.IsSvgBoundaryText(first) || su.IsSvgBoundaryText(last);
             }
         }
         var startRemappable = su.IsRemapAbleNode(start.node);
@@ -384,7 +476,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         // A text node made before the element for the start end would shift an element-relative end.
         if (startRemappable)
             su.RemapToTextNode(end, false);
-        var startChanged = su.RemapNodeForRangeSelection(start, maintainOffset, true);
+        var startChanged = su.RemapNodeForRangeSelection(start, maintainOffset, true) || aroundElement;
         var endChanged = su.RemapNodeForRangeSelection(end, maintainOffset, false);
         if (startChanged || endChanged) {
             su.SelectRange(start.node, start.offset, end.node, end.offset);

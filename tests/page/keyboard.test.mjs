@@ -423,7 +423,11 @@ describe('navigation keys', () => {
           await ctx.press('ArrowLeft');
           assert.equal(await ctx.marked(), 'ab|cd<br>');
           assert.deepEqual(keysOf(await ctx.keyLog()), [ [ 'ArrowLeft', false ] ]);
-          const types = (await ctx.events()).map((e) => e.eventType);
-          assert.deepEqual(types, [ 'OnKeyNavigation' ]);
+          const events = await ctx.events();
+          // A clean-up that changed the text (the empty bold's markup) is reported as an edit first.
+          assert.deepEqual(events.map((e) => e.eventType).filter((type) => type !== 'OnKeystroke'),
+                           [ 'OnKeyNavigation' ]);
+          for (const e of events.filter((e) => e.eventType === 'OnKeystroke'))
+              assert.deepEqual(e.eventData.MbdJsonText, [ 'abcd' ]);
       });
 });

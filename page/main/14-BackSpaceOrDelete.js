@@ -125,6 +125,10 @@ function DeleteBesidePendingFormat(placeholder, pending, direction) {
     if (start && start.nodeType === Node.TEXT_NODE && start.length > 0 && !nm.IsNonEditableText(start) &&
         nm.GetInvisibleTextCharacter(start) === null && !IsEndLineTextNode(start)) {
         DeleteCharacterOfTextNode(start, direction === "NEXT" ? 0 : start.length, direction);
+    } else if (start && start.nodeName === "BR") {
+        // The line break beside the format joins the lines; the body's final one stays.
+        if (!(direction === "NEXT" && start === document.body.lastChild))
+            start.parentNode.removeChild(start);
     } else if (start && start.nodeName !== "BODY") {
         var nodes = [];
         CollectNodesToDeleteForBackSpaceOrDelete(start, direction, nodes);

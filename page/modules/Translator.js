@@ -78,6 +78,10 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             !candidate.hasAttribute('data-continued') ||
             candidate.getAttribute('data-text') !== elem.getAttribute('data-text'))
             return null;
+        // A piece that holds no text is no part of the format (FormatHoldsText): the text reads the
+        // same whether the clean-up has removed it yet or not.
+        if (!tr.HoldsText(elem) || !tr.HoldsText(candidate))
+            return null;
         // Only line breaks may lie between the two pieces.
         return elem.nextSibling === null || tr.OnlyBreaksBetween(elem, candidate) ? candidate : null;
     },
@@ -101,21 +105,9 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         return false;
     },
 
-    // Whether a format element holds text, its pieces on other lines (ContinuesInto) counting with it.
-    FormatHoldsText : function(elem) {
-        var tr = WYSIWYG.Translator;
-        if (tr.HoldsText(elem))
-            return true;
-        for (var before = tr.ContinuedFrom(elem); before; before = tr.ContinuedFrom(before)) {
-            if (tr.HoldsText(before))
-                return true;
-        }
-        for (var after = tr.ContinuesInto(elem); after; after = tr.ContinuesInto(after)) {
-            if (tr.HoldsText(after))
-                return true;
-        }
-        return false;
-    },
+    // Whether a format element holds text. Each piece of a format split at line breaks holds text
+    // (ContinuesInto joins only such pieces); one that holds none is a format of its own.
+    FormatHoldsText : function(elem) { return WYSIWYG.Translator.HoldsText(elem); },
 
     // Whether the subtree holds a format element that holds no text, which the translation leaves
     // out.

@@ -65,8 +65,11 @@ async function typeCharacter(ch) {
 }
 
 const translation = () => page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false));
-const messagesWithText = (events) =>
-    events.filter((e) => e.eventData && Array.isArray(e.eventData.MbdJsonText));
+// The messages whose text the block takes as its own.
+const changeEvents =
+    new Set([ 'OnKeystroke', 'OnInsertElementAroundText', 'OnInsertElementAtCursorPosition' ]);
+const messagesWithText = (events) => events.filter((e) => changeEvents.has(e.eventType) && e.eventData &&
+                                                          Array.isArray(e.eventData.MbdJsonText));
 
 // Runs the steps on a fresh editor body and answers the page's lines at the end. Steps:
 // {set: lines} the host's body for the lines, then the focus (the caret at the end, as the page puts it);
@@ -147,6 +150,16 @@ describe('a format applied at the caret survives Backspace and the keys after it
                 {key : 'Backspace'}, {type : 'z'}
             ],
             lines : [ 'a<s>z</s> $$def' ],
+        },
+        {
+            name : 'Backspace over the only character of an underline\'s second line, then typing again',
+            steps : [ {set : [ '<u>a$$', '😀</u>' ]}, {key : 'End'}, {key : 'Backspace'}, {type : 'c'} ],
+            lines : [ '<u>a$$', 'c</u>' ],
+        },
+        {
+            name : 'Backspace over the only character of an underline\'s second line, then ArrowUp',
+            steps : [ {set : [ '<u>a$$', '😀</u>' ]}, {key : 'End'}, {key : 'Backspace'}, {key : 'ArrowUp'} ],
+            lines : [ '<u>a$$</u>', '' ],
         },
         {
             name : 'Delete at a line\'s start over a formatted first character, then typing there',

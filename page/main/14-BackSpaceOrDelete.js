@@ -58,10 +58,8 @@ function DeleteBesidePlaceholder(node, offset, direction) {
         WYSIWYG.Translator.ReplaceInvisibleCharFromString(node.data).length === 0)
         return false;
     var caret = nm.ReplaceInvisibleCharOfTextNodeAndAdjustOffset(node, offset);
-    if (DeleteCharacterOfTextNode(node, caret, direction)) {
-        KeepPendingFormat(node);
+    if (DeleteCharacterOfTextNode(node, caret, direction))
         return true;
-    }
     WYSIWYG.SelectionUtils.SetCursor(node, caret);
     return false;
 }
@@ -174,12 +172,7 @@ function ProcessBackSpaceOrDelete(keyCode) {
     if (IsBodyOrContainer(focus)) {
         if (offset < focus.childNodes.length) {
             var child = focus.childNodes[offset];
-            // Delete acts on the first leaf after the caret; the browser, given a caret between
-            // elements, may remove a character before it.
-            var target = direction === "PREVIOUS" ? nm.FindAdjacentElement(child, "PREVIOUS")
-                                                  : nm.FindPreviousOrNextElement(child, "NEXT");
-            if (target !== child && isText(target) && nm.IsNonEditableText(target))
-                target = null;
+            var target = direction === "PREVIOUS" ? nm.FindAdjacentElement(child, "PREVIOUS") : child;
             if (isText(target))
                 su.SetCursor(target, direction === "PREVIOUS" ? target.length : 0);
         } else if (focus.nodeName !== "BODY") {

@@ -46,6 +46,18 @@ const cases = [
         expected : [ 'a<s>z</s> $$def' ],
     },
     {
+        name : 'Backspace over the only character of a bold line keeps the line and the bold',
+        lines : [ 'a', '<b>𝐀</b>' ],
+        steps : [ key('End'), key('Backspace'), {type : 'y'} ],
+        expected : [ 'a', '<b>y</b>' ],
+    },
+    {
+        name : 'Backspace over the only character of an underline\'s second line, then ArrowUp',
+        lines : [ '<u>a$$', '😀</u>' ],
+        steps : [ key('End'), key('Backspace'), key('ArrowUp') ],
+        expected : [ '<u>a$$</u>', '' ],
+    },
+    {
         name : 'Delete at a line\'s start over a formatted first character, then typing there',
         lines : [ 'x', '<b>9</b>abc <i>d</i>' ],
         steps : [ key('Home'), key('Delete'), {type : 'z<'} ],

@@ -152,6 +152,11 @@ describe('a format applied at the caret survives Backspace and the keys after it
             lines : [ 'a<s>z</s> $$def' ],
         },
         {
+            name : 'Backspace over the only character of a bold line keeps the line and the bold',
+            steps : [ {set : [ 'a', '<b>𝐀</b>' ]}, {key : 'End'}, {key : 'Backspace'}, {type : 'y'} ],
+            lines : [ 'a', '<b>y</b>' ],
+        },
+        {
             name : 'Backspace over the only character of an underline\'s second line, then typing again',
             steps : [ {set : [ '<u>a$$', '😀</u>' ]}, {key : 'End'}, {key : 'Backspace'}, {type : 'c'} ],
             lines : [ '<u>a$$', 'c</u>' ],

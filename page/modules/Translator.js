@@ -42,7 +42,7 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         }
         // A format is part of the text only once it holds text: a format applied at the caret is
         // pending until then, and its codes are not written (its line breaks are).
-        var holdsText = !text || tr.FormatHoldsText(elem);
+        var holdsText = !text || tr.HoldsText(elem);
         if (text && holdsText && !tr.ContinuedFrom(elem))
             tr.AddPiece(textVal, text, tr.LONE_SURROGATE.test(text));
         for (var child = elem.firstChild; child; child = child.nextSibling) {
@@ -78,8 +78,8 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             !candidate.hasAttribute('data-continued') ||
             candidate.getAttribute('data-text') !== elem.getAttribute('data-text'))
             return null;
-        // A piece that holds no text is no part of the format (FormatHoldsText): the text reads the
-        // same whether the clean-up has removed it yet or not.
+        // Only pieces that hold text make one format: a piece that holds none is a format of its own,
+        // left out of the text, which reads the same whether the clean-up has removed it yet or not.
         if (!tr.HoldsText(elem) || !tr.HoldsText(candidate))
             return null;
         // Only line breaks may lie between the two pieces.
@@ -89,7 +89,6 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
     // Whether the subtree holds text: a character other than the placeholder, or a non-editable
     // element (a symbol, fraction or reference). Line breaks are no text.
     HoldsText : function(node) {
-        var nm = WYSIWYG.NodeManagement;
         for (var child = node.firstChild; child; child = child.nextSibling) {
             if (child.nodeType === Node.TEXT_NODE) {
                 for (var i = 0; i < child.length; i++) {
@@ -105,19 +104,16 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
         return false;
     },
 
-    // Whether a format element holds text. Each piece of a format split at line breaks holds text
-    // (ContinuesInto joins only such pieces); one that holds none is a format of its own.
-    FormatHoldsText : function(elem) { return WYSIWYG.Translator.HoldsText(elem); },
-
     // Whether the subtree holds a format element that holds no text, which the translation leaves
     // out.
     HoldsEmptyFormat : function(node) {
         var tr = WYSIWYG.Translator;
         if (!node || !node.querySelectorAll)
             return false;
-        return Array.prototype.some.call(node.querySelectorAll('[data-text]'), function(elem) {
-            return !WYSIWYG.NodeManagement.IsNonEditableText(elem) && !tr.FormatHoldsText(elem);
-        });
+        return Array.prototype.some.call(
+            node.querySelectorAll('[data-text]'),
+            function(
+                elem) { return !WYSIWYG.NodeManagement.IsNonEditableText(elem) && !tr.HoldsText(elem); });
     },
 
     OnlyBreaksBetween : function(first, second) {

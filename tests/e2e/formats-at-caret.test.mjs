@@ -104,6 +104,15 @@ const cases = [
         expected : [ 'a<i>x</i>b' ],
     },
     {
+        name : 'a pending format carries the text and the symbol inserted next at its caret',
+        lines : [ 'ab' ],
+        steps : [
+            key('Home'), format('<i></i>'), {call : 'InsertAtCursorPosition', lines : [ '$$<#deg>' ]},
+            {type : 'x'}
+        ],
+        expected : [ '<i>$$<#deg>x</i>ab' ],
+    },
+    {
         name : 'the issue\'s steps: a format applied at the end, ArrowLeft, focus loss',
         lines : [ 'abc' ],
         steps : [ key('End'), format('<u></u>'), key('ArrowLeft') ],

@@ -58,6 +58,12 @@ const cases = [
         expected : [ '<u>a$$</u>', '' ],
     },
     {
+        name : 'Delete at the end of a plain text over the one character of the format after it, then typing',
+        lines : [ 'é$$<i>9</i>cd' ],
+        steps : [ key('Home'), key('ArrowRight'), key('ArrowRight'), key('Delete'), {type : '<'} ],
+        expected : [ 'é$$$<cd' ],
+    },
+    {
         name : 'Delete at a line\'s start over a formatted first character, then typing there',
         lines : [ 'x', '<b>9</b>abc <i>d</i>' ],
         steps : [ key('Home'), key('Delete'), {type : 'z<'} ],

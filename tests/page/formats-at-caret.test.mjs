@@ -167,6 +167,15 @@ describe('a format applied at the caret survives Backspace and the keys after it
             lines : [ '<u>a$$</u>', '' ],
         },
         {
+            name :
+                'Delete at the end of a plain text over the one character of the format after it, then typing',
+            steps : [
+                {set : [ 'é$$<i>9</i>cd' ]}, {key : 'Home'}, {key : 'ArrowRight'}, {key : 'ArrowRight'},
+                {key : 'Delete'}, {type : '<'}
+            ],
+            lines : [ 'é$$$<cd' ],
+        },
+        {
             name : 'Delete at a line\'s start over a formatted first character, then typing there',
             steps :
                 [ {set : [ 'x', '<b>9</b>abc <i>d</i>' ]}, {key : 'Home'}, {key : 'Delete'}, {type : 'z<'} ],

@@ -351,6 +351,30 @@ private:
         return v;
     }
 
+    // Whether an element holds text as the page's translator sees it: a character other than the
+    // placeholder, or a non-editable element. A format that holds none is no part of the text.
+    static bool HoldsText(const GumboNode& node)
+    {
+        if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE)
+        {
+            const std::string_view text(node.v.text.text);
+            for (std::size_t at = 0; at < text.size(); at += 3)
+                if (text.substr(at, 3) != "\u200B")
+                    return true;
+            return false;
+        }
+        if (node.type != GUMBO_NODE_ELEMENT)
+            return false;
+        const GumboElement& e = node.v.element;
+        const std::string name = ElementName(e);
+        if (name == "non-editable")
+            return true;
+        for (unsigned i = 0; i < e.children.length; ++i)
+            if (HoldsText(*static_cast<const GumboNode*>(e.children.data[i])))
+                return true;
+        return false;
+    }
+
     void Node(const GumboNode& node, bool inNonEditable, bool inSvg, bool inSvgText)
     {
         switch (node.type)
@@ -481,11 +505,12 @@ private:
             return;
         }
         const bool nonEditable = name == "non-editable";
-        if (!inNonEditable && !inSvg)
+        const bool codes = !inNonEditable && !inSvg && (nonEditable || HoldsText(node));
+        if (codes)
             if (const char* text = Attribute(e, "data-text"); text && *text)
                 line += PageAttribute(text);
         Children(node, inNonEditable || nonEditable, inSvg || name == "svg", inSvgText || name == "text");
-        if (!inNonEditable && !nonEditable && !inSvg)
+        if (codes && !nonEditable)
             if (const char* closure = Attribute(e, "data-closure"); closure && *closure)
                 line += PageAttribute(closure);
     }

@@ -90,18 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "an error names a line of the text");
     }
 
+    // The page reads a text without its formats that hold no text (docs/markup.md).
+    const std::vector<std::string> readBack = WithoutEmptyFormats(lines);
     const auto body = ReadHostHtml(BodyHtml(lines), "the body", exact);
     if (exact)
-        Require(body.lines == lines, "the body reads as the text", Compared(lines, body.lines));
+        Require(body.lines == readBack, "the body reads as the text", Compared(readBack, body.lines));
 
     const std::string fragment = FragmentHtml(lines);
-    Require(fragment.empty() == !parsed.ok() || (parsed.ok() && lines == std::vector<std::string>{""}),
+    // Nothing to insert for a text that holds nothing, not even a line break.
+    Require(fragment.empty() == !parsed.ok() || (parsed.ok() && WithoutEmptyFormats(parsed.nodes).empty()),
             "a fragment exactly for a text that parses");
     if (!fragment.empty())
     {
         const auto reading = ReadHostHtml(fragment + "<br>", "the fragment", exact);
         if (exact)
-            Require(reading.lines == lines, "the fragment reads as the text", Compared(lines, reading.lines));
+            Require(reading.lines == readBack, "the fragment reads as the text",
+                    Compared(readBack, reading.lines));
     }
 
     const std::string specification = FormatSpecification(lines);

@@ -64,6 +64,82 @@ function DeleteBesidePlaceholder(node, offset, direction) {
     return false;
 }
 
+// A text inside a span that a key emptied at the caret keeps its format pending: it holds the
+// placeholder, with the caret after it, so that the next typed character is formatted as the deleted
+// one was. The browser, left to remove the last character of a format, removes the emptied span and
+// remembers its format for the next typed character, and its own insertion of that character then
+// loses text (Qt WebEngine 6.4 replaces the line with what lies before the caret).
+function KeepPendingFormat(node) {
+    var nm = WYSIWYG.NodeManagement;
+    if (!node || node.nodeType !== Node.TEXT_NODE || node.length !== 0 ||
+        !nm.IsContainerNode(node.parentNode) || nm.IsNonEditableText(node))
+        return false;
+    node.data = nm.INVISIBLE_CHAR;
+    WYSIWYG.SelectionUtils.SetCursor(node, node.length);
+    return true;
+}
+
+// Removes the character beside the caret when it is the last one of an editable text inside a span,
+// which the browser must not do (see KeepPendingFormat). When the caret was in the text, the format
+// stays pending there; when the key reached into the neighbouring text (returnTo is where the caret
+// was), that text is left empty for the clean-up and the caret goes back. Returns whether it did so.
+function DeleteLastCharacterOfFormattedText(node, offset, direction, returnTo) {
+    var nm = WYSIWYG.NodeManagement;
+    if (!node || node.nodeType !== Node.TEXT_NODE || nm.IsNonEditableText(node) ||
+        !nm.IsContainerNode(node.parentNode) || nm.GetInvisibleTextCharacter(node) !== null)
+        return false;
+    var character = GetCharacterBesideOffset(node.data, offset, direction);
+    if (character === null || character.end - character.start !== node.length)
+        return false;
+    node.data = "";
+    if (returnTo && returnTo.node.isConnected && returnTo.node !== node &&
+        !nm.IsNonEditableText(returnTo.node))
+        WYSIWYG.SelectionUtils.SetCursor(returnTo.node, returnTo.offset);
+    else
+        KeepPendingFormat(node);
+    return true;
+}
+
+// The chain of containers that holds nothing but the caret's placeholder: a format applied at the
+// caret that holds no text yet (or the placeholder of a line inside a format). Its outermost
+// container, or null when the caret is not in such a placeholder.
+function GetPendingFormatAtCaret(node) {
+    var nm = WYSIWYG.NodeManagement;
+    if (!nm.IsSingleLengthInvisibleTextNode(node) || nm.IsNonEditableText(node))
+        return null;
+    var parent = node.parentNode;
+    if (!nm.IsContainerNode(parent) || parent.innerHTML !== nm.INVISIBLE_CHAR)
+        return null;
+    return nm.GetTopMostParentWithSimilarHTML(parent);
+}
+
+// Backspace or Delete with the caret in a pending format: the key removes what lies beyond the format
+// in its direction (the first character, element or line break, with the invisible leftovers on the
+// way), and the format stays pending at the caret, so that it still carries the text typed next.
+// Nothing beyond (the start or the end of the text): the key does nothing.
+function DeleteBesidePendingFormat(placeholder, pending, direction) {
+    var nm = WYSIWYG.NodeManagement;
+    var start = nm.FindAdjacentElement(pending, direction);
+    if (start && start.nodeType === Node.TEXT_NODE && start.length > 0 && !nm.IsNonEditableText(start) &&
+        nm.GetInvisibleTextCharacter(start) === null && !IsEndLineTextNode(start)) {
+        DeleteCharacterOfTextNode(start, direction === "NEXT" ? 0 : start.length, direction);
+    } else if (start && start.nodeName === "BR") {
+        // The line break beside the format joins the lines; the body's final one stays.
+        if (!(direction === "NEXT" && start === document.body.lastChild))
+            start.parentNode.removeChild(start);
+    } else if (start && start.nodeName !== "BODY") {
+        var nodes = [];
+        CollectNodesToDeleteForBackSpaceOrDelete(start, direction, nodes);
+        nodes.forEach(function(node) {
+            if (node.parentNode && !node.contains(placeholder))
+                node.parentNode.removeChild(node);
+        });
+    }
+    if (placeholder.isConnected)
+        WYSIWYG.SelectionUtils.SetCursor(placeholder, placeholder.length);
+    return true;
+}
+
 function IsBodyOrContainer(node) {
     return !!node && (node.nodeName === "BODY" || WYSIWYG.NodeManagement.IsContainerNode(node));
 }
@@ -120,13 +196,20 @@ function ProcessBackSpaceOrDelete(keyCode) {
     if (deletedBesidePlaceholder())
         return true;
 
+    var pending = GetPendingFormatAtCaret(focus);
+    if (pending) {
+        print("ProcessBackSpaceOrDelete kept the pending format at the caret");
+        return DeleteBesidePendingFormat(focus, pending, direction);
+    }
+
     // Brings the caret into the text the key acts on.
     var start = null;
+    var moved = false;
+    var caretBefore = {node : focus, offset : offset};
     if (isText(focus) && focus.length > 0) {
         var p = focus.parentNode;
         var g = p ? p.parentNode : null;
         var next = nm.FindAdjacentElement(focus, direction);
-        var moved = false;
         var moveTo = function(leaf) {
             su.SetCursor(leaf, direction === "NEXT" ? 0 : leaf.length);
             moved = true;
@@ -172,6 +255,11 @@ function ProcessBackSpaceOrDelete(keyCode) {
             if (deletedBesidePlaceholder())
                 return true;
         }
+    }
+    if (start === null &&
+        DeleteLastCharacterOfFormattedText(focus, offset, direction, moved ? caretBefore : null)) {
+        print("ProcessBackSpaceOrDelete deleted the last character of a formatted text");
+        return true;
     }
     if (start === null)
         start = IsBodyOrContainer(focus) ? GetLeafAtElementCaret(focus, offset, direction) : focus;

@@ -1,5 +1,6 @@
 // After the native side replaced the body's content: clean it up, keep its spaces, record it, place
-// the caret or select everything, and report a clean-up that changed the content.
+// the caret or select everything, and report a clean-up that changed the content or a format the
+// text leaves out.
 
 function PostUpdateBodyInnerHTML(selectAll) {
     var selection = window.getSelection();
@@ -7,6 +8,9 @@ function PostUpdateBodyInnerHTML(selectAll) {
         // The clean-up skips selected nodes.
         selection.removeAllRanges();
     }
+    // A format that holds no text is no part of the page's text (the clean-up removes it, or only
+    // its line breaks remain): the host's copy of the text must hear that it is gone.
+    var droppedFormat = WYSIWYG.Translator.HoldsEmptyFormat(document.body);
     var removedNodes = 0;
     // Guarded while the node-management module does not define CleanUpNode yet.
     if (WYSIWYG.NodeManagement.CleanUpNode) {
@@ -25,7 +29,7 @@ function PostUpdateBodyInnerHTML(selectAll) {
         SetCursorLast();
     }
     WYSIWYG.Fractions.ValidateAndNotifyState();
-    if (removedNodes > 0) {
+    if (removedNodes > 0 || droppedFormat) {
         // "OnKeyNavigation" alone does not update the host's copy of the text.
         NotifyDataChangedAlways();
     }

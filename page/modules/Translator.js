@@ -34,18 +34,24 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             return false;
         }
         var text = tr.TranslateNodeAttributeToMBDCompatibleString(elem, 'data-text');
-        if (text && !tr.ContinuedFrom(elem))
-            tr.AddPiece(textVal, text, tr.LONE_SURROGATE.test(text));
         // A non-editable element is exactly its data-text.
-        if (WYSIWYG.NodeManagement.IsNonEditableText(elem))
+        if (WYSIWYG.NodeManagement.IsNonEditableText(elem)) {
+            if (text)
+                tr.AddPiece(textVal, text, tr.LONE_SURROGATE.test(text));
             return false;
+        }
+        // A format is part of the text only once it holds text: a format applied at the caret is
+        // pending until then, and its codes are not written (its line breaks are).
+        var holdsText = !text || tr.HoldsText(elem);
+        if (text && holdsText && !tr.ContinuedFrom(elem))
+            tr.AddPiece(textVal, text, tr.LONE_SURROGATE.test(text));
         for (var child = elem.firstChild; child; child = child.nextSibling) {
             if (tr.ExtractTQTextFromElement(elem, child, focusNode, endIndex, terminateAtfocusNode, textVal,
                                             mbdTextLines))
                 return true;
         }
         var closure = tr.ExtractAttributeValue(elem, 'data-closure');
-        if (closure && !tr.ContinuesInto(elem))
+        if (closure && holdsText && !tr.ContinuesInto(elem))
             tr.AddPiece(textVal, closure, tr.LONE_SURROGATE.test(closure));
         return false;
     },
@@ -72,8 +78,42 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             !candidate.hasAttribute('data-continued') ||
             candidate.getAttribute('data-text') !== elem.getAttribute('data-text'))
             return null;
+        // Only pieces that hold text make one format: a piece that holds none is a format of its own,
+        // left out of the text, which reads the same whether the clean-up has removed it yet or not.
+        if (!tr.HoldsText(elem) || !tr.HoldsText(candidate))
+            return null;
         // Only line breaks may lie between the two pieces.
         return elem.nextSibling === null || tr.OnlyBreaksBetween(elem, candidate) ? candidate : null;
+    },
+
+    // Whether the subtree holds text: a character other than the placeholder, or a non-editable
+    // element (a symbol, fraction or reference). Line breaks are no text.
+    HoldsText : function(node) {
+        for (var child = node.firstChild; child; child = child.nextSibling) {
+            if (child.nodeType === Node.TEXT_NODE) {
+                for (var i = 0; i < child.length; i++) {
+                    if (child.data.charCodeAt(i) !== 0x200B)
+                        return true;
+                }
+            } else if (child.nodeType === Node.ELEMENT_NODE) {
+                if (child.nodeName === 'NON-EDITABLE' ||
+                    (child.nodeName !== 'BR' && WYSIWYG.Translator.HoldsText(child)))
+                    return true;
+            }
+        }
+        return false;
+    },
+
+    // Whether the subtree holds a format element that holds no text, which the translation leaves
+    // out.
+    HoldsEmptyFormat : function(node) {
+        var tr = WYSIWYG.Translator;
+        if (!node || !node.querySelectorAll)
+            return false;
+        return Array.prototype.some.call(
+            node.querySelectorAll('[data-text]'),
+            function(
+                elem) { return !WYSIWYG.NodeManagement.IsNonEditableText(elem) && !tr.HoldsText(elem); });
     },
 
     OnlyBreaksBetween : function(first, second) {

@@ -200,7 +200,7 @@ describe('applying and removing a format', () => {
             keys : [],
             formats : [ 'b' ],
             body : '<b>a$<b>·|</b>é</b><br>',
-            mbd : [ '<b>a$$<b></b>é</b>' ]
+            mbd : [ '<b>a$$é</b>' ]
         },
         {
             name : 'underline at a caret holding only the placeholder is unwrapped in place',
@@ -216,7 +216,7 @@ describe('applying and removing a format', () => {
             keys : [],
             formats : [ 'u' ],
             body : '<b><u>a<</u></b><b>·|</b><b><u>é</u></b><br>',
-            mbd : [ '<b><u>a$<</u></b><b></b><b><u>é</u></b>' ]
+            mbd : [ '<b><u>a$<</u></b><b><u>é</u></b>' ]
         },
         {
             name : 'underline over a range whose start is not underlined while its end is',
@@ -288,7 +288,7 @@ describe('applying and removing a format', () => {
             keys : [],
             formats : [ 'boff' ],
             body : '<i><b>a$</b></i><i>·|</i><i><b>é</b></i><br>',
-            mbd : [ '<i><b>a$$</b></i><i></i><i><b>é</b></i>' ]
+            mbd : [ '<i><b>a$$</b></i><i><b>é</b></i>' ]
         },
         {
             name : 'bold then italic over a range nest in order',

@@ -218,11 +218,11 @@ describe('Backspace and Delete', () => {
         },
         {
             name :
-                'Backspace in a placeholder-only format span removes the span and lets the browser delete the character before',
+                'Backspace in a placeholder-only format span deletes the character before and keeps the format pending',
             key : 'Backspace',
             body : `ab<span id="b" ${BOLD}>${Z}|</span><br>`,
-            after : 'a|<br>',
-            prevented : false
+            after : `a<span id="b">${Z}|</span><br>`,
+            prevented : true
         },
         {
             name : 'Backspace after the one character of a placeholder text leaves the line its placeholder',

@@ -107,8 +107,8 @@ function randomMarkup(r) {
         } else if (what === 1 && open.length > 0 && !open[open.length - 1].empty) {
             lines[lines.length - 1] += open.pop().closing;
         } else if (what === 2) {
+            // A line break is no content: a format holding only line breaks holds nothing.
             lines.push('');
-            open.forEach((f) => { f.empty = false; });
         } else if (what === 3) {
             lines[lines.length - 1] += `<#${r.pick(symbols)}>`;
             open.forEach((f) => { f.empty = false; });
@@ -125,7 +125,7 @@ function randomMarkup(r) {
             open.forEach((f) => { f.empty = false; });
         }
     }
-    // A format that holds nothing shows nothing, and the page drops it: every format gets content.
+    // A format that holds no text is no part of the text (docs/markup.md): every format gets content.
     while (open.length > 0) {
         if (open[open.length - 1].empty)
             lines[lines.length - 1] += escapeText(randomText(r, 1));

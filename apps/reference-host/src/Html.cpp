@@ -331,8 +331,8 @@ void AppendNodes(std::string& out, const std::vector<Node>& nodes)
                 out += Attribute(name, value);
             out += Attribute("style", e.style) + Attribute("data-text", OpenCode(n.format)) +
                    Attribute("data-closure", CloseCode(n.format.kind)) + ">";
-            // An empty format holds the page's placeholder, which keeps it alive and never reaches
-            // the text.
+            // An empty format holds the page's placeholder. It is no part of the text: the page
+            // removes it and reports the text without it, so that the host's copy follows.
             if (n.children.empty())
                 out += kPlaceholder;
             AppendNodes(out, n.children);
@@ -490,8 +490,9 @@ std::string BodyHtml(const std::vector<std::string>& lines)
 
 std::string FragmentHtml(const std::vector<std::string>& lines)
 {
-    const ParseResult parsed = Parse(lines);
-    return parsed.ok() ? NodesHtml(parsed.nodes) : std::string();
+    // Inserted and pasted text brings no empty format: it would be no part of the text.
+    ParseResult parsed = Parse(lines);
+    return parsed.ok() ? NodesHtml(WithoutEmptyFormats(std::move(parsed.nodes))) : std::string();
 }
 
 std::optional<Node> ParseAtom(std::string_view code)

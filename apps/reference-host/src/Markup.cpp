@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace wysiwyg_reference
 {
@@ -542,6 +543,44 @@ std::vector<std::string> Write(const std::vector<Node>& nodes)
     std::vector<std::string> lines(1);
     WriteNodes(nodes, lines);
     return lines;
+}
+
+bool HoldsText(const std::vector<Node>& nodes)
+{
+    for (const Node& n : nodes)
+    {
+        if (n.kind == Node::Kind::Format ? HoldsText(n.children) : n.kind != Node::Kind::LineBreak)
+            return true;
+    }
+    return false;
+}
+
+std::vector<Node> WithoutEmptyFormats(std::vector<Node> nodes)
+{
+    std::vector<Node> out;
+    out.reserve(nodes.size());
+    for (Node& n : nodes)
+    {
+        if (n.kind != Node::Kind::Format)
+        {
+            out.push_back(std::move(n));
+            continue;
+        }
+        n.children = WithoutEmptyFormats(std::move(n.children));
+        if (HoldsText(n.children))
+            out.push_back(std::move(n));
+        else
+            std::move(n.children.begin(), n.children.end(), std::back_inserter(out));
+    }
+    return out;
+}
+
+std::vector<std::string> WithoutEmptyFormats(const std::vector<std::string>& lines)
+{
+    ParseResult parsed = Parse(lines);
+    if (!parsed.ok())
+        return lines;
+    return Write(WithoutEmptyFormats(std::move(parsed.nodes)));
 }
 
 std::vector<std::string> PlainText(const std::vector<Node>& nodes)

@@ -270,6 +270,10 @@ TEST(HtmlGenerator, FragmentsJoinLinesWithoutATrailingBreak)
 {
     EXPECT_EQ(FragmentHtml({"<b>x</b>", "y"}), kBold + "x</span><br>y");
     EXPECT_EQ(FragmentHtml({"a</b>"}), "");
+    // An empty format is no part of the text: inserted or pasted, it brings nothing; its line breaks
+    // stay.
+    EXPECT_EQ(FragmentHtml({"x<b></b>y"}), "xy");
+    EXPECT_EQ(FragmentHtml({"<u><i>", "</i></u>"}), "<br>");
 }
 
 TEST(HtmlGenerator, FormatSpecificationsDescribeOneFormat)

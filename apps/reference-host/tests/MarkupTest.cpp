@@ -88,6 +88,34 @@ TEST(Markup, EveryFormOfTheGrammarParsesAndWritesBackUnchanged)
     }
 }
 
+TEST(Markup, FormatsHoldingNoTextAreNoPartOfTheText)
+{
+    // text, the text without its empty formats
+    const std::vector<std::tuple<const char*, Lines, Lines>> cases = {
+        {"an empty format", {"<b></b>"}, {""}},
+        {"empty formats nested, beside text with markup characters", {"a$$<u><i></i></u>$<é"}, {"a$$$<é"}},
+        {"a format holding only line breaks keeps the breaks", {"x<u>", "", "</u>😀"}, {"x", "", "😀"}},
+        {"an empty format inside a format that holds text",
+         {"<s:double>a<sup></sup></s>"},
+         {"<s:double>a</s>"}},
+        {"formats holding a symbol, a fraction or a reference stay",
+         {"<b><#deg></b><i><%small:1|x></i><o><@L|></o>"},
+         {"<b><#deg></b><i><%small:1|x></i><o><@L|></o>"}},
+        {"a format across lines holding text stays", {"<u>", "𝐀</u>"}, {"<u>", "𝐀</u>"}},
+        {"text that does not parse stays as it is", {"<b></b", "x"}, {"<b></b", "x"}},
+    };
+    for (const auto& [name, lines, expected] : cases)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(WithoutEmptyFormats(lines), expected);
+        const ParseResult parsed = Parse(lines);
+        if (parsed.ok())
+        {
+            EXPECT_EQ(HoldsText(parsed.nodes), HoldsText(Parse(expected).nodes));
+        }
+    }
+}
+
 TEST(Markup, TextThatDoesNotParseIsRejectedWithItsPlaceAndReason)
 {
     for (const auto& [name, lines, line, column, reason] : kInvalidTexts)

@@ -1,6 +1,6 @@
 // wysiwyg-markup: reads one JSON object a line, {"lines": [...]}, and answers each with one JSON
-// object: the body HTML, the insertable fragment, the format specification, whether the text is
-// valid and supported, and why not.
+// object: the body HTML, the insertable fragment, the format specification, the text as the editor
+// gives it back (without empty formats), whether the text is valid and supported, and why not.
 //
 // Usage: wysiwyg-markup < requests
 #include "wysiwyg_reference/ReferenceHost.hxx"
@@ -21,6 +21,7 @@ int main()
             answer["body"] = wysiwyg_reference::BodyHtml(lines);
             answer["fragment"] = wysiwyg_reference::FragmentHtml(lines);
             answer["specification"] = wysiwyg_reference::FormatSpecification(lines);
+            answer["text"] = wysiwyg_reference::WithoutEmptyFormats(lines);
             const auto problem = wysiwyg_reference::ReferenceHost::Explain(lines);
             answer["valid"] = wysiwyg_reference::Parse(lines).ok();
             answer["supported"] = !problem.has_value();

@@ -94,6 +94,17 @@ ParseResult Parse(const std::vector<std::string>& lines);
 // The markup lines of a tree (the inverse of Parse for every text Parse accepts).
 std::vector<std::string> Write(const std::vector<Node>& nodes);
 
+// A format that holds no text (nothing but line breaks, or nothing at all) is no part of the text:
+// a format applied at a caret is pending until text is typed into it (docs/markup.md). The editor
+// page never gives one back, so a host's text holding one reads back without it.
+// Whether the nodes hold text: a character, a symbol, a fraction or a reference.
+bool HoldsText(const std::vector<Node>& nodes);
+// The nodes without the formats that hold no text; the line breaks inside those stay in place.
+std::vector<Node> WithoutEmptyFormats(std::vector<Node> nodes);
+// The text as the editor gives it back: the lines without their empty formats, in the one spelling
+// of the markup. Lines that do not parse are given back unchanged, as the editor shows them.
+std::vector<std::string> WithoutEmptyFormats(const std::vector<std::string>& lines);
+
 // User text as markup: "$", "<" and ">" get a "$" in front.
 std::string EscapeText(std::string_view text);
 // A code's parameter as markup (docs/markup.md, "Parameters").

@@ -1,0 +1,300 @@
+// A format applied at the caret, pressed for real on the reference host's HTML: it is pending until it
+// holds text, it carries the text typed next (also after Backspace or Delete beside it), the page
+// never reports it while it is empty, and a format the host set that holds no text is reported as
+// gone. The bodies and the format specifications are the reference host's (wysiwyg-markup), applied
+// as the native wrap command applies them.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {lacks, launchBrowser, openEditorPage, pageToolPath, setBody} from './harness.mjs';
+
+function markupToolPath() {
+    return process.env.WYSIWYG_MARKUP_TOOL ||
+           path.join(path.dirname(path.dirname(pageToolPath())), 'reference-host', 'wysiwyg-markup');
+}
+
+// The tool's answers for each text (an array of lines), cached by text.
+const answers = new Map();
+function generate(texts) {
+    const missing = texts.filter((lines) => !answers.has(JSON.stringify(lines)));
+    if (missing.length > 0) {
+        const tool = markupToolPath();
+        assert.ok(fs.existsSync(tool), `the markup tool ${tool} is built`);
+        const input = missing.map((lines) => JSON.stringify({lines})).join('\n') + '\n';
+        const run = spawnSync(tool, [], {input, encoding : 'utf8'});
+        assert.equal(run.status, 0, run.stderr);
+        run.stdout.trim().split('\n').forEach((line, i) =>
+                                                  answers.set(JSON.stringify(missing[i]), JSON.parse(line)));
+    }
+    return texts.map((lines) => answers.get(JSON.stringify(lines)));
+}
+const answer = (lines) => generate([ lines ])[0];
+
+let browser = null;
+let editor = null;
+let page = null;
+before(async () => {
+    browser = await launchBrowser();
+    editor = await openEditorPage(browser, {});
+    page = editor.page;
+});
+after(async () => {
+    await editor?.close();
+    await browser?.close();
+});
+
+const settle = () =>
+    page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+
+// Types one character as a key press; a character outside the basic plane as the Qt host delivers it
+// where the browser's key events cannot carry it (a key press without text, then the commit).
+async function typeCharacter(ch) {
+    if (ch.codePointAt(0) > 0xFFFF && lacks('key-text-outside-bmp')) {
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send('Input.dispatchKeyEvent', {type : 'rawKeyDown', key : 'Unidentified'});
+        await cdp.send('Input.insertText', {text : ch});
+        await cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', key : ch});
+        await cdp.detach();
+    } else {
+        await page.keyboard.type(ch);
+    }
+    await settle();
+}
+
+const translation = () => page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false));
+// The messages whose text the block takes as its own.
+const changeEvents =
+    new Set([ 'OnKeystroke', 'OnInsertElementAroundText', 'OnInsertElementAtCursorPosition' ]);
+const messagesWithText = (events) => events.filter((e) => changeEvents.has(e.eventType) && e.eventData &&
+                                                          Array.isArray(e.eventData.MbdJsonText));
+
+// Runs the steps on a fresh editor body and answers the page's lines at the end. Steps:
+// {set: lines} the host's body for the lines, then the focus (the caret at the end, as the page puts it);
+// {key: name} a key press; {type: text} typed character by character; {format: markup} the format
+// applied at the selection; {blur: true} the focus moves out.
+// After every step: no page error and no "OnError", the last reported lines equal the page's own
+// translation, and no report holds a format that holds no text.
+async function run(steps) {
+    const start = (await editor.events()).length;
+    for (const step of steps) {
+        if (step.set) {
+            await setBody(page, answer(step.set).body);
+            await page.evaluate(() => {
+                ConfigureMultilinePresentation();
+                document.body.focus();
+            });
+        } else if (step.key) {
+            await page.keyboard.press(step.key);
+        } else if (step.type) {
+            for (const ch of step.type)
+                await typeCharacter(ch);
+        } else if (step.format) {
+            const spec = answer([ step.format ]).specification;
+            assert.ok(spec, `a specification for ${step.format}`);
+            await page.evaluate((s) => InsertElementAroundText([ s ]), spec);
+        } else if (step.blur) {
+            await page.evaluate(() => document.body.blur());
+        }
+        await settle();
+        const events = (await editor.events()).slice(start);
+        const where = JSON.stringify(step);
+        assert.deepEqual(editor.errors.map(String), [], `page errors after ${where}`);
+        assert.deepEqual(events.filter((e) => e.eventType === 'OnError').map((e) => e.eventData), [], where);
+        const reports = messagesWithText(events);
+        const lines = await translation();
+        if (reports.length > 0)
+            assert.deepEqual(reports[reports.length - 1].eventData.MbdJsonText, lines,
+                             `the last report is the page's text after ${where}`);
+        for (const r of reports)
+            assert.deepEqual(r.eventData.MbdJsonText, answer(r.eventData.MbdJsonText).text,
+                             `a report holds a format that holds no text after ${where}`);
+    }
+    return translation();
+}
+
+describe('a format applied at the caret survives Backspace and the keys after it', () => {
+    const cases = [
+        {
+            name : 'the issue\'s steps: format at the caret, "9", Backspace, "x"',
+            steps : [
+                {set : [ 'abc def' ]}, {key : 'Home'}, {key : 'ArrowRight'}, {format : '<b></b>'},
+                {type : '9'}, {key : 'Backspace'}, {type : 'x'}
+            ],
+            lines : [ 'a<b>x</b>bc def' ],
+        },
+        {
+            name : 'a space typed after Backspace in the format, with markup characters around',
+            steps : [
+                {set : [ '$$$<é $$$>😀' ]}, {key : 'Home'}, {key : 'ArrowRight'}, {key : 'ArrowRight'},
+                {format : '<u:double></u>'}, {type : 'é'}, {key : 'Backspace'}, {type : ' $<'}
+            ],
+            lines : [ '$$$<<u:double> $$$<</u>é $$$>😀' ],
+        },
+        {
+            name :
+                'nested formats over two lines: italic at the caret in bold, a character outside the BMP, Backspace, more text',
+            steps : [
+                {set : [ '<b>a$$', 'b</b>c' ]}, {key : 'ArrowUp'}, {key : 'End'}, {format : '<i></i>'},
+                {type : '😀'}, {key : 'Backspace'}, {type : '>x'}
+            ],
+            lines : [ '<b>a$$<i>$>x</i>', 'b</b>c' ],
+        },
+        {
+            name :
+                'Backspace over the last character of the host\'s format keeps the format for the next character',
+            steps : [
+                {set : [ 'a<s>é</s> $$def' ]}, {key : 'Home'}, {key : 'ArrowRight'}, {key : 'ArrowRight'},
+                {key : 'Backspace'}, {type : 'z'}
+            ],
+            lines : [ 'a<s>z</s> $$def' ],
+        },
+        {
+            name : 'Backspace over the only character of a bold line keeps the line and the bold',
+            steps : [ {set : [ 'a', '<b>𝐀</b>' ]}, {key : 'End'}, {key : 'Backspace'}, {type : 'y'} ],
+            lines : [ 'a', '<b>y</b>' ],
+        },
+        {
+            name : 'Backspace over the only character of an underline\'s second line, then typing again',
+            steps : [ {set : [ '<u>a$$', '😀</u>' ]}, {key : 'End'}, {key : 'Backspace'}, {type : 'c'} ],
+            lines : [ '<u>a$$', 'c</u>' ],
+        },
+        {
+            name : 'Backspace over the only character of an underline\'s second line, then ArrowUp',
+            steps : [ {set : [ '<u>a$$', '😀</u>' ]}, {key : 'End'}, {key : 'Backspace'}, {key : 'ArrowUp'} ],
+            lines : [ '<u>a$$</u>', '' ],
+        },
+        {
+            name :
+                'Delete at the end of a plain text over the one character of the format after it, then typing',
+            steps : [
+                {set : [ 'é$$<i>9</i>cd' ]}, {key : 'Home'}, {key : 'ArrowRight'}, {key : 'ArrowRight'},
+                {key : 'Delete'}, {type : '<'}
+            ],
+            lines : [ 'é$$$<cd' ],
+        },
+        {
+            name : 'Delete at a line\'s start over a formatted first character, then typing there',
+            steps :
+                [ {set : [ 'x', '<b>9</b>abc <i>d</i>' ]}, {key : 'Home'}, {key : 'Delete'}, {type : 'z<'} ],
+            lines : [ 'x', '<b>z$<</b>abc <i>d</i>' ],
+        },
+        {
+            name : 'select-all, Backspace, then typing at the line\'s start after a format at the caret',
+            steps : [
+                {set : [ '<u>ab</u>', '<b>é😀</b>' ]}, {key : 'Control+a'}, {key : 'Backspace'}, {type : 'pq'},
+                {key : 'Home'}, {format : '<b></b>'}, {type : '1'}, {key : 'Backspace'}, {type : '$'}
+            ],
+            lines : [ '<b>$$</b>pq' ],
+        },
+    ];
+    for (const c of cases)
+        test(c.name, async () => assert.deepEqual(await run(c.steps), c.lines));
+});
+
+describe('Backspace and Delete beside a format applied at the caret', () => {
+    const cases = [
+        {
+            name :
+                'the issue\'s steps: Delete twice before an empty italic deletes the line break, then the next character',
+            steps : [
+                {set : [ '<u>', '</u><s><i></i></s>' ]}, {key : 'Control+a'}, {key : 'Delete'},
+                {format : '<s></s>'}, {type : 'X'}, {key : 'Enter'}, {format : '<i></i>'}, {type : '6'},
+                {key : 'ArrowUp'}, {format : '<i></i>'}, {key : 'Delete'}, {key : 'Delete'}
+            ],
+            lines : [ '<s>X</s>' ],
+        },
+        {
+            name : 'the same, then the pending italic carries the typed text',
+            steps : [
+                {set : [ '<u>', '</u><s><i></i></s>' ]}, {key : 'Control+a'}, {key : 'Delete'},
+                {format : '<s></s>'}, {type : 'X'}, {key : 'Enter'}, {format : '<i></i>'}, {type : '6'},
+                {key : 'ArrowUp'}, {format : '<i></i>'}, {key : 'Delete'}, {key : 'Delete'}, {type : 'é'}
+            ],
+            lines : [ '<s>X<i>é</i></s>' ],
+        },
+        {
+            name : 'Backspace removes the character outside the BMP before the pending format',
+            steps :
+                [ {set : [ 'a😀' ]}, {key : 'End'}, {format : '<u></u>'}, {key : 'Backspace'}, {type : 'x'} ],
+            lines : [ 'a<u>x</u>' ],
+        },
+        {
+            name : 'Backspace at a line\'s start joins the lines and keeps the format pending',
+            steps : [
+                {set : [ '$$ab', '<c:24>cd</c>' ]}, {key : 'Home'}, {format : '<o></o>'}, {key : 'Backspace'},
+                {type : 'x'}
+            ],
+            lines : [ '$$ab<c:24><o>x</o>cd</c>' ],
+        },
+        {
+            name : 'Delete removes a symbol after the pending format whole',
+            steps : [
+                {set : [ 'a<#deg>b' ]}, {key : 'Home'}, {key : 'ArrowRight'}, {format : '<i></i>'},
+                {key : 'Delete'}, {type : 'x'}
+            ],
+            lines : [ 'a<i>x</i>b' ],
+        },
+        {
+            name :
+                'Delete at the end of the text and Backspace at its start change nothing and keep the format',
+            steps : [
+                {set : [ 'é$<' ]}, {key : 'End'}, {format : '<s></s>'}, {key : 'Delete'}, {type : 'y'},
+                {key : 'Home'}, {format : '<sup></sup>'}, {key : 'Backspace'}, {type : '>'}
+            ],
+            lines : [ '<sup>$></sup>é$<<s>y</s>' ],
+        },
+    ];
+    for (const c of cases)
+        test(c.name, async () => assert.deepEqual(await run(c.steps), c.lines));
+});
+
+describe('a format that holds no text is no part of the text', () => {
+    test(
+        'the issue\'s steps: a format applied at the end, ArrowLeft and a focus loss leave the text as it was',
+        async () => {
+            const start = (await editor.events()).length;
+            const lines = await run([
+                {set : [ 'abc' ]}, {key : 'End'}, {format : '<u></u>'}, {key : 'ArrowLeft'}, {blur : true}
+            ]);
+            assert.deepEqual(lines, [ 'abc' ]);
+            const inserted = (await editor.events())
+                                 .slice(start)
+                                 .filter((e) => e.eventType === 'OnInsertElementAroundText');
+            assert.equal(inserted.length, 1);
+            assert.deepEqual(inserted[0].eventData.MbdJsonText, [ 'abc' ]);
+        });
+
+    test('a pending format is not reported across a line break, and is once it holds text', async () => {
+        assert.deepEqual(
+            await run([ {set : [ '<b>a$<</b>' ]}, {key : 'End'}, {format : '<u></u>'}, {key : 'Enter'} ]),
+            [ '<b>a$<', '</b>' ]);
+        assert.deepEqual(await run([ {type : 'c'} ]), [ '<b>a$<', '<u>c</u></b>' ]);
+    });
+
+    test('empty formats the host sets are reported gone, line breaks kept', async () => {
+        const cases = [
+            {lines : [ 'abc<u></u>', '<b><i></i></b>x😀' ], expected : [ 'abc', 'x😀' ]},
+            {lines : [ '<u>', '</u>' ], expected : [ '', '' ]},
+            {lines : [ '<s:double>$$<sup></sup></s>' ], expected : [ '<s:double>$$</s>' ]},
+        ];
+        for (const c of cases) {
+            const start = (await editor.events()).length;
+            assert.deepEqual(await run([ {set : c.lines} ]), c.expected);
+            const reports = (await editor.events()).slice(start).filter((e) => e.eventType === 'OnKeystroke');
+            assert.ok(reports.length > 0, `the page reported the text of ${JSON.stringify(c.lines)}`);
+            assert.deepEqual(reports[reports.length - 1].eventData.MbdJsonText, c.expected);
+            assert.deepEqual(answer(c.lines).text, c.expected, 'the host reads its text back the same');
+        }
+    });
+
+    test('a format holding text the host sets is kept and not reported', async () => {
+        const lines = [ '<u>', '𝐀</u><i><#dia></i>' ];
+        const start = (await editor.events()).length;
+        assert.deepEqual(await run([ {set : lines} ]), lines);
+        const changes = (await editor.events()).slice(start).filter((e) => e.eventType === 'OnKeystroke');
+        assert.deepEqual(changes.map((e) => e.eventData.MbdJsonText), []);
+    });
+});

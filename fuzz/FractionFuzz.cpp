@@ -96,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         host.AttachTo(block.Editor());
         block.Editor().SetFractionProcessor(&host);
+        // Attaching names the page's text box; what the call sends is counted from here.
+        block.ForgetScripts();
     }
     const auto handler = WYSIWYGEventHandlerFactory::CreateEventHandler("Fraction", payload, &block.Editor());
     Require(handler != nullptr, "the fraction call has its handler");

@@ -125,6 +125,11 @@ LiveBlock::LiveBlock(const std::vector<Vosk::UString>& text)
     m_editor->init(nullptr);
     GiveViewBrowser(*m_editor, m_browser);
     m_editor->SetApplicationText(text);
+    ForgetScripts();
+}
+
+void LiveBlock::ForgetScripts()
+{
     m_browser.CompleteAll();
     m_browser.ClearScripts();
     Vosk::Macro::ResetPlaybackCounts();
@@ -416,8 +421,11 @@ private:
             else if (name == "non-editable")
             {
                 Check(!inNonEditable, "a non-editable element inside another");
-                allowed = {"reftexttype",   "data-text",   "data-name", "svgrecreationpolicy",
-                           "oncontextmenu", "onmouseover", "onmouseout"};
+                allowed = {"reftexttype",         "data-text",
+                           "data-name",           "role",
+                           "aria-label",          "aria-roledescription",
+                           "svgrecreationpolicy", "oncontextmenu",
+                           "onmouseover",         "onmouseout"};
                 const char* type = Attribute(e, "reftexttype");
                 Check(type && Allowed(type, {"Symbol", "Fraction", "Reference", "Character", "Unparsed"}),
                       "a non-editable element of a kind the host does not write");
@@ -441,9 +449,9 @@ private:
             if (name == "svg")
             {
                 Check(inNonEditable && !inSvg, "a drawing outside a non-editable element, or inside another");
-                allowed = {"xmlns",        "class",          "role",           "aria-label", "width",
-                           "height",       "viewBox",        "style",          "fill",       "stroke",
-                           "stroke-width", "stroke-linecap", "stroke-linejoin"};
+                allowed = {"xmlns",  "class",        "aria-hidden",    "width",
+                           "height", "viewBox",      "style",          "fill",
+                           "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin"};
                 ++reading.drawings;
             }
             else if (name == "path")

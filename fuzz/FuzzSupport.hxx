@@ -66,6 +66,9 @@ public:
     // Completes every script the page was asked to run and checks that each paused macro playback
     // once and resumed it.
     void CompleteScripts();
+    // Completes what the page was asked to run so far and forgets it, as bring-up does: what a
+    // fuzzed call sends is counted from here.
+    void ForgetScripts();
 
 private:
     Vosk::UIFW::Dialog m_dialog;

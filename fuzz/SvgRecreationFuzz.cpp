@@ -83,7 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wysiwyg_fuzz::LiveBlock block({"<#dia>12", "<%stacked:1|2>"});
     wysiwyg_reference::ReferenceHost host;
     if (attached)
+    {
         host.AttachTo(block.Editor());
+        // Attaching names the page's text box; what the call sends is counted from here.
+        block.ForgetScripts();
+    }
     const auto handler =
         WYSIWYGEventHandlerFactory::CreateEventHandler("SVGRecreation", request, &block.Editor());
     Require(handler != nullptr, "the recreation call has its handler");

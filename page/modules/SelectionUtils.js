@@ -303,6 +303,10 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
                 selection.removeAllRanges();
                 su.SetCaretAtLast(focus);
             }
+            // The last text of what lies before the caret may be a symbol's or a fraction's own: the
+            // caret then goes into a new text beside that element, so that nothing is inserted into it.
+            if (selection.rangeCount > 0 && su.IsRemapAbleNode(selection.focusNode))
+                su.ValidateAndRemapSelection(false);
         }
         return selection.focusNode;
     },

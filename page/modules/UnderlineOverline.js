@@ -493,8 +493,17 @@ WYSIWYG.UnderlineOverline.SetSelection = function(selData) {
         return;
     var current = {};
     uo.GetCurrentSelectionData(current);
-    if (!uo.IsSelectionChanged(selData, current))
+    if (!uo.IsSelectionChanged(selData, current)) {
+        // The selection's ends read back unchanged, but the engine may have moved its own selection
+        // when a node was inserted and removed next to an end (a probe, a piece unwrapped): a range
+        // around a fraction then counts as a caret, and the next key neither replaces nor deletes
+        // it. Setting the same ends again makes the engine's selection agree with them.
+        if (uo.IsValidSelectionData(selData.anchorNode, selData.anchorOffset) &&
+            uo.IsValidSelectionData(selData.focusNode, selData.focusOffset))
+            document.getSelection().setBaseAndExtent(selData.anchorNode, selData.anchorOffset,
+                                                     selData.focusNode, selData.focusOffset);
         return;
+    }
     var end = function(node, offset, offsetNode) {
         if (offsetNode && offsetNode !== node && offsetNode.parentNode)
             return {node : offsetNode.parentNode, offset : uo.GetIndexInParent(offsetNode)};

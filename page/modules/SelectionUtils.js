@@ -288,20 +288,26 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             return focus;
         if (focus.nodeName === 'BODY' || WYSIWYG.NodeManagement.IsContainerNode(focus)) {
             var offset = selection.focusOffset;
-            if (offset < focus.childNodes.length) {
-                var child = focus.childNodes[offset];
-                if (child.nodeName === 'BR')
-                    return child;
-                var previous = child.previousSibling;
+            var child = offset < focus.childNodes.length ? focus.childNodes[offset] : null;
+            if (child && child.nodeName === 'BR')
+                return child;
+            if (child || focus.nodeName !== 'BODY') {
+                // The caret goes to the end of the text before it; where none ends there (a line
+                // break or nothing lies before the caret, or what does ends with a line break), into a
+                // new empty text at the caret. Removing the ranges without placing the caret again
+                // would lose the caret, and with it what was to be inserted.
+                var previous = child ? child.previousSibling : focus.lastChild;
+                var placed = false;
                 if (previous && previous.nodeName !== 'BR') {
                     selection.removeAllRanges();
                     su.SetCaretAtLast(previous);
-                } else {
-                    su.SetCursor(su.InsertEmptyTextNode(child, false), 0);
+                    placed = selection.rangeCount > 0 && !!selection.focusNode;
                 }
-            } else if (focus.nodeName !== 'BODY') {
-                selection.removeAllRanges();
-                su.SetCaretAtLast(focus);
+                if (!placed) {
+                    var text = document.createTextNode('');
+                    focus.insertBefore(text, child);
+                    su.SetCursor(text, 0);
+                }
             }
             // The last text of what lies before the caret may be a symbol's or a fraction's own: the
             // caret then goes into a new text beside that element, so that nothing is inserted into it.

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {printed, runShell} from './shell.mjs';
+import {jsResults, printed, runShell} from './shell.mjs';
 
 const cases = [
     {
@@ -54,6 +54,35 @@ for (const c of cases) {
             assert.deepEqual(printed(output, 'uncommittedText'), c.uncommitted);
         assert.deepEqual(printed(output, 'applicationText'), [ c.lines ]);
         assert.deepEqual(printed(output, 'builder'), [ c.lines[0] ]);
+    });
+}
+
+// An engine that takes a key for the composition may still let the key itself through to the view:
+// the key is the composition's, and neither the text nor the composition changes; the commit then
+// lands alone. Each key is pressed while the composition is open, in the multi-line presentation
+// where Enter would make a line.
+for (const key of [{key : 'Enter'}, {key : 'Enter', shift : true}, {key : 'Backspace'}, {key : 'Delete'},
+                   {key : 'Tab'}, {key : 'x'}, {key : '4', shift : true}]) {
+    test(`a key let through during a composition edits nothing: ${JSON.stringify(key)}`, async () => {
+        const {status, output, stderr} = await runShell(
+            [
+                {call : 'SetApplicationText', lines : [ '<b>a$$$<</b>é😀', 'c' ]},
+                {focus : true},
+                {key : 'ArrowUp'},
+                {key : 'End'},
+                {ime : {preedit : 'にほ'}},
+                key,
+                {js : 'document.body.textContent'},
+                {print : 'uncommittedText'},
+                {ime : {commit : '日本', release : 'Enter'}},
+                {focus : false},
+                {print : 'applicationText'},
+            ],
+            [ '--style', 'Multiline' ]);
+        assert.equal(status, 0, stderr);
+        assert.deepEqual(jsResults(output), [ 'a$<é😀にほc' ]);
+        assert.deepEqual(printed(output, 'uncommittedText'), [ [ '<b>a$$$<</b>é😀', 'c' ] ]);
+        assert.deepEqual(printed(output, 'applicationText'), [ [ '<b>a$$$<</b>é😀日本', 'c' ] ]);
     });
 }
 

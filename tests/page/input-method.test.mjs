@@ -10,7 +10,8 @@ const ctx = useEditingPage();
 const t = (name, fn) => editingTest(ctx, name, fn);
 
 // Steps of an input method: { preedit } shows a composition, { commit } commits text (ending an open
-// composition), { release } lets a key's release through, as engines on Linux do.
+// composition), { release } lets a key's release through, as engines on Linux do, { press } lets a
+// whole key through (a press the engine took for itself that still reached the page).
 const RELEASES = {
     n : {key : 'n', code : 'KeyN', windowsVirtualKeyCode : 78},
     h : {key : 'h', code : 'KeyH', windowsVirtualKeyCode : 72},
@@ -29,6 +30,8 @@ async function inputMethod(steps) {
             await cdp.send('Input.insertText', {text : step.commit});
         if ('release' in step)
             await cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', ...RELEASES[step.release]});
+        if ('press' in step)
+            await ctx.page.keyboard.press(step.press);
         await ctx.settle();
     }
     await cdp.detach();
@@ -112,4 +115,21 @@ describe('an open composition', () => {
         const reported = await reportedLines();
         assert.deepEqual(reported[reported.length - 1], [ 'x yにほ' ]);
     });
+
+    // An engine that takes a key for the composition (Enter to commit it, Backspace to shorten it)
+    // may still let the key itself through: the key is the composition's, and the page's text, the
+    // text the composition stands in and the composition itself stay as they were.
+    const leaked = [ 'Enter', 'Shift+Enter', 'Backspace', 'Delete', 'Tab', 'x', 'Shift+$' ];
+    for (const key of leaked) {
+        t(`is left as it is by a leaked ${key}, and its commit lands alone`, async () => {
+            await ctx.load(`<b>a$<</b>é😀|<br>c<br>`);
+            await inputMethod([ {preedit : 'にほ'}, {press : key} ]);
+            assert.equal(await ctx.marked(), '<b>a$&lt;</b>é😀にほ|<br>c<br>');
+            assert.deepEqual(await reportedLines(), []);
+            await inputMethod([ {commit : '日本'}, {release : 'Enter'} ]);
+            assert.equal(await ctx.marked(), '<b>a$&lt;</b>é😀日本|<br>c<br>');
+            const reported = await reportedLines();
+            assert.deepEqual(reported[reported.length - 1], [ 'a$$$<é😀日本', 'c' ]);
+        });
+    }
 });

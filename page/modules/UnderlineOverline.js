@@ -464,10 +464,24 @@ WYSIWYG.UnderlineOverline.GetCurrentSelectionData = function(selData) {
     selData.anchorOffset = selection ? selection.anchorOffset : 0;
     selData.focusNode = selection ? selection.focusNode : null;
     selData.focusOffset = selection ? selection.focusOffset : 0;
+    // An end after an element's last child is kept as the place after that child. Kept as the
+    // element's next sibling or as its last child, it would come back outside the element (typing
+    // there loses the format) or before that last child (an insertion then lands before a symbol
+    // the caret was after).
+    var atEnd = function(node, offset) {
+        return !!node && node.nodeType === Node.ELEMENT_NODE && node.hasChildNodes() &&
+               offset >= node.childNodes.length;
+    };
+    selData.anchorAfter = atEnd(selData.anchorNode, selData.anchorOffset);
+    selData.focusAfter = atEnd(selData.focusNode, selData.focusOffset);
     selData.offsetAnchorNode =
-        WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.anchorNode, selData.anchorOffset);
+        selData.anchorAfter
+            ? selData.anchorNode.lastChild
+            : WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.anchorNode, selData.anchorOffset);
     selData.offsetFocusNode =
-        WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.focusNode, selData.focusOffset);
+        selData.focusAfter
+            ? selData.focusNode.lastChild
+            : WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.focusNode, selData.focusOffset);
 };
 
 WYSIWYG.UnderlineOverline.GetIndexInParent = function(node) {
@@ -504,13 +518,13 @@ WYSIWYG.UnderlineOverline.SetSelection = function(selData) {
                                                      selData.focusNode, selData.focusOffset);
         return;
     }
-    var end = function(node, offset, offsetNode) {
+    var end = function(node, offset, offsetNode, after) {
         if (offsetNode && offsetNode !== node && offsetNode.parentNode)
-            return {node : offsetNode.parentNode, offset : uo.GetIndexInParent(offsetNode)};
+            return {node : offsetNode.parentNode, offset : uo.GetIndexInParent(offsetNode) + (after ? 1 : 0)};
         return {node : node, offset : offset};
     };
-    var anchor = end(selData.anchorNode, selData.anchorOffset, selData.offsetAnchorNode);
-    var focus = end(selData.focusNode, selData.focusOffset, selData.offsetFocusNode);
+    var anchor = end(selData.anchorNode, selData.anchorOffset, selData.offsetAnchorNode, selData.anchorAfter);
+    var focus = end(selData.focusNode, selData.focusOffset, selData.offsetFocusNode, selData.focusAfter);
     if (uo.IsValidSelectionData(anchor.node, anchor.offset) &&
         uo.IsValidSelectionData(focus.node, focus.offset))
         document.getSelection().setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);

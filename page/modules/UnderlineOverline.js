@@ -118,6 +118,10 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
         var uo = WYSIWYG.UnderlineOverline;
         if (uo.DecorationLine.skipUpdate || !this.isConnected)
             return;
+        if (uo.composing) {
+            uo.updatesAfterComposition.add(this);
+            return;
+        }
         this.m_isInUpdate = true;
         var related = new Set();
         uo.GetAllParentAndChildDecorNodes(this, related);
@@ -567,6 +571,31 @@ WYSIWYG.UnderlineOverline.UpdateAll = function() {
             element.Update();
     });
 };
+
+// An input method's composition must keep its text node where it is: a strike-through's update
+// unwraps and rewraps its pieces, and the engine then ends the composition at every change of it
+// (each state of the composition stays in the text as typed) without telling the page, which takes
+// the composition for open from then on and reports nothing more. Updates wait for its end.
+WYSIWYG.UnderlineOverline.composing = false;
+WYSIWYG.UnderlineOverline.updatesAfterComposition = new Set();
+
+WYSIWYG.UnderlineOverline.EndComposition = function() {
+    var uo = WYSIWYG.UnderlineOverline;
+    if (!uo.composing)
+        return;
+    uo.composing = false;
+    var waiting = Array.from(uo.updatesAfterComposition);
+    uo.updatesAfterComposition.clear();
+    waiting.forEach(function(element) { element.Update(); });
+};
+
+document.addEventListener('compositionstart', function() { WYSIWYG.UnderlineOverline.composing = true; });
+document.addEventListener('compositionend', function() { WYSIWYG.UnderlineOverline.EndComposition(); });
+// A key that no composition holds: a composition that ended without its event is over.
+document.addEventListener('keydown', function(event) {
+    if (!event.isComposing && event.keyCode !== 229)
+        WYSIWYG.UnderlineOverline.EndComposition();
+}, true);
 
 if (!customElements.get('tq-decorationline'))
     customElements.define('tq-decorationline', WYSIWYG.UnderlineOverline.DecorationLine, {extends : 'span'});

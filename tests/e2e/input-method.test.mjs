@@ -45,6 +45,36 @@ const cases = [
     },
 ];
 
+// The caret rests on an element's inner edge beside it, so the engine composes inside the element's
+// own text; a strike-through rebuilds its pieces on every change. Neither may end the composition
+// early (each of its states would stay in the text, and the page would stop reporting).
+const composing = [
+    {preedit : 'に', release : 'n'},
+    {preedit : 'にほ', release : 'h'},
+    {preedit : 'にほん', release : 'n'},
+].map((ime) => ({ime}));
+for (const [where, text, keys, lines] of [
+         [ 'after a fraction', 'a<%stacked:1|2>b', [ 'End', 'ArrowLeft' ], 'a<%stacked:1|2>日本zb' ],
+         [ 'before a symbol', '<#deg>b', [ 'Home' ], '日本z<#deg>b' ],
+         [ 'after a reference', 'a<@N|$$$<é😀>b', [ 'End', 'ArrowLeft' ], 'a<@N|$$$<é😀>日本zb' ],
+         [ 'inside a strike-through', '<s>a$$$<é😀</s>', [ 'End', 'ArrowLeft' ], '<s>a$$$<é日本z😀</s>' ],
+         [
+             'after a fraction inside a strike-through', '<s:double>a<%tolerance:1|2>b</s>',
+             [ 'End', 'ArrowLeft' ], '<s:double>a<%tolerance:1|2>日本zb</s>'
+         ],
+]) {
+    cases.push({
+        name : `a composition ${where} is committed whole, once, and typing goes on after it`,
+        script : [
+            {call : 'SetApplicationText', lines : [ text ]}, {focus : true}, ...keys.map((key) => ({key})),
+            ...composing, {print : 'uncommittedText'}, {ime : {commit : '日本', release : 'Enter'}},
+            {type : 'z'}
+        ],
+        uncommitted : [ [ text ] ],
+        lines : [ lines ],
+    });
+}
+
 for (const c of cases) {
     test(c.name, async () => {
         const {status, output, stderr} =

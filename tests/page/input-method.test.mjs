@@ -133,3 +133,43 @@ describe('an open composition', () => {
         });
     }
 });
+
+describe('a composition beside an element or inside a strike-through', () => {
+    // The caret rests on an element's inner edge beside it, so the engine composes inside the
+    // element's own text; a strike-through rebuilds its pieces on every change. Neither may end the
+    // composition early: each of its states would stay in the text, and the page would stop reporting.
+    const fraction = (caret) => `<non-editable reftexttype="Fraction" data-text="&lt;%stacked:1|2&gt;">${
+        Z}<svg width="10" height="10"></svg>${Z}${caret}</non-editable>`;
+    const symbol =
+        `<non-editable reftexttype="Symbol" data-text="&lt;#deg&gt;">|${Z}<svg width="10" height="10">` +
+        `</svg>${Z}</non-editable>`;
+    const reference =
+        '<non-editable reftexttype="Reference" data-text="&lt;@N|$$$&lt;é😀&gt;">$&lt;é😀|</non-editable>';
+    const strike = (content) => '<span is="tq-decorationline" class="StrikethroughFormattedText" ' +
+                                'style="--lineType:strikethrough;--lineStyle:solid" data-text="&lt;s&gt;" ' +
+                                `data-closure="&lt;/s&gt;">${content}</span>`;
+    const cases = [
+        [ 'after a fraction', `a${fraction('|')}b<br>`, [ 'a<%stacked:1|2>日本zb' ] ],
+        [ 'before a symbol', `${symbol}b<br>`, [ '日本z<#deg>b' ] ],
+        [ 'after a reference', `a${reference}b<br>`, [ 'a<@N|$$$<é😀>日本zb' ] ],
+        [ 'inside a strike-through', `${strike('a$&lt;|é😀')}<br>`, [ '<s>a$$$<日本zé😀</s>' ] ],
+        [
+            'after a fraction inside a strike-through', `${strike(`a${fraction('|')}b`)}<br>`,
+            [ '<s>a<%stacked:1|2>日本zb</s>' ]
+        ],
+    ];
+    for (const [name, body, lines] of cases) {
+        t(`${name} is committed whole, once, and typing goes on after it`, async () => {
+            await ctx.load(body);
+            await inputMethod(
+                [ {preedit : 'に'}, {release : 'n'}, {preedit : 'にほ'}, {preedit : 'にほん'} ]);
+            assert.deepEqual(await reportedLines(), []);
+            await inputMethod([ {commit : '日本'}, {release : 'Enter'}, {press : 'z'} ]);
+            const reported = await reportedLines();
+            assert.deepEqual(reported[reported.length - 1], lines);
+            assert.deepEqual(
+                await ctx.page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)),
+                lines);
+        });
+    }
+});

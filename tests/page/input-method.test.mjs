@@ -134,6 +134,19 @@ describe('an open composition', () => {
     }
 });
 
+describe('a composition whose end never came', () => {
+    // An engine that drops its composition without ending it (its text node moved or removed): the
+    // next key that no composition holds is the page's again, and what it types is reported.
+    t('does not keep the page from reporting the keys typed after it', async () => {
+        await ctx.load('a$&lt;é😀|<br>');
+        await ctx.page.evaluate(
+            () => document.body.dispatchEvent(new CompositionEvent('compositionstart', {bubbles : true})));
+        await ctx.type('z');
+        const reported = await reportedLines();
+        assert.deepEqual(reported[reported.length - 1], [ 'a$$$<é😀z' ]);
+    });
+});
+
 describe('a composition beside an element or inside a strike-through', () => {
     // The caret rests on an element's inner edge beside it, so the engine composes inside the
     // element's own text; a strike-through rebuilds its pieces on every change. Neither may end the

@@ -421,6 +421,19 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             atStart = node === node.parentNode.firstChild;
         else
             atStart = isAnchor;
+        if (maintainOffset && !su.IsSvgBoundaryText(node)) {
+            // An end inside the element's drawing (or in one of several texts of it) reaches into
+            // the element: the range takes the element whole, its end at the element's own far edge.
+            // Kept in that inner text, a deletion would take part of the element and leave the rest.
+            var texts = WYSIWYG.HtmlElements.TextsOf(su.NonEditableAround(node));
+            var edge = isAnchor ? texts[0] : texts[texts.length - 1];
+            var edgeOffset = isAnchor ? 0 : edge.length;
+            if (nodeData.node === edge && nodeData.offset === edgeOffset)
+                return false;
+            nodeData.node = edge;
+            nodeData.offset = edgeOffset;
+            return true;
+        }
         if (maintainOffset) {
             var wanted = atStart ? 0 : node.length;
             if (nodeData.offset === wanted)

@@ -196,3 +196,34 @@ describe('a cut of a selection ending with a line break carries it, and its past
         });
     }
 });
+
+describe('a drag from the text into the middle of a fraction takes the fraction whole', () => {
+    // The points of the first character and of the fraction's drawing, a third of its height down.
+    const points = {
+        js : `(function () {
+            var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+            var range = document.createRange();
+            var first = walker.nextNode();
+            range.setStart(first, 0);
+            range.setEnd(first, 1);
+            var a = range.getBoundingClientRect();
+            var f = document.querySelector('non-editable').getBoundingClientRect();
+            return [[a.left + 1, (a.top + a.bottom) / 2], [f.left + f.width / 2, f.top + f.height / 3]];
+        })()`
+    };
+    KINDS.forEach((kindName, kind) => {
+        const [open, close] = [ [ '', '' ], [ '<s>', '</s>' ], [ '<u:double>', '</u>' ] ][kind % 3];
+        const key = kind % 2 ? 'Backspace' : 'Delete';
+        const lines = [ `${open}a$$$<<%${kindName}:1|2>é😀${close}` ];
+        test(`${key} after a drag into a ${kindName} fraction${open ? ' in ' + open : ''}`, async () => {
+            const {status, output : located, stderr} =
+                await runShell([ {call : 'SetApplicationText', lines}, points ], multiline);
+            assert.equal(status, 0, stderr);
+            const [[ from, to ]] = jsResults(located);
+            const output = await run([
+                {call : 'SetApplicationText', lines}, {focus : true}, {drag : {from, to}}, {key}, ...commit
+            ]);
+            assert.deepEqual(applicationText(output), [ `${open}é😀${close}` ]);
+        });
+    });
+});

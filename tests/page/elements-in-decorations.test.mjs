@@ -313,3 +313,52 @@ describe('a copy or cut of a selection ending with a line break keeps it', () =>
         assert.deepEqual(record.CopiedMBDText, [ '<s>a$$$<é😀</s>', '' ]);
     });
 });
+
+describe('a drag into the middle of a fraction takes it whole', () => {
+    // The drag ends on the fraction's drawing, inside its own texts: the range reaches into the
+    // fraction, and what acts on the range acts on the whole fraction, never on a part of it.
+    const around = [ [ '', '' ], [ '<s:double>', '</s>' ], [ '<u>', '</u>' ] ];
+    const actions = [
+        [ 'Delete', () => ctx.press('Delete'), '' ],
+        [ 'Backspace', () => ctx.press('Backspace'), '' ],
+        [ 'typing', () => ctx.type('Q'), 'Q' ],
+        [ 'a cut', () => ctx.press('Control+x'), '' ],
+    ];
+    KINDS.forEach((kindName, kind) => {
+        around.forEach(([ open, close ], a) => {
+            const [name, act, typed] = actions[(kind + a) % actions.length];
+            const fraction = `<%${kindName}:1|$<>`;
+            t(`${name} after a drag from the text into a ${kindName} fraction${open ? ' in ' + open : ''}`,
+              async () => {
+                  await loadText([ `${open}a$$$<${fraction}é😀${close}` ]);
+                  const [from, to] = await ctx.page.evaluate(() => {
+                      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+                      const first = walker.nextNode();
+                      const range = document.createRange();
+                      range.setStart(first, 0);
+                      range.setEnd(first, 1);
+                      const a = range.getBoundingClientRect();
+                      const f = document.querySelector('non-editable').getBoundingClientRect();
+                      return [
+                          [ a.left + 1, (a.top + a.bottom) / 2 ],
+                          [ f.left + f.width / 2, f.top + f.height / 3 ]
+                      ];
+                  });
+                  await ctx.page.mouse.move(from[0], from[1]);
+                  await ctx.page.mouse.down();
+                  await ctx.page.mouse.move((from[0] + to[0]) / 2, to[1]);
+                  await ctx.page.mouse.move(to[0], to[1]);
+                  await ctx.page.mouse.up();
+                  await ctx.settle();
+                  await act();
+                  assert.deepEqual(await pageLines(), [ `${open}${typed}é😀${close}` ]);
+                  assert.equal(
+                      await ctx.page.evaluate(() => document.querySelectorAll('non-editable').length), 0);
+                  const records = await cutCopies();
+                  if (name === 'a cut')
+                      assert.deepEqual(records.map((r) => r.CopiedMBDText),
+                                       [ [ `${open}a$$$<${fraction}${close}` ] ]);
+              });
+        });
+    });
+});

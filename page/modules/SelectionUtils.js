@@ -388,18 +388,49 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
                 end = {node : last, offset : last.length};
             }
         }
+        var innerChanged = su.RemapElementEndToText(start, true);
+        innerChanged = su.RemapElementEndToText(end, false) || innerChanged;
         var startRemappable = su.IsRemapAbleNode(start.node);
-        if (!startRemappable && !su.IsRemapAbleNode(end.node))
+        if (!startRemappable && !su.IsRemapAbleNode(end.node)) {
+            if (innerChanged)
+                su.SelectRange(start.node, start.offset, end.node, end.offset);
             return true;
+        }
         // A text node made before the element for the start end would shift an element-relative end.
         if (startRemappable)
             su.RemapToTextNode(end, false);
         var startChanged = su.RemapNodeForRangeSelection(start, maintainOffset, true);
         var endChanged = su.RemapNodeForRangeSelection(end, maintainOffset, false);
-        if (startChanged || endChanged) {
+        if (startChanged || endChanged || innerChanged) {
             su.SelectRange(start.node, start.offset, end.node, end.offset);
             WYSIWYG.WYSIWYGConsole.Print('Remapped range ' + before + ' to ' + su.DescribeEnds(start, end));
         }
+        return true;
+    },
+
+    // An end between the children of a non-editable element or of its drawing (an element of the
+    // drawing, not a text) lies in the element as well: it goes to the element's first text (a start)
+    // or the end of its last (an end), so that the range holds the element whole; an end at the
+    // element's own edge goes to the text at that edge. Reports whether the end changed.
+    RemapElementEndToText : function(nodeData, isStart) {
+        var su = WYSIWYG.SelectionUtils;
+        var node = nodeData.node;
+        if (!node || node.nodeType !== Node.ELEMENT_NODE)
+            return false;
+        var element = su.NonEditableAround(node);
+        if (!element)
+            return false;
+        var texts = WYSIWYG.HtmlElements.TextsOf(element);
+        if (texts.length === 0)
+            return false;
+        var toFirst = isStart;
+        if (node === element && nodeData.offset <= 0)
+            toFirst = true;
+        else if (node === element && nodeData.offset >= element.childNodes.length)
+            toFirst = false;
+        var edge = toFirst ? texts[0] : texts[texts.length - 1];
+        nodeData.node = edge;
+        nodeData.offset = toFirst ? 0 : edge.length;
         return true;
     },
 

@@ -362,3 +362,27 @@ describe('a drag into the middle of a fraction takes it whole', () => {
         });
     });
 });
+
+describe('a range ending between the parts of a fraction\'s drawing takes the fraction whole', () => {
+    // The engine can leave a range's end on an element of the drawing rather than in a text (keys
+    // that carried the caret into the drawing, then Shift+ArrowLeft): the drawing's elements lie in
+    // the fraction as its texts do. Delete and cut act on the whole fraction.
+    const ends = [ [ 'its text element', 'svg text' ], [ 'the drawing', 'svg' ] ];
+    for (const [where, selector] of ends) {
+        for (const key of ['Delete', 'Control+x']) {
+            t(`${key} with a range from the fraction's start to ${where}`, async () => {
+                await loadText([ '<s>a<%stacked:1|2>é😀</s>' ]);
+                await ctx.page.evaluate((sel) => {
+                    const fraction = document.querySelector('non-editable');
+                    const inner = fraction.querySelector(sel);
+                    // Right to left, as Shift+ArrowLeft leaves it: the anchor in the drawing.
+                    document.getSelection().setBaseAndExtent(inner, 0, fraction.firstChild, 0);
+                }, selector);
+                await ctx.press(key);
+                assert.deepEqual(await pageLines(), [ '<s>aé😀</s>' ]);
+                assert.equal(await ctx.page.evaluate(() => document.querySelectorAll('non-editable').length),
+                             0);
+            });
+        }
+    }
+});

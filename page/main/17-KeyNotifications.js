@@ -6,10 +6,33 @@
 // input method's: the page reports what it commits, at the composition's end.
 function IsInputMethodKey(event) { return event.isComposing || compositionOpen || event.keyCode === 229; }
 
+// A key that reaches the page while a composition is open, although the input method did not mark
+// it as its own (key code 229), leaked past the input method, which took it: its default action (a
+// line break, a deletion, a tab, a character) would edit the text under the composition, or the
+// composition itself. Shortcuts and navigation are not the composition's.
+function IsLeakedCompositionEditKey(event) {
+    if (event.keyCode === 229)
+        return false;
+    var keyCode = event.keyCode;
+    if (keyCode === 8 || keyCode === 9 || keyCode === 13 || keyCode === 46)
+        return true;
+    var altGraph = event.getModifierState("AltGraph");
+    if ((event.ctrlKey || event.altKey) && !altGraph)
+        return false;
+    return GetTypedCharacter({key : event.key}) !== null;
+}
+
 function NotifyKeyDown(event) {
     WYSIWYG.WYSIWYGConsole.Print("NotifyKeyDown");
-    if (IsInputMethodKey(event))
+    if (IsInputMethodKey(event)) {
+        // The browser's own flag: a composition flag of the page's that a lost "compositionend" left
+        // set must not keep every key from typing.
+        if (event.isComposing && IsLeakedCompositionEditKey(event)) {
+            event.returnValue = false;
+            event.preventDefault();
+        }
         return;
+    }
     if (ProcessKeyDown(GetEventKeysDataFromEvent(event))) {
         event.returnValue = false;
         event.preventDefault();

@@ -29,7 +29,19 @@ function GetSelectedMBDText() {
         holder = document.createElement("span");
         holder.innerHTML = data.content;
     }
-    return WYSIWYG.Translator.GetMBDText(holder, null, 0, false);
+    var lines = WYSIWYG.Translator.GetMBDText(holder, null, 0, false);
+    // Every line break in the selection ends a line. The translation leaves out an empty last line
+    // (the body's own last line break ends the text), so a selection that ends with a line break (a
+    // line selected with its break, select-all over lines ending in an empty one) would lose that
+    // break on the clipboard and a cut of it would lose the line.
+    var breaks = holder.querySelectorAll("br").length;
+    var finalBreak = document.body.lastChild;
+    if (finalBreak && finalBreak.nodeName === "BR" && selection.rangeCount > 0 &&
+        selection.getRangeAt(0).intersectsNode(finalBreak))
+        breaks--;
+    if (breaks > 0 && lines.length === breaks)
+        lines.push("");
+    return lines;
 }
 
 // The browser's cut and copy events: the page reports the selection itself and keeps the browser
@@ -56,18 +68,23 @@ function PasteHtml(htmlData) {
     var su = WYSIWYG.SelectionUtils;
     var nm = WYSIWYG.NodeManagement;
     su.ValidateAndRemapSelection(false);
-    if (su.IsRangeSelected() && !DeleteSelected()) {
+    var replacing = su.IsRangeSelected();
+    if (replacing && !DeleteSelected()) {
         innerBodyHTML = "";
         NotifyDataChanged();
         return;
     }
-    if (!su.FindFocusTextNodeOnSelection())
-        return;
     var selection = document.getSelection();
+    if (!su.FindFocusTextNodeOnSelection() || !selection.focusNode) {
+        // The selection is gone already: the host must still learn of its deletion.
+        if (replacing) {
+            innerBodyHTML = "";
+            NotifyDataChanged();
+        }
+        return;
+    }
     var anchorNode = selection.focusNode;
     var anchorOffset = selection.focusOffset;
-    if (!anchorNode)
-        return;
 
     var pasted = document.createElement("span");
     pasted.innerHTML = typeof htmlData === "string" ? htmlData : "";

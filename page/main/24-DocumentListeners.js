@@ -24,7 +24,13 @@ document.addEventListener("keyup", function(event) {
 
 // Which keys are down, seen before any other handler. A key released elsewhere is forgotten when the
 // window loses the focus.
-window.addEventListener("keydown", function(event) { heldKeys.add(event.code); }, true);
+window.addEventListener("keydown", function(event) {
+    heldKeys.add(event.code);
+    // A key that no composition holds: a composition that ended without its event is over, and
+    // the keys after it are the page's to report again.
+    if (!event.isComposing && event.keyCode !== 229)
+        compositionOpen = false;
+}, true);
 window.addEventListener("keyup", function(event) { heldKeys.delete(event.code); }, true);
 window.addEventListener("blur", function() { heldKeys.clear(); });
 

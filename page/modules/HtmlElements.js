@@ -36,6 +36,50 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             NonEditableElement.ForgetReleasedKey();
             NonEditableElement.NotePointerDown(event);
         });
+        // Before the page's own handling of a composition's end, which reports the committed text.
+        var he = WYSIWYG.HtmlElements;
+        window.addEventListener('compositionstart', function() { he.composing = true; }, true);
+        window.addEventListener('compositionend', function() { he.EndComposition(); }, true);
+        // A key that no composition holds: a composition that ended without its event is over.
+        window.addEventListener('keydown', function(event) {
+            if (!event.isComposing && event.keyCode !== 229)
+                he.EndComposition();
+        }, true);
+    },
+
+    // An input method composing at an element's inner edge (where the caret rests beside an element)
+    // composes inside the element's own text. Moving its text out at every change would end the
+    // composition each time and leave each of its states in the text: while it is open, its text
+    // stays where the engine put it (each text and what it held before), and its end moves what was
+    // committed out beside the element as typing there does.
+    composing : false,
+    ComposingTexts : new Map(),
+
+    EndComposition : function() {
+        var he = WYSIWYG.HtmlElements;
+        he.composing = false;
+        var pending = Array.from(he.ComposingTexts.entries());
+        he.ComposingTexts.clear();
+        pending.forEach(function(entry) {
+            var text = entry[0];
+            var element = entry[1].element;
+            var original = entry[1].original;
+            if (!text.isConnected || !element.isConnected)
+                return;
+            // The commit's own change is answered here, not by the content observer later.
+            element.TakeContentRecords();
+            if (text.data === original)
+                return;
+            var selection = document.getSelection();
+            var offset = selection && selection.focusNode === text ? selection.focusOffset : text.length;
+            element.PauseContentObserver();
+            var removed = text.data.length > original.length &&
+                          he.MoveTypedTextOut(element, text, original, text.data, offset);
+            if (!removed) {
+                text.data = original;
+                element.RegisterObserver();
+            }
+        });
     },
 
     MutationObserverCb : function(
@@ -97,6 +141,12 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             var newText = text.data;
             if (oldText === newText)
                 continue;
+            if (isElement && he.composing) {
+                // The composition's text: left alone until the composition ends.
+                if (!he.ComposingTexts.has(text))
+                    he.ComposingTexts.set(text, {element : element, original : oldText});
+                continue;
+            }
             // Restoring the text must not come back here as a change of its own.
             observer.disconnect();
             var removed = false;
@@ -354,6 +404,13 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                 WYSIWYG.HtmlElements.ObservedElements.set(this.#observer, this);
             }
             this.#observer.observe(this, WYSIWYG.HtmlElements.ObserverOptions);
+        }
+
+        // The content observer's records not yet delivered, taken away from it.
+        TakeContentRecords() { return this.#observer ? this.#observer.takeRecords() : []; }
+        PauseContentObserver() {
+            if (this.#observer)
+                this.#observer.disconnect();
         }
 
         get caretInstatus() { return this.#caretIn; }

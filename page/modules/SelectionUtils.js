@@ -368,21 +368,31 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             return focus;
         if (focus.nodeName === 'BODY' || WYSIWYG.NodeManagement.IsContainerNode(focus)) {
             var offset = selection.focusOffset;
-            if (offset < focus.childNodes.length) {
-                var child = focus.childNodes[offset];
-                if (child.nodeName === 'BR')
-                    return child;
-                var previous = child.previousSibling;
+            var child = offset < focus.childNodes.length ? focus.childNodes[offset] : null;
+            if (child && child.nodeName === 'BR')
+                return child;
+            if (child || focus.nodeName !== 'BODY') {
+                // The caret goes to the end of the text before it; where none ends there (a line
+                // break or nothing lies before the caret, or what does ends with a line break), into a
+                // new empty text at the caret. Removing the ranges without placing the caret again
+                // would lose the caret, and with it what was to be inserted.
+                var previous = child ? child.previousSibling : focus.lastChild;
+                var placed = false;
                 if (previous && previous.nodeName !== 'BR') {
                     selection.removeAllRanges();
                     su.SetCaretAtLast(previous);
-                } else {
-                    su.SetCursor(su.InsertEmptyTextNode(child, false), 0);
+                    placed = selection.rangeCount > 0 && !!selection.focusNode;
                 }
-            } else if (focus.nodeName !== 'BODY') {
-                selection.removeAllRanges();
-                su.SetCaretAtLast(focus);
+                if (!placed) {
+                    var text = document.createTextNode('');
+                    focus.insertBefore(text, child);
+                    su.SetCursor(text, 0);
+                }
             }
+            // The last text of what lies before the caret may be a symbol's or a fraction's own: the
+            // caret then goes into a new text beside that element, so that nothing is inserted into it.
+            if (selection.rangeCount > 0 && su.IsRemapAbleNode(selection.focusNode))
+                su.ValidateAndRemapSelection(false);
         }
         return selection.focusNode;
     },
@@ -470,18 +480,49 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
                 aroundElement = su.IsSvgBoundaryText(first) || su.IsSvgBoundaryText(last);
             }
         }
+        var innerChanged = su.RemapElementEndToText(start, true);
+        innerChanged = su.RemapElementEndToText(end, false) || innerChanged;
         var startRemappable = su.IsRemapAbleNode(start.node);
-        if (!startRemappable && !su.IsRemapAbleNode(end.node))
+        if (!startRemappable && !su.IsRemapAbleNode(end.node)) {
+            if (innerChanged)
+                su.SelectRange(start.node, start.offset, end.node, end.offset);
             return true;
+        }
         // A text node made before the element for the start end would shift an element-relative end.
         if (startRemappable)
             su.RemapToTextNode(end, false);
         var startChanged = su.RemapNodeForRangeSelection(start, maintainOffset, true) || aroundElement;
         var endChanged = su.RemapNodeForRangeSelection(end, maintainOffset, false);
-        if (startChanged || endChanged) {
+        if (startChanged || endChanged || innerChanged) {
             su.SelectRange(start.node, start.offset, end.node, end.offset);
             WYSIWYG.WYSIWYGConsole.Print('Remapped range ' + before + ' to ' + su.DescribeEnds(start, end));
         }
+        return true;
+    },
+
+    // An end between the children of a non-editable element or of its drawing (an element of the
+    // drawing, not a text) lies in the element as well: it goes to the element's first text (a start)
+    // or the end of its last (an end), so that the range holds the element whole; an end at the
+    // element's own edge goes to the text at that edge. Reports whether the end changed.
+    RemapElementEndToText : function(nodeData, isStart) {
+        var su = WYSIWYG.SelectionUtils;
+        var node = nodeData.node;
+        if (!node || node.nodeType !== Node.ELEMENT_NODE)
+            return false;
+        var element = su.NonEditableAround(node);
+        if (!element)
+            return false;
+        var texts = WYSIWYG.HtmlElements.TextsOf(element);
+        if (texts.length === 0)
+            return false;
+        var toFirst = isStart;
+        if (node === element && nodeData.offset <= 0)
+            toFirst = true;
+        else if (node === element && nodeData.offset >= element.childNodes.length)
+            toFirst = false;
+        var edge = toFirst ? texts[0] : texts[texts.length - 1];
+        nodeData.node = edge;
+        nodeData.offset = toFirst ? 0 : edge.length;
         return true;
     },
 
@@ -503,6 +544,19 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             atStart = node === node.parentNode.firstChild;
         else
             atStart = isAnchor;
+        if (maintainOffset && !su.IsSvgBoundaryText(node)) {
+            // An end inside the element's drawing (or in one of several texts of it) reaches into
+            // the element: the range takes the element whole, its end at the element's own far edge.
+            // Kept in that inner text, a deletion would take part of the element and leave the rest.
+            var texts = WYSIWYG.HtmlElements.TextsOf(su.NonEditableAround(node));
+            var edge = isAnchor ? texts[0] : texts[texts.length - 1];
+            var edgeOffset = isAnchor ? 0 : edge.length;
+            if (nodeData.node === edge && nodeData.offset === edgeOffset)
+                return false;
+            nodeData.node = edge;
+            nodeData.offset = edgeOffset;
+            return true;
+        }
         if (maintainOffset) {
             var wanted = atStart ? 0 : node.length;
             if (nodeData.offset === wanted)

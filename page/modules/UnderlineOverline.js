@@ -118,6 +118,10 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
         var uo = WYSIWYG.UnderlineOverline;
         if (uo.DecorationLine.skipUpdate || !this.isConnected)
             return;
+        if (uo.composing) {
+            uo.updatesAfterComposition.add(this);
+            return;
+        }
         this.m_isInUpdate = true;
         var related = new Set();
         uo.GetAllParentAndChildDecorNodes(this, related);
@@ -562,10 +566,24 @@ WYSIWYG.UnderlineOverline.GetCurrentSelectionData = function(selData) {
     selData.anchorOffset = selection ? selection.anchorOffset : 0;
     selData.focusNode = selection ? selection.focusNode : null;
     selData.focusOffset = selection ? selection.focusOffset : 0;
+    // An end after an element's last child is kept as the place after that child. Kept as the
+    // element's next sibling or as its last child, it would come back outside the element (typing
+    // there loses the format) or before that last child (an insertion then lands before a symbol
+    // the caret was after).
+    var atEnd = function(node, offset) {
+        return !!node && node.nodeType === Node.ELEMENT_NODE && node.hasChildNodes() &&
+               offset >= node.childNodes.length;
+    };
+    selData.anchorAfter = atEnd(selData.anchorNode, selData.anchorOffset);
+    selData.focusAfter = atEnd(selData.focusNode, selData.focusOffset);
     selData.offsetAnchorNode =
-        WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.anchorNode, selData.anchorOffset);
+        selData.anchorAfter
+            ? selData.anchorNode.lastChild
+            : WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.anchorNode, selData.anchorOffset);
     selData.offsetFocusNode =
-        WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.focusNode, selData.focusOffset);
+        selData.focusAfter
+            ? selData.focusNode.lastChild
+            : WYSIWYG.UnderlineOverline.GetSelOffsetNode(selData.focusNode, selData.focusOffset);
 };
 
 WYSIWYG.UnderlineOverline.GetIndexInParent = function(node) {
@@ -591,15 +609,24 @@ WYSIWYG.UnderlineOverline.SetSelection = function(selData) {
         return;
     var current = {};
     uo.GetCurrentSelectionData(current);
-    if (!uo.IsSelectionChanged(selData, current))
+    if (!uo.IsSelectionChanged(selData, current)) {
+        // The selection's ends read back unchanged, but the engine may have moved its own selection
+        // when a node was inserted and removed next to an end (a probe, a piece unwrapped): a range
+        // around a fraction then counts as a caret, and the next key neither replaces nor deletes
+        // it. Setting the same ends again makes the engine's selection agree with them.
+        if (uo.IsValidSelectionData(selData.anchorNode, selData.anchorOffset) &&
+            uo.IsValidSelectionData(selData.focusNode, selData.focusOffset))
+            document.getSelection().setBaseAndExtent(selData.anchorNode, selData.anchorOffset,
+                                                     selData.focusNode, selData.focusOffset);
         return;
-    var end = function(node, offset, offsetNode) {
+    }
+    var end = function(node, offset, offsetNode, after) {
         if (offsetNode && offsetNode !== node && offsetNode.parentNode)
-            return {node : offsetNode.parentNode, offset : uo.GetIndexInParent(offsetNode)};
+            return {node : offsetNode.parentNode, offset : uo.GetIndexInParent(offsetNode) + (after ? 1 : 0)};
         return {node : node, offset : offset};
     };
-    var anchor = end(selData.anchorNode, selData.anchorOffset, selData.offsetAnchorNode);
-    var focus = end(selData.focusNode, selData.focusOffset, selData.offsetFocusNode);
+    var anchor = end(selData.anchorNode, selData.anchorOffset, selData.offsetAnchorNode, selData.anchorAfter);
+    var focus = end(selData.focusNode, selData.focusOffset, selData.offsetFocusNode, selData.focusAfter);
     if (uo.IsValidSelectionData(anchor.node, anchor.offset) &&
         uo.IsValidSelectionData(focus.node, focus.offset))
         document.getSelection().setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);
@@ -643,6 +670,31 @@ WYSIWYG.UnderlineOverline.UpdateAll = function() {
             element.Update();
     });
 };
+
+// An input method's composition must keep its text node where it is: a strike-through's update
+// unwraps and rewraps its pieces, and the engine then ends the composition at every change of it
+// (each state of the composition stays in the text as typed) without telling the page, which takes
+// the composition for open from then on and reports nothing more. Updates wait for its end.
+WYSIWYG.UnderlineOverline.composing = false;
+WYSIWYG.UnderlineOverline.updatesAfterComposition = new Set();
+
+WYSIWYG.UnderlineOverline.EndComposition = function() {
+    var uo = WYSIWYG.UnderlineOverline;
+    if (!uo.composing)
+        return;
+    uo.composing = false;
+    var waiting = Array.from(uo.updatesAfterComposition);
+    uo.updatesAfterComposition.clear();
+    waiting.forEach(function(element) { element.Update(); });
+};
+
+document.addEventListener('compositionstart', function() { WYSIWYG.UnderlineOverline.composing = true; });
+document.addEventListener('compositionend', function() { WYSIWYG.UnderlineOverline.EndComposition(); });
+// A key that no composition holds: a composition that ended without its event is over.
+document.addEventListener('keydown', function(event) {
+    if (!event.isComposing && event.keyCode !== 229)
+        WYSIWYG.UnderlineOverline.EndComposition();
+}, true);
 
 if (!customElements.get('tq-decorationline'))
     customElements.define('tq-decorationline', WYSIWYG.UnderlineOverline.DecorationLine, {extends : 'span'});

@@ -10,7 +10,8 @@ const ctx = useEditingPage();
 const t = (name, fn) => editingTest(ctx, name, fn);
 
 // Steps of an input method: { preedit } shows a composition, { commit } commits text (ending an open
-// composition), { release } lets a key's release through, as engines on Linux do.
+// composition), { release } lets a key's release through, as engines on Linux do, { press } lets a
+// whole key through (a press the engine took for itself that still reached the page).
 const RELEASES = {
     n : {key : 'n', code : 'KeyN', windowsVirtualKeyCode : 78},
     h : {key : 'h', code : 'KeyH', windowsVirtualKeyCode : 72},
@@ -29,6 +30,8 @@ async function inputMethod(steps) {
             await cdp.send('Input.insertText', {text : step.commit});
         if ('release' in step)
             await cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', ...RELEASES[step.release]});
+        if ('press' in step)
+            await ctx.page.keyboard.press(step.press);
         await ctx.settle();
     }
     await cdp.detach();
@@ -112,4 +115,74 @@ describe('an open composition', () => {
         const reported = await reportedLines();
         assert.deepEqual(reported[reported.length - 1], [ 'x yにほ' ]);
     });
+
+    // An engine that takes a key for the composition (Enter to commit it, Backspace to shorten it)
+    // may still let the key itself through: the key is the composition's, and the page's text, the
+    // text the composition stands in and the composition itself stay as they were.
+    const leaked = [ 'Enter', 'Shift+Enter', 'Backspace', 'Delete', 'Tab', 'x', 'Shift+$' ];
+    for (const key of leaked) {
+        t(`is left as it is by a leaked ${key}, and its commit lands alone`, async () => {
+            await ctx.load(`<b>a$<</b>é😀|<br>c<br>`);
+            await inputMethod([ {preedit : 'にほ'}, {press : key} ]);
+            assert.equal(await ctx.marked(), '<b>a$&lt;</b>é😀にほ|<br>c<br>');
+            assert.deepEqual(await reportedLines(), []);
+            await inputMethod([ {commit : '日本'}, {release : 'Enter'} ]);
+            assert.equal(await ctx.marked(), '<b>a$&lt;</b>é😀日本|<br>c<br>');
+            const reported = await reportedLines();
+            assert.deepEqual(reported[reported.length - 1], [ 'a$$$<é😀日本', 'c' ]);
+        });
+    }
+});
+
+describe('a composition whose end never came', () => {
+    // An engine that drops its composition without ending it (its text node moved or removed): the
+    // next key that no composition holds is the page's again, and what it types is reported.
+    t('does not keep the page from reporting the keys typed after it', async () => {
+        await ctx.load('a$&lt;é😀|<br>');
+        await ctx.page.evaluate(
+            () => document.body.dispatchEvent(new CompositionEvent('compositionstart', {bubbles : true})));
+        await ctx.type('z');
+        const reported = await reportedLines();
+        assert.deepEqual(reported[reported.length - 1], [ 'a$$$<é😀z' ]);
+    });
+});
+
+describe('a composition beside an element or inside a strike-through', () => {
+    // The caret rests on an element's inner edge beside it, so the engine composes inside the
+    // element's own text; a strike-through rebuilds its pieces on every change. Neither may end the
+    // composition early: each of its states would stay in the text, and the page would stop reporting.
+    const fraction = (caret) => `<non-editable reftexttype="Fraction" data-text="&lt;%stacked:1|2&gt;">${
+        Z}<svg width="10" height="10"></svg>${Z}${caret}</non-editable>`;
+    const symbol =
+        `<non-editable reftexttype="Symbol" data-text="&lt;#deg&gt;">|${Z}<svg width="10" height="10">` +
+        `</svg>${Z}</non-editable>`;
+    const reference =
+        '<non-editable reftexttype="Reference" data-text="&lt;@N|$$$&lt;é😀&gt;">$&lt;é😀|</non-editable>';
+    const strike = (content) => '<span is="tq-decorationline" class="StrikethroughFormattedText" ' +
+                                'style="--lineType:strikethrough;--lineStyle:solid" data-text="&lt;s&gt;" ' +
+                                `data-closure="&lt;/s&gt;">${content}</span>`;
+    const cases = [
+        [ 'after a fraction', `a${fraction('|')}b<br>`, [ 'a<%stacked:1|2>日本zb' ] ],
+        [ 'before a symbol', `${symbol}b<br>`, [ '日本z<#deg>b' ] ],
+        [ 'after a reference', `a${reference}b<br>`, [ 'a<@N|$$$<é😀>日本zb' ] ],
+        [ 'inside a strike-through', `${strike('a$&lt;|é😀')}<br>`, [ '<s>a$$$<日本zé😀</s>' ] ],
+        [
+            'after a fraction inside a strike-through', `${strike(`a${fraction('|')}b`)}<br>`,
+            [ '<s>a<%stacked:1|2>日本zb</s>' ]
+        ],
+    ];
+    for (const [name, body, lines] of cases) {
+        t(`${name} is committed whole, once, and typing goes on after it`, async () => {
+            await ctx.load(body);
+            await inputMethod(
+                [ {preedit : 'に'}, {release : 'n'}, {preedit : 'にほ'}, {preedit : 'にほん'} ]);
+            assert.deepEqual(await reportedLines(), []);
+            await inputMethod([ {commit : '日本'}, {release : 'Enter'}, {press : 'z'} ]);
+            const reported = await reportedLines();
+            assert.deepEqual(reported[reported.length - 1], lines);
+            assert.deepEqual(
+                await ctx.page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)),
+                lines);
+        });
+    }
 });

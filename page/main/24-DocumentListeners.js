@@ -50,6 +50,7 @@ document.addEventListener("input", function(event) {
 function ReportCommittedText(text) {
     queueMicrotask(function() {
         ProcessCommittedText(text);
+        NoteCommittedTextForEditHistory(text);
         NotifyDataChanged();
     });
 }

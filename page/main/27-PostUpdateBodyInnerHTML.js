@@ -2,6 +2,7 @@
 // the caret or select everything, and report a clean-up that changed the content.
 
 function PostUpdateBodyInnerHTML(selectAll) {
+    BeginEditHistoryBodySet();
     var selection = window.getSelection();
     if (selection && selection.type !== "None") {
         // The clean-up skips selected nodes.
@@ -29,4 +30,5 @@ function PostUpdateBodyInnerHTML(selectAll) {
         // "OnKeyNavigation" alone does not update the host's copy of the text.
         NotifyDataChangedAlways();
     }
+    EndEditHistoryBodySet();
 }

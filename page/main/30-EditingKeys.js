@@ -152,14 +152,22 @@ function EditingPositionOfPoint(line, node, offset) {
     return position;
 }
 
-// The positions where words start: every segment that is not blank (a word, a mark, an element).
+// The positions where words start: every segment that is not blank, a run of marks counting as one
+// word and an element always as one of its own.
 function EditingWordStarts(text) {
     var starts = [];
     if (typeof Intl === "object" && typeof Intl.Segmenter === "function") {
         var segmenter = new Intl.Segmenter(undefined, {granularity : "word"});
+        var previousMark = false;
         for (var segment of segmenter.segment(text)) {
-            if (!/^\s+$/.test(segment.segment))
+            if (/^\s+$/.test(segment.segment)) {
+                previousMark = false;
+                continue;
+            }
+            var mark = !segment.isWordLike && segment.segment !== "\uFFFC";
+            if (!(mark && previousMark))
                 starts.push(segment.index);
+            previousMark = mark;
         }
         return starts;
     }

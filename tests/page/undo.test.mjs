@@ -8,9 +8,15 @@ import {lacks, setBody} from './harness.mjs';
 import {withEditor} from './shell-fixtures.mjs';
 
 const Z = '\u200B';
-const BOLD_SPEC =
-    {tag : 'span', class : 'BoldFormattedText', style : 'font-weight:bold', 'data-text' : '<b>', 'data-closure' : '</b>'};
-const BOLD = 'class="BoldFormattedText" style="font-weight:bold" data-text="&lt;b&gt;" data-closure="&lt;/b&gt;"';
+const BOLD_SPEC = {
+    tag : 'span',
+    class : 'BoldFormattedText',
+    style : 'font-weight:bold',
+    'data-text' : '<b>',
+    'data-closure' : '</b>'
+};
+const BOLD =
+    'class="BoldFormattedText" style="font-weight:bold" data-text="&lt;b&gt;" data-closure="&lt;/b&gt;"';
 const symbol = `<non-editable reftexttype="Symbol" data-text="&lt;#dia&gt;">${
     Z}<svg width="10" height="10"></svg>${Z}</non-editable>`;
 const FRACTION = '<non-editable id="new" reftexttype="Fraction" data-text="&lt;%stacked:1|2&gt;">' +
@@ -48,9 +54,7 @@ async function press(editor, ...keys) {
 async function type(editor, text) {
     for (const character of Array.from(text)) {
         if (character.codePointAt(0) > 0xFFFF && lacks('key-text-outside-bmp'))
-            await editor.page.evaluate((c) => {
-                document.execCommand('insertText', false, c);
-            }, character);
+            await editor.page.evaluate((c) => { document.execCommand('insertText', false, c); }, character);
         else
             await editor.page.keyboard.type(character);
         await settle(editor);
@@ -191,12 +195,13 @@ describe('undo and redo', () => {
     test('the history keeps its newest steps within its bound', async () => {
         await withHistory('<br>', async (editor) => {
             await editor.page.evaluate(() => { s_editHistoryMaxSteps = 3; });
-            for (const key of [ 'Enter', 'Enter', 'Enter', 'Enter', 'Enter' ])
+            for (const key of ['Enter', 'Enter', 'Enter', 'Enter', 'Enter'])
                 await press(editor, key);
             for (let i = 0; i < 5; i++)
                 await press(editor, 'Control+z');
             assert.equal((await state(editor)).lines.length, 3, 'three of the five line breaks undone');
-            assert.equal(await editor.page.evaluate(() => editHistory.undo.length + editHistory.redo.length), 3);
+            assert.equal(await editor.page.evaluate(() => editHistory.undo.length + editHistory.redo.length),
+                         3);
         });
     });
 
@@ -219,8 +224,13 @@ describe('undo and redo', () => {
             await press(editor, 'Control+y');
             assert.deepEqual((await state(editor)).lines, [ 'ab cd' ]);
             await setBody(editor.page, 'new &lt;text&gt;<br>');
-            assert.deepEqual(await state(editor),
-                             {lines : [ 'new $<text$>' ], selected : '', collapsed : true, canUndo : false, canRedo : false});
+            assert.deepEqual(await state(editor), {
+                lines : [ 'new $<text$>' ],
+                selected : '',
+                collapsed : true,
+                canUndo : false,
+                canRedo : false
+            });
             await press(editor, 'Control+z');
             assert.deepEqual((await state(editor)).lines, [ 'new $<text$>' ]);
         });
@@ -249,7 +259,8 @@ describe('undo and redo', () => {
     test('the context menu request says whether undo and redo are possible', async () => {
         await withHistory('ab<br>', async (editor) => {
             const menuRecord = async () => {
-                await editor.page.evaluate(() => ShowContextMenu(document, {button : 2, screenX : 0, screenY : 0}));
+                await editor.page.evaluate(
+                    () => ShowContextMenu(document, {button : 2, screenX : 0, screenY : 0}));
                 const requests = (await editor.newEvents()).filter((e) => e.eventType === 'contextmenu');
                 return JSON.parse(requests[requests.length - 1].eventData.ContextID);
             };

@@ -109,7 +109,8 @@ TEST_F(DataChangeHandlers, RejectedTextShowsTheMessageAndRestoresThePage)
     EXPECT_TRUE(keystrokes.told.empty());
     ASSERT_EQ(cursor.notified.size(), 1u); // told first, whatever the validator says
     EXPECT_EQ(cursor.notified[0].fontStyle, 1);
-    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good<br>")});
+    // The page's edit history forgets the refused edit before its body is set back.
+    EXPECT_EQ(Scripts(), (std::vector<std::string>{"DropRejectedEdit();", Body("good<br>")}));
 }
 
 TEST_F(DataChangeHandlers, RejectionMessageIsLocalisedAndThePageIsRestoredWithoutDialogFramework)
@@ -125,7 +126,8 @@ TEST_F(DataChangeHandlers, RejectionMessageIsLocalisedAndThePageIsRestoredWithou
     Event(Envelope("OnKeystroke", ClientData({"bad"}, "bad<br>")));
     Vosk::UIFW::SetAvailable(true);
     EXPECT_TRUE(ShownErrors().empty());
-    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good<br>")});
+    // The page's edit history forgets the refused edit before its body is set back.
+    EXPECT_EQ(Scripts(), (std::vector<std::string>{"DropRejectedEdit();", Body("good<br>")}));
 }
 
 TEST_F(DataChangeHandlers, WithoutValidatorEveryTextIsAccepted)
@@ -208,7 +210,7 @@ TEST_F(DataChangeHandlers, PageTextHoldingANulIsUndoneWithAMessage)
         EXPECT_EQ(ShownErrors(),
                   std::vector<std::string>{"The text holds a NUL character, which annotation text "
                                            "cannot hold; the change was undone."});
-        EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good ü<br>")});
+        EXPECT_EQ(Scripts(), (std::vector<std::string>{"DropRejectedEdit();", Body("good ü<br>")}));
         EXPECT_TRUE(keystrokes.told.empty());
         EXPECT_EQ(cursor.notified.size(), 1u);
     }

@@ -282,6 +282,10 @@ function RedoEdit() {
     return true;
 }
 
+// The native side sets back the body the page reported (an emptied page gets its line break back):
+// the history goes on with it.
+function KeepEditHistory() { editHistory.rejecting = editHistory.current !== null; }
+
 // The native side refused the last reported text and sets the body back: the history forgets what
 // that report did.
 function DropRejectedEdit() {

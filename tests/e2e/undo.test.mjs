@@ -138,6 +138,20 @@ test(
                          [ {canUndo : false, canRedo : true}, {canUndo : false, canRedo : false} ]);
     });
 
+test('a cut of every line and deletions that empty the text are undone like any edit', async () => {
+    const run = await runShell(
+        [
+            {focus : true}, {clipboard : ''}, {type : 'ab $<'}, ctrl('a'), ctrl('x'),
+            {print : 'uncommittedText'}, {print : 'clipboard'}, ctrl('z'), {print : 'uncommittedText'},
+            {key : 'End'}, ...Array(5).fill({key : 'Backspace'}), {print : 'uncommittedText'}, ctrl('z'),
+            ctrl('z'), {print : 'uncommittedText'}
+        ],
+        reference);
+    assert.equal(run.status, 0, run.stderr);
+    assert.deepEqual(printed(run.output, 'uncommittedText'), [ [ '' ], [ 'ab $$$<' ], [ '' ], [ 'ab' ] ]);
+    assert.deepEqual(printed(run.output, 'clipboard'), [ 'ab $<' ]);
+});
+
 test('with the bare block Ctrl+Z and the word-wise keys are reported to the host as before', async () => {
     const run = await runShell(
         [

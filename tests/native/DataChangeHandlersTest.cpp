@@ -72,8 +72,10 @@ TEST_F(DataChangeHandlers, EmptiedPageIsAcceptedAndGetsItsLoneLineBreakBack)
     EXPECT_EQ(Uncommitted(), (std::vector<std::string>{"", ""}));
     EXPECT_TRUE(Peer::IsChanged(*editor));
     EXPECT_EQ(keystrokes.told.size(), 1u);
-    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("<br>")});
-    EXPECT_EQ(Vosk::Macro::PlaybackPauseDepth(), 1);
+    // The page's edit history goes on with its own body.
+    EXPECT_EQ(Scripts(), (std::vector<std::string>{"KeepEditHistory();", Body("<br>")}));
+    // Playback waits for both commands.
+    EXPECT_EQ(Vosk::Macro::PlaybackPauseDepth(), 2);
 }
 
 TEST_F(DataChangeHandlers, EmptiedPageWithEmptyBodySendsNothing)

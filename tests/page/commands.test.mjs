@@ -395,6 +395,11 @@ const rows = [
         request : {command : 'DropRejectedEdit'},
         check : async (ctx) => unchanged(ctx),
     },
+    {
+        name : 'KeepEditHistory',
+        request : {command : 'KeepEditHistory'},
+        check : async (ctx) => unchanged(ctx),
+    },
     ...[false, true].map((inEditor) => ({
                              name : `ConfigureEditingKeys ${inEditor}`,
                              request : {command : 'ConfigureEditingKeys', inEditor},

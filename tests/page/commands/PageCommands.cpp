@@ -133,6 +133,7 @@ const std::map<std::string, std::function<void(Browser*, const json&)>>& Command
         {"Undo", [](Browser* b, const json&) { Service::Undo(b); }},
         {"Redo", [](Browser* b, const json&) { Service::Redo(b); }},
         {"DropRejectedEdit", [](Browser* b, const json&) { Service::DropRejectedEdit(b); }},
+        {"KeepEditHistory", [](Browser* b, const json&) { Service::KeepEditHistory(b); }},
         {"ConfigureEditingKeys",
          [](Browser* b, const json& r) { Service::ConfigureEditingKeys(b, r.at("inEditor").get<bool>()); }},
     };

@@ -86,6 +86,16 @@ void WYSIWYGEventHandler::UndoRejectedEdit()
     m_wysiwygTextEditor->PopulateHtmlToBrowser();
 }
 
+void WYSIWYGEventHandler::RePopulateOwnHtml()
+{
+    if (!m_wysiwygTextEditor)
+        return;
+    UITools::IWebBrowser* browser = m_wysiwygTextEditor->GetViewBrowser();
+    if (browser && !m_wysiwygTextEditor->GetHtmlString().empty())
+        WYSIWYGHtmlService::KeepEditHistory(browser);
+    m_wysiwygTextEditor->PopulateHtmlToBrowser();
+}
+
 void WYSIWYGEventHandler::NoteEditHistory(const WYSIWYGClientData& data)
 {
     if (m_wysiwygTextEditor && data.hasEditHistory)

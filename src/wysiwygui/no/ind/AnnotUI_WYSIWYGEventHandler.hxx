@@ -45,6 +45,8 @@ protected:
     void RePopulateHtml();
     // The same for a page edit the block refused: the page's edit history forgets the edit first.
     void UndoRejectedEdit();
+    // The same for the body the page itself reported: its edit history goes on.
+    void RePopulateOwnHtml();
     // Keeps the page's edit history state the report carries (when it carries one).
     void NoteEditHistory(const WYSIWYGClientData& data);
     // Takes the page's lines as uncommitted text with their body HTML and raises the changed flag.

@@ -551,6 +551,11 @@ void WYSIWYGHtmlService::DropRejectedEdit(UITools::IWebBrowser* browser)
     Send(browser, "DropRejectedEdit();");
 }
 
+void WYSIWYGHtmlService::KeepEditHistory(UITools::IWebBrowser* browser)
+{
+    Send(browser, "KeepEditHistory();");
+}
+
 void WYSIWYGHtmlService::ConfigureEditingKeys(UITools::IWebBrowser* browser, bool inEditor)
 {
     Send(browser, inEditor ? "ConfigureEditingKeys(true);" : "ConfigureEditingKeys(false);");

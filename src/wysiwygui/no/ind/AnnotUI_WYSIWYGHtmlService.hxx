@@ -127,6 +127,9 @@ public:
     static void Undo(UITools::IWebBrowser* browser);
     static void Redo(UITools::IWebBrowser* browser);
     static void DropRejectedEdit(UITools::IWebBrowser* browser);
+    // Before the block sets back the body the page itself reported (an emptied page's line break):
+    // the page's edit history goes on.
+    static void KeepEditHistory(UITools::IWebBrowser* browser);
     // Whether the page handles Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and the word-wise keys itself (true) or
     // reports them as accelerators (false, the page's default).
     static void ConfigureEditingKeys(UITools::IWebBrowser* browser, bool inEditor);

@@ -49,7 +49,7 @@ bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
         // An emptied page gets its body back so that it settles its caret (a lone "<br>"); the
         // block sends nothing for an empty body.
         if (isEmpty && (data.bodyInnerHtml.empty() || data.bodyInnerHtml == "<br>"))
-            RePopulateHtml();
+            RePopulateOwnHtml();
         return true;
     }
 

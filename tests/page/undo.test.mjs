@@ -236,6 +236,21 @@ describe('undo and redo', () => {
         });
     });
 
+    test('an emptied page that the native side gives its line break back keeps its history', async () => {
+        await withHistory('<br>', async (editor) => {
+            await type(editor, 'a$');
+            await press(editor, 'Backspace', 'Backspace');
+            assert.deepEqual((await state(editor)).lines, [ '' ]);
+            await editor.page.evaluate(() => KeepEditHistory());
+            await setBody(editor.page, '<br>');
+            assert.equal((await state(editor)).canUndo, true);
+            await press(editor, 'Control+z');
+            assert.deepEqual((await state(editor)).lines, [ 'a' ]);
+            await press(editor, 'Control+z');
+            assert.deepEqual((await state(editor)).lines, [ 'a$$' ]);
+        });
+    });
+
     test('with the editing keys off, Ctrl+Z and Ctrl+Y are accelerators for the host', async () => {
         await withEditor({}, async (editor) => {
             await setBody(editor.page, 'ab<br>');

@@ -49,6 +49,10 @@ const INSTRUMENT = `(() => {
         };
     }
     window.addEventListener('keydown', () => { window.__historyBench.start = performance.now(); }, true);
+    // The stand-in host keeps every message (each with the whole body): not here, where the heap is
+    // measured.
+    window.__standInHost.events.push = () => 0;
+    window.__standInHost.methodCalls.push = () => 0;
     const send = globalhostedInfo.CallHostEvent;
     globalhostedInfo.CallHostEvent = function (descriptor, json) {
         if (json.indexOf('"OnKeystroke"') >= 0 && window.__historyBench.start > 0) {

@@ -13,7 +13,7 @@ var editHistory = {
     // Steps that can be undone, the oldest first, and steps that can be redone, the next one last.
     undo : [],
     redo : [],
-    // The body as last recorded: its HTML, its text (the report's lines as JSON) and the selection
+    // The body as last recorded: its HTML, its text (the report's lines) and the selection
     // the user last had in it. null until the first report.
     current : null,
     // The characters the undo and redo steps hold (two bytes each).
@@ -67,13 +67,52 @@ function EditHistoryHtmlAfter(html, diff) {
 
 function EditHistoryStepSize(step) { return step.diff.before.length + step.diff.after.length; }
 
+// The macro position (line from 1, the text characters before the point on its line) of a point in
+// the body, as WYSIWYG.Macro.GetSelPosition counts it, without walking the lines before: the line is
+// found among the BRs by halving, the offset by walking back to the line's start. null outside the
+// body.
+function EditHistoryPosition(node, offset) {
+    var body = document.body;
+    if (!node || !body || (node !== body && !body.contains(node)))
+        return null;
+    if (node.nodeName === "BR")
+        return WYSIWYG.Macro.GetSelPosition(node, offset);
+    var line = EditingLineOfPoint(node, offset) + 1;
+    var count = 0;
+    var walker = document.createTreeWalker(body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    var at;
+    if (node.nodeType === Node.TEXT_NODE) {
+        count = Math.min(offset, node.length);
+        walker.currentNode = node;
+        at = walker.previousNode();
+    } else if (offset > 0 && offset <= node.childNodes.length) {
+        walker.currentNode = node.childNodes[offset - 1];
+        while (walker.lastChild()) {
+        }
+        at = walker.currentNode;
+    } else {
+        walker.currentNode = node;
+        at = node === body ? null : walker.previousNode();
+    }
+    for (; at && at !== body; at = walker.previousNode()) {
+        if (at.nodeName === "BR")
+            break;
+        if (at.nodeType === Node.TEXT_NODE)
+            count += at.length;
+    }
+    return new WYSIWYG.Macro.SelPosTraverseData(line, count);
+}
+
 // The selection as line and offset positions; null when it is not in the body.
 function CaptureEditHistorySelection() {
     var selection = document.getSelection();
     if (!selection || selection.rangeCount === 0 || !selection.anchorNode)
         return null;
-    var anchor = WYSIWYG.Macro.GetSelPosition(selection.anchorNode, selection.anchorOffset);
-    var focus = WYSIWYG.Macro.GetSelPosition(selection.focusNode, selection.focusOffset);
+    var anchor = EditHistoryPosition(selection.anchorNode, selection.anchorOffset);
+    var focus =
+        selection.focusNode === selection.anchorNode && selection.focusOffset === selection.anchorOffset
+            ? anchor
+            : EditHistoryPosition(selection.focusNode, selection.focusOffset);
     if (!anchor || !focus)
         return null;
     return {
@@ -124,7 +163,7 @@ function ResetEditHistory(lines) {
     editHistory.last = null;
     editHistory.current = {
         html : ReadBodyHtml(),
-        text : JSON.stringify(lines || WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)),
+        text : lines || WYSIWYG.Translator.GetMBDText(document.body, null, 0, false),
         sel : CaptureEditHistorySelection()
     };
 }
@@ -145,6 +184,19 @@ function CanJoinTypingStep(step, previous, now) {
     return !(blank.test(step.lastCharacter) && !blank.test(h.keyCharacter));
 }
 
+// Whether two reports' lines are the same text.
+function IsSameEditHistoryText(a, b) {
+    if (a === b)
+        return true;
+    if (!Array.isArray(a) || !Array.isArray(b) || a.length !== b.length)
+        return false;
+    for (var i = 0; i < a.length; i++) {
+        if (a[i] !== b[i])
+            return false;
+    }
+    return true;
+}
+
 // Called with every report's lines: records a step when the text changed.
 function NoteEditHistory(lines) {
     var h = editHistory;
@@ -155,7 +207,7 @@ function NoteEditHistory(lines) {
     }
     if (html === h.current.html) {
         if (h.applying)
-            h.current.text = JSON.stringify(lines);
+            h.current.text = lines;
         else if (!h.restoring)
             // A report without a change follows a caret move, a click or a selection: typing after
             // it starts a new step.
@@ -163,8 +215,8 @@ function NoteEditHistory(lines) {
         h.current.sel = CaptureEditHistorySelection();
         return;
     }
-    var text = JSON.stringify(lines);
-    if (h.restoring && text !== h.current.text) {
+    var text = lines;
+    if (h.restoring && !IsSameEditHistoryText(text, h.current.text)) {
         // The body given back after a refused edit is not the text before it.
         ResetEditHistory(lines);
         return;
@@ -174,7 +226,7 @@ function NoteEditHistory(lines) {
     h.current = {html : html, text : text, sel : sel};
     var top = h.undo.length > 0 ? h.undo[h.undo.length - 1] : null;
     var next = h.redo.length > 0 ? h.redo[h.redo.length - 1] : null;
-    if (text === previous.text || h.applying) {
+    if (h.applying || IsSameEditHistoryText(text, previous.text)) {
         // The same text in other HTML (a clean-up, lines measured again): the steps beside the body
         // now start and end at this HTML.
         if (top) {

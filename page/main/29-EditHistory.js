@@ -279,9 +279,79 @@ function NoteEditHistory(lines) {
 }
 
 // Puts the body and the selection of the other side of a step back and reports it as an edit.
+// The length of a body child's HTML as the body's innerHTML writes it.
+function EditHistoryChildHtmlLength(child) {
+    if (child.nodeType === Node.ELEMENT_NODE)
+        return child.outerHTML.length;
+    if (child.nodeType === Node.TEXT_NODE) {
+        var length = child.length;
+        var data = child.data;
+        for (var i = 0; i < data.length; i++) {
+            var c = data.charCodeAt(i);
+            if (c === 38)
+                length += 4; // &amp;
+            else if (c === 60 || c === 62)
+                length += 3; // &lt; &gt;
+            else if (c === 0xA0)
+                length += 5; // &nbsp;
+        }
+        return length;
+    }
+    if (child.nodeType === Node.COMMENT_NODE)
+        return child.data.length + 7;
+    return -1;
+}
+
+// Makes the body's HTML the given one by rewriting only the body's children that hold the part of
+// the HTML that differs (a long note keeps its other lines, their layout and their cached
+// translations); the whole body is set when the body is not as recorded or the result is not the
+// HTML asked for.
+function SetEditHistoryBodyHtml(from, to) {
+    var body = document.body;
+    var diff = DiffEditHistoryHtml(from, to);
+    var done = false;
+    if (ReadBodyHtml() === from && body.childNodes.length > 0) {
+        var children = body.childNodes;
+        var first = -1, last = -1, firstStart = 0, lastEnd = 0;
+        var changedEnd = from.length - diff.end;
+        var at = 0;
+        for (var i = 0; i < children.length; i++) {
+            var length = EditHistoryChildHtmlLength(children[i]);
+            if (length < 0) {
+                first = -1;
+                break;
+            }
+            var end = at + length;
+            if (first < 0 && (end > diff.start || (end === diff.start && i === children.length - 1))) {
+                first = i;
+                firstStart = at;
+            }
+            if (first >= 0 && at <= changedEnd) {
+                last = i;
+                lastEnd = end;
+            }
+            at = end;
+            if (first >= 0 && at > changedEnd)
+                break;
+        }
+        if (first >= 0 && last >= first) {
+            var range = document.createRange();
+            range.setStartBefore(children[first]);
+            range.setEndAfter(children[last]);
+            var replacement =
+                range.createContextualFragment(to.substring(firstStart, to.length - (from.length - lastEnd)));
+            range.deleteContents();
+            range.insertNode(replacement);
+            done = ReadBodyHtml() === to;
+        }
+    }
+    if (!done)
+        body.innerHTML = to;
+}
+
 function ApplyEditHistoryStep(html, sel) {
     var h = editHistory;
-    document.body.innerHTML = html;
+    SetEditHistoryBodyHtml(h.current.html, html);
     // The steps beside it start and end at this HTML; a body the browser writes otherwise is brought
     // in line by the report.
     h.current = {html : html, text : h.current.text, sel : sel};

@@ -32,18 +32,25 @@ function EditingLineUnitFilter(node) {
     return NodeFilter.FILTER_SKIP;
 }
 
+// The node's index among its parent's children.
+function EditingChildIndex(node) {
+    var index = 0;
+    for (var at = node.previousSibling; at; at = at.previousSibling)
+        index++;
+    return index;
+}
+
 // Line number (from 0) of the line the point lies on: the number of BRs before it.
 function EditingLineOfPoint(node, offset) {
     var breaks = document.body.getElementsByTagName("BR");
     var range = document.createRange();
     range.setStart(node, offset);
-    // The first BR that is not before the point.
+    // The first BR that is not before the point; a point inside a BR (it holds none) is after the
+    // BR's start and before its end, so it compares as the BR itself.
     var low = 0, high = breaks.length;
     while (low < high) {
         var middle = (low + high) >> 1;
-        var br = breaks[middle];
-        var index = Array.prototype.indexOf.call(br.parentNode.childNodes, br);
-        if (range.comparePoint(br.parentNode, index + 1) <= 0)
+        if (range.comparePoint(breaks[middle], 0) < 0)
             low = middle + 1;
         else
             high = middle;
@@ -95,7 +102,7 @@ function EditingLine(lineIndex) {
         if (unit.node)
             return {node : unit.node, offset : unit.offset};
         var parent = unit.element.parentNode;
-        return {node : parent, offset : Array.prototype.indexOf.call(parent.childNodes, unit.element)};
+        return {node : parent, offset : EditingChildIndex(unit.element)};
     };
     var pointAfter = function(unit) {
         if (unit.node)
@@ -120,10 +127,7 @@ function EditingLine(lineIndex) {
     } else if (firstText) {
         points.push({node : firstText, offset : 0});
     } else if (endBr) {
-        points.push({
-            node : endBr.parentNode,
-            offset : Array.prototype.indexOf.call(endBr.parentNode.childNodes, endBr)
-        });
+        points.push({node : endBr.parentNode, offset : EditingChildIndex(endBr)});
     } else {
         points.push({node : body, offset : body.childNodes.length});
     }
@@ -140,10 +144,7 @@ function EditingPositionOfPoint(line, node, offset) {
         var after = unit.node ? {node : unit.node, offset : unit.end} : null;
         if (!after) {
             var parent = unit.element.parentNode;
-            after = {
-                node : parent,
-                offset : Array.prototype.indexOf.call(parent.childNodes, unit.element) + 1
-            };
+            after = {node : parent, offset : EditingChildIndex(unit.element) + 1};
         }
         if (range.comparePoint(after.node, after.offset) > 0)
             break;

@@ -236,6 +236,28 @@ describe('undo and redo', () => {
         });
     });
 
+    test('an undo in a long text rewrites only the lines it changed', async () => {
+        const lines = Array.from({length : 200}, (_, i) => `${i} Größe &lt;Ø&gt; $ 😀`);
+        await withHistory(lines.join('<br>') + '<br>', async (editor) => {
+            await press(editor, 'Control+End');
+            await type(editor, 'x');
+            await press(editor, 'Control+Home', 'Delete');
+            await editor.page.evaluate(
+                () => { window.lastLine = document.body.childNodes[document.body.childNodes.length - 2]; });
+            await press(editor, 'Control+z');
+            const kept = await editor.page.evaluate(
+                () => [document.body.childNodes[document.body.childNodes.length - 2] === window.lastLine,
+                       WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)[0]]);
+            assert.deepEqual(kept, [ true, '0 Größe $<Ø$> $$ 😀' ]);
+            await editor.page.evaluate(() => { window.firstLine = document.body.childNodes[0]; });
+            await press(editor, 'Control+z');
+            const undone = await editor.page.evaluate(
+                () => [document.body.childNodes[0] === window.firstLine,
+                       WYSIWYG.Translator.GetMBDText(document.body, null, 0, false).slice(-1)[0]]);
+            assert.deepEqual(undone, [ true, '199 Größe $<Ø$> $$ 😀' ]);
+        });
+    });
+
     test('an emptied page that the native side gives its line break back keeps its history', async () => {
         await withHistory('<br>', async (editor) => {
             await type(editor, 'a$');

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {jsResults, printed, runShell, tempDir, textFile} from './shell.mjs';
+import {jsResults, LiveShell, printed, runShell, tempDir, textFile} from './shell.mjs';
 
 const reference = [ '--style', 'Multiline', '--host', 'reference' ];
 const ctrl = (key, shift = false) => ({key, ctrl : true, shift});
@@ -215,4 +215,36 @@ test('typed characters that need Shift are typed with it: a recording replays "H
              [ '--style', 'Multiline', '--host', 'none', '--text', start, '--replay', journal ]);
          assert.equal(replayed.status, 0, replayed.stderr);
          assert.deepEqual(printed(replayed.output, 'applicationText'), [ [ 'Hello World! $$$<A$>?' ] ]);
+     });
+
+test('a page loaded again after its renderer died starts with an empty history and keeps the text',
+     async () => {
+         const shell = new LiveShell(reference);
+         try {
+             shell.send({type : 'ab <cd>'});
+             assert.deepEqual(await shell.print('history'), {canUndo : true, canRedo : false});
+             const pid = await shell.print('renderer');
+             assert.ok(pid > 0);
+             process.kill(pid, 'SIGKILL');
+             // The reloaded page shows the uncommitted text again.
+             let shown = null;
+             for (let attempt = 0; attempt < 50; attempt++) {
+                 shown = await shell.js('WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)')
+                             .catch(() => null);
+                 if (JSON.stringify(shown) === JSON.stringify([ 'ab $<cd$>' ]) &&
+                     (await shell.print('renderer')) !== pid)
+                     break;
+                 await new Promise((resolve) => setTimeout(resolve, 100));
+             }
+             assert.deepEqual(shown, [ 'ab $<cd$>' ]);
+             assert.deepEqual(await shell.print('history'), {canUndo : false, canRedo : false});
+             shell.send({focus : true});
+             shell.send({key : 'z', ctrl : true});
+             assert.deepEqual(await shell.print('uncommittedText'), [ 'ab $<cd$>' ]);
+             shell.send({type : '!'});
+             shell.send({key : 'z', ctrl : true});
+             assert.deepEqual(await shell.print('uncommittedText'), [ 'ab $<cd$>' ]);
+         } finally {
+             await shell.close();
+         }
      });

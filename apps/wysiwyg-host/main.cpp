@@ -12,8 +12,8 @@
 #include "ShellSession.hxx"
 #include "vosk/CustomMacro.hxx"
 #include "vosk/qt/QtHostServices.hxx"
-#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 #include "wysiwyg_reference/ReferenceHost.hxx"
+#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -152,6 +152,28 @@ test('a cut of every line and deletions that empty the text are undone like any 
     assert.deepEqual(printed(run.output, 'clipboard'), [ 'ab $<' ]);
 });
 
+test('a reference edited through the host\'s "Edit Reference..." is one step', async () => {
+    const note = [ 'Länge: <@Maß|5 mm> end' ];
+    const middle = {
+        js : '(() => { const r = document.querySelector(\'non-editable[reftexttype="Reference"]\')' +
+                 '.getBoundingClientRect(); return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()'
+    };
+    const measured = await runShell([ {call : 'SetApplicationText', lines : note}, middle ], reference);
+    assert.equal(measured.status, 0, measured.stderr);
+    const [at] = jsResults(measured.output);
+    const run = await runShell(
+        [
+            {call : 'SetApplicationText', lines : note}, {contextmenu : at},
+            {menu : 'Edit Reference...', answer : '7 <mm> 😀'}, {print : 'uncommittedText'}, {focus : true},
+            ctrl('z'), {print : 'uncommittedText'}, ctrl('y'), {print : 'uncommittedText'}
+        ],
+        reference);
+    assert.equal(run.status, 0, run.stderr);
+    assert.deepEqual(printed(run.output, 'uncommittedText'), [
+        [ 'Länge: <@Maß|7 $<mm$> 😀> end' ], [ 'Länge: <@Maß|5 mm> end' ], [ 'Länge: <@Maß|7 $<mm$> 😀> end' ]
+    ]);
+});
+
 test('with the bare block Ctrl+Z and the word-wise keys are reported to the host as before', async () => {
     const run = await runShell(
         [

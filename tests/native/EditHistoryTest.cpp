@@ -2,6 +2,7 @@
 // what the page's reports say about the history, the history of a text the host sets or a page
 // loaded again, a refused edit, and the switch of the editing keys.
 #include "EventHandlerTestSupport.hxx"
+#include "vosk/Property.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGClientDataJasonParser.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
 
@@ -149,4 +150,22 @@ TEST_F(EditHistory, TheEditingKeysAreTheHostsAcceleratorsUntilTheBlockTurnsThemO
     view->SetWebBrowser(nullptr);
     editor->SetEditingKeysInEditor(true);
     EXPECT_TRUE(editor->GetEditingKeysInEditor());
+}
+
+TEST_F(EditHistory, TheDialogPropertyIsTheSameSwitch)
+{
+    Start({"a"});
+    Vosk::Property::List list;
+    editor->ask_properties(&list);
+    ASSERT_NE(list.Find("EditingKeysInEditor"), nullptr);
+    EXPECT_EQ(list.Find("EditingKeysInEditor")->GetLogical(), false);
+    EXPECT_EQ(list.Find("EditingKeysInEditor")->GetMask(), 0);
+
+    const Vosk::Property::LogicalValue on("EditingKeysInEditor", 0, true);
+    editor->set_property(&on);
+    EXPECT_TRUE(editor->GetEditingKeysInEditor());
+    EXPECT_EQ(Scripts(), std::vector<std::string>{"ConfigureEditingKeys(true);"});
+    Vosk::Property::List again;
+    editor->ask_properties(&again);
+    EXPECT_EQ(again.Find("EditingKeysInEditor")->GetLogical(), true);
 }

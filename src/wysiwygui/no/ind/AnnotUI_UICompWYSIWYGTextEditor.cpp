@@ -676,6 +676,8 @@ void Editor::implement_ask_properties(Property::List* list)
     list->SetUtfStrings("MultiLineValue", cls, std::move(lines), ask_PropertySource(), "Value")
         .AddToMask(mask(single));
     list->SetLogical("ResetZoom", cls, m_resetZoom, kEditorSource).AddToMask(0);
+    // Whether the editor handles undo, redo and the word-wise keys itself (SetEditingKeysInEditor).
+    list->SetLogical("EditingKeysInEditor", cls, GetEditingKeysInEditor(), kEditorSource).AddToMask(0);
 }
 
 void Editor::set_property(const Property::Value* value)
@@ -725,6 +727,11 @@ void Editor::implement_set_property(const Property::Value* value)
     {
         if (const auto reset = value->GetLogical())
             SetResetZoom(*reset);
+    }
+    else if (value->IsNamed("EditingKeysInEditor"))
+    {
+        if (const auto inEditor = value->GetLogical())
+            SetEditingKeysInEditor(*inEditor);
     }
 }
 

@@ -163,7 +163,8 @@ public:
     bool CanRedo() const;
     // Whether the page handles Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+Left/Right, Ctrl+Home/End (each
     // with Shift) and Ctrl+Backspace/Delete itself, or reports them to the host as accelerators (false,
-    // the default). Kept for a page loaded again.
+    // the default). Kept for a page loaded again. The dialog property "EditingKeysInEditor" (logical)
+    // is the same switch.
     void SetEditingKeysInEditor(bool inEditor);
     bool GetEditingKeysInEditor() const;
     void UpdateDisplay();
@@ -192,8 +193,8 @@ public:
 
     // --- dialog properties ----------------------------------------------------------------
     // Reports "PresentationStyle", "Width", "Height", "ResizeHeightWithDialog",
-    // "SingleLineValue", "MultiLineValue" and "ResetZoom" after the widget's own properties;
-    // properties that do not apply to the current style carry mask 4.
+    // "SingleLineValue", "MultiLineValue", "ResetZoom" and "EditingKeysInEditor" after the widget's own
+    // properties; properties that do not apply to the current style carry mask 4.
     void ask_properties(Property::List* list) override;
     // Applies one of the block's properties (a null value does nothing).
     void set_property(const Property::Value* value) override;

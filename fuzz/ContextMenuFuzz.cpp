@@ -140,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::string> labels;
         for (const auto& item : menu->Items())
             labels.push_back(item ? item->GetLabel() : "-");
-        Require(labels == std::vector<std::string>(
-                              {"Rewrite", "-", "Cut", "Copy", "Paste", "Delete", "-", "Select All"}),
+        Require(labels == std::vector<std::string>({"Rewrite", "-", "Undo", "Redo", "-", "Cut", "Copy",
+                                                    "Paste", "Delete", "-", "Select All"}),
                 "the menu holds the host's item, then the standard items in order");
         for (const auto& item : menu->Items())
             if (item)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <map>
+#include <string_view>
 
 namespace wysiwyg_host
 {
@@ -58,6 +59,15 @@ std::vector<std::string> CharactersOf(const std::string& text)
         i += take;
     }
     return out;
+}
+
+bool NeedsShift(const std::string& character)
+{
+    if (character.size() != 1)
+        return false;
+    const char c = character[0];
+    return (c >= 'A' && c <= 'Z') ||
+           std::string_view("~!@#$%^&*()_+{}|:\"<>?").find(c) != std::string_view::npos;
 }
 
 std::optional<KeyStroke> KeyStrokeFor(const std::string& name)

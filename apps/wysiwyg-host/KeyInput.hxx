@@ -20,6 +20,9 @@ struct KeyStroke
 std::optional<KeyStroke> KeyStrokeFor(const std::string& name);
 // Every code point of text as a key name (for {"type": ...}).
 std::vector<std::string> CharactersOf(const std::string& text);
+// Whether a person types the character (one code point as UTF-8) with Shift held on the shell's US
+// layout: the capital letters and ~ ! @ # $ % ^ & * ( ) _ + { } | : " < > ?.
+bool NeedsShift(const std::string& character);
 
 struct Modifiers
 {

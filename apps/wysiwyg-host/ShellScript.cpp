@@ -12,7 +12,8 @@ namespace wysiwyg_host
 const std::vector<std::string>& PlainCalls()
 {
     static const std::vector<std::string> calls = {
-        "SelectAll", "Copy", "Cut", "Paste", "Delete", "UpdateDisplay", "PrintCustomValidation"};
+        "SelectAll", "Copy", "Cut", "Paste", "Delete", "UpdateDisplay", "PrintCustomValidation",
+        "Undo",      "Redo"};
     return calls;
 }
 
@@ -26,8 +27,9 @@ const std::vector<std::string>& LineCalls()
 const std::vector<std::string>& PrintTargets()
 {
     static const std::vector<std::string> targets = {
-        "applicationText", "uncommittedText", "html",     "changed", "builder", "clipboard", "journal",
-        "assertions",      "events",          "messages", "dialog",  "zoom",    "tooltip",   "renderer"};
+        "applicationText", "uncommittedText", "html",   "changed",  "builder", "clipboard",
+        "journal",         "assertions",      "events", "messages", "dialog",  "zoom",
+        "tooltip",         "renderer",        "history"};
     return targets;
 }
 

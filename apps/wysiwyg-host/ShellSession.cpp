@@ -556,6 +556,8 @@ bool ShellSession::Impl::RunCall(const ShellCommand& c, std::string& why)
             {"Cut", [](Editor& e, const auto&) { e.Cut(); }},
             {"Paste", [](Editor& e, const auto&) { e.Paste(); }},
             {"Delete", [](Editor& e, const auto&) { e.Delete(); }},
+            {"Undo", [](Editor& e, const auto&) { e.Undo(); }},
+            {"Redo", [](Editor& e, const auto&) { e.Redo(); }},
             {"UpdateDisplay", [](Editor& e, const auto&) { e.UpdateDisplay(); }},
             {"PrintCustomValidation", [](Editor& e, const auto&) { e.PrintCustomValidation(); }},
             {"SetApplicationText", [](Editor& e, const auto& l) { e.SetApplicationText(l); }},
@@ -586,6 +588,8 @@ json ShellSession::Impl::Print(const std::string& what)
         return Lines(editor->GetUncommittedApplicationText());
     if (what == "html")
         return editor->GetHtmlString().str();
+    if (what == "history")
+        return {{"canUndo", editor->CanUndo()}, {"canRedo", editor->CanRedo()}};
     if (what == "changed")
     {
         // Read through the object model: the flag is the block's own attribute.
@@ -709,7 +713,9 @@ bool ShellSession::Run(const ShellCommand& c, std::vector<json>& out, std::strin
     case Kind::Type:
         for (const std::string& ch : CharactersOf(c.text))
         {
-            s.Type(ch, {});
+            // Shift is held for the characters that need it, as a person types them (a recording then
+            // replays the same characters, and no Caps Lock is taken for it).
+            s.Type(ch, {false, NeedsShift(ch), false});
             // Each key is handled before the next, as when a user types.
             if (!s.Settle(why))
                 return false;

@@ -13,6 +13,7 @@
 #include "vosk/CustomMacro.hxx"
 #include "vosk/qt/QtHostServices.hxx"
 #include "wysiwyg_reference/ReferenceHost.hxx"
+#include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -336,7 +337,12 @@ int main(int argc, char** argv)
     wysiwyg_reference::ReferenceHost referenceHost;
     if (arguments.referenceHost)
         options.attachHost = [&referenceHost](Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
-        { referenceHost.AttachTo(editor); };
+        {
+            referenceHost.AttachTo(editor);
+            // The reference host's applications let the editor handle undo, redo and the word-wise
+            // keys; the bare block reports them to the host as accelerators.
+            editor.SetEditingKeysInEditor(true);
+        };
     wysiwyg_host::ShellSession session(options);
     // "Edit Reference..." asks the session: a {"menu"} command's answer, or the user in a window.
     referenceHost.referencePrompt = [&session](const std::string& name, const std::string& value)

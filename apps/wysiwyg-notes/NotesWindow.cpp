@@ -142,6 +142,8 @@ void NotesWindow::Impl::BuildBlock()
     if (!editor)
         return;
     referenceHost.AttachTo(*editor);
+    // Undo, redo and the word-wise keys are the editor's, not accelerators.
+    editor->SetEditingKeysInEditor(true);
     commandComponent.set_edit_state(&editState);
     command.set_component(&commandComponent);
     editor->set_command(&command);

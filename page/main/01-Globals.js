@@ -20,4 +20,7 @@ function ClientData() {
     this.MbdJsonText = [];
     this.BodyInnerHtml = "";
     this.TextFormat = {};
+    // Whether the edit history has a step to undo, and one to redo.
+    this.CanUndo = false;
+    this.CanRedo = false;
 }

@@ -6,6 +6,10 @@ function GetClientData() {
     innerBodyHTML = ReadBodyHtml();
     var clientData = new ClientData();
     clientData.MbdJsonText = WYSIWYG.Translator.GetMBDText(document.body, null, 0, false);
+    // A changed text is one more step of the edit history.
+    NoteEditHistory(clientData.MbdJsonText);
+    clientData.CanUndo = CanUndoEdit();
+    clientData.CanRedo = CanRedoEdit();
     clientData.BodyInnerHtml = innerBodyHTML;
     var focusNode = WYSIWYG.SelectionUtils.QueryCurrentFocus();
     if (focusNode) {

@@ -60,6 +60,8 @@ function ShowContextMenu(elem, event) {
     if (!event || event.button !== 2)
         return;
     var record = {CutAvailable : CanCut(), CopyAvailable : CanCopy(), DeleteAvailable : CanDelete()};
+    record.UndoAvailable = CanUndoEdit();
+    record.RedoAvailable = CanRedoEdit();
     if (ProcessShowHtmlElementContextMenu(elem))
         record.HtmlElementData = GetHtmlElementDataForContextMenu();
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnClick", GetClientData());

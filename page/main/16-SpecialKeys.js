@@ -228,6 +228,10 @@ function TypeAltGraphCharacter(character) {
 
 // Returns true when the key is swallowed (the browser's default action is prevented).
 function ProcessKeyDown(keys) {
+    NoteKeyForEditHistory(keys);
+    // Undo, redo and the word-wise keys, when the page handles them (30-EditingKeys.js).
+    if (ProcessEditingKeys(keys))
+        return true;
     NotifyAccelerators(keys);
     var keyCode = keys.keyCode;
     if (keyCode === 13) {

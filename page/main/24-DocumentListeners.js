@@ -56,6 +56,7 @@ document.addEventListener("input", function(event) {
 function ReportCommittedText(text) {
     queueMicrotask(function() {
         ProcessCommittedText(text);
+        NoteCommittedTextForEditHistory(text);
         NotifyDataChanged();
     });
 }

@@ -3,6 +3,7 @@
 // text leaves out.
 
 function PostUpdateBodyInnerHTML(selectAll) {
+    BeginEditHistoryBodySet();
     var selection = window.getSelection();
     if (selection && selection.type !== "None") {
         // The clean-up skips selected nodes.
@@ -33,4 +34,5 @@ function PostUpdateBodyInnerHTML(selectAll) {
         // "OnKeyNavigation" alone does not update the host's copy of the text.
         NotifyDataChangedAlways();
     }
+    EndEditHistoryBodySet();
 }

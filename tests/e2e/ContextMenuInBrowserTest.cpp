@@ -157,9 +157,11 @@ TEST_F(ContextMenuInBrowser, AHostItemAddingTwoElementsRewritesTheElementAndTwoC
     for (const QAction* action : menu->actions())
         items.emplace_back(action->isSeparator() ? "-" : action->text().toStdString(), action->isEnabled());
     const std::vector<std::pair<std::string, bool>> expected = {
-        {"Split in three", true}, {"-", true},       {"Cut", false}, {"Copy", false},
-        {"Paste", false},         {"Delete", false}, {"-", true},    {"Select All", true}};
-    // Paste follows the clipboard, which this test does not set.
+        {"Split in three", true}, {"-", true},     {"Undo", true},   {"Redo", false},   {"-", true},
+        {"Cut", false},           {"Copy", false}, {"Paste", false}, {"Delete", false}, {"-", true},
+        {"Select All", true}};
+    // Paste follows the clipboard, which this test does not set; the body the test set is an edit,
+    // which can be undone.
     ASSERT_EQ(items.size(), expected.size()) << box.dump();
     for (std::size_t i = 0; i < items.size(); ++i)
     {

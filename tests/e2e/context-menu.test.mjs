@@ -9,6 +9,7 @@ import {jsResults, printed, runShell} from './shell.mjs';
 
 const multiline = [ '--style', 'Multiline' ];
 const standard = [
+    {label : 'Undo', enabled : false}, {label : 'Redo', enabled : false}, {separator : true},
     {label : 'Cut', enabled : false}, {label : 'Copy', enabled : false}, {label : 'Paste', enabled : false},
     {label : 'Delete', enabled : false}, {separator : true}, {label : 'Select All', enabled : true}
 ];
@@ -35,12 +36,14 @@ test('the menu at the caret lists the standard items; Select All and Copy work f
         multiline);
     assert.equal(status, 0, stderr);
     const [atCaret, onRange, withClipboard] = menus(output);
-    // No element under the pointer: the reference host adds nothing, the menu starts with Cut.
-    assert.deepEqual(atCaret, standard);
+    // No element under the pointer: the reference host adds nothing, the menu starts with Undo (the
+    // typing can be undone).
+    assert.deepEqual(atCaret, enabled(standard, [ 'Undo', 'Select All' ]));
     assert.deepEqual(jsResults(output), [ 'ab\ncd' ]);
-    assert.deepEqual(onRange, enabled(standard, [ 'Cut', 'Copy', 'Delete', 'Select All' ]));
+    assert.deepEqual(onRange, enabled(standard, [ 'Undo', 'Cut', 'Copy', 'Delete', 'Select All' ]));
     assert.deepEqual(printed(output, 'clipboard'), [ 'ab\ncd' ]);
-    assert.deepEqual(withClipboard, enabled(standard, [ 'Cut', 'Copy', 'Paste', 'Delete', 'Select All' ]));
+    assert.deepEqual(withClipboard,
+                     enabled(standard, [ 'Undo', 'Cut', 'Copy', 'Paste', 'Delete', 'Select All' ]));
     assert.deepEqual(picks(output).map((p) => p.menu), [ 'Select All', 'Copy' ]);
 });
 
@@ -62,8 +65,8 @@ test('cut, delete and paste through the menu on the system clipboard; paste foll
          assert.deepEqual(afterPaste, typed);
          assert.equal(afterDelete.join(''), '');
          const [, caretWithText, , outsideText] = menus(output);
-         assert.deepEqual(caretWithText, enabled(standard, [ 'Paste', 'Select All' ]));
-         assert.deepEqual(outsideText, enabled(standard, [ 'Paste', 'Select All' ]));
+         assert.deepEqual(caretWithText, enabled(standard, [ 'Undo', 'Paste', 'Select All' ]));
+         assert.deepEqual(outsideText, enabled(standard, [ 'Undo', 'Paste', 'Select All' ]));
      });
 
 test('picking an item that is not there, is disabled or with no menu open fails the command', async () => {
@@ -72,7 +75,7 @@ test('picking an item that is not there, is disabled or with no menu open fails 
         {
             name : 'an unknown item',
             script : [ {contextmenu : true}, {menu : 'Paste Special'} ],
-            error : /no item "Paste Special" \(it has Cut, Copy, Paste, Delete, Select All\)/
+            error : /no item "Paste Special" \(it has Undo, Redo, Cut, Copy, Paste, Delete, Select All\)/
         },
         // A new object's dialog opens with everything selected: a typed character leaves a caret.
         {

@@ -183,8 +183,9 @@ TEST_F(ClipboardHandlers, ALineHoldingNulIsNotCopiedAndItsCutIsUndoneInThePage)
         EXPECT_FALSE(Peer::IsChanged(*editor));
         if (isCut)
         {
-            ASSERT_EQ(Scripts().size(), 1u);
-            EXPECT_EQ(Scripts()[0].rfind("document.body.innerHTML=", 0), 0u) << Scripts()[0];
+            ASSERT_EQ(Scripts().size(), 2u);
+            EXPECT_EQ(Scripts()[0], "DropRejectedEdit();");
+            EXPECT_EQ(Scripts()[1].rfind("document.body.innerHTML=", 0), 0u) << Scripts()[1];
         }
         else
             EXPECT_TRUE(Scripts().empty());

@@ -35,6 +35,15 @@ std::string Record(bool cut, bool copy, bool del, const std::string& elementJson
     return record.dump();
 }
 
+// The same with the page's edit history flags.
+std::string HistoryRecord(bool undo, bool redo)
+{
+    nlohmann::ordered_json record = nlohmann::ordered_json::parse(Record(true, true, true));
+    record["UndoAvailable"] = undo;
+    record["RedoAvailable"] = redo;
+    return record.dump();
+}
+
 // The labels of the menu's items, "-" for a separator.
 std::vector<std::string> Labels(const Menu& menu)
 {
@@ -172,10 +181,11 @@ TEST(ContextMenuData, ReadsThePagesRecordAndAsksTheClipboardForPaste)
 
 TEST_F(ContextMenu, ItemsInOrderWithAndWithoutTheHostsSource)
 {
-    const std::vector<std::string> standard = {"Cut", "Copy", "Paste", "Delete", "-", "Select All"};
+    const std::vector<std::string> standard = {"Undo",  "Redo",   "-", "Cut",       "Copy",
+                                               "Paste", "Delete", "-", "Select All"};
     Menu plain;
     editor->OnCreateContextMenu(&plain, "", Record(true, true, true));
-    EXPECT_EQ(Labels(plain), standard) << "without a source the menu starts with Cut";
+    EXPECT_EQ(Labels(plain), standard) << "without a source the menu starts with Undo";
 
     ScriptedMenuSource source;
     editor->SetContextMenuSource(&source);
@@ -212,23 +222,73 @@ TEST_F(ContextMenu, EachItemIsAvailableAsThePageAndTheClipboardSay)
         {"a caret, an empty clipboard: only Select All",
          Record(false, false, false),
          "",
-         {{"Cut", false}, {"Copy", false}, {"Paste", false}, {"Delete", false}, {"Select All", true}}},
+         {{"Undo", false},
+          {"Redo", false},
+          {"Cut", false},
+          {"Copy", false},
+          {"Paste", false},
+          {"Delete", false},
+          {"Select All", true}}},
         {"a caret, text on the clipboard: paste too",
          Record(false, false, false),
          " $<a> ",
-         {{"Cut", false}, {"Copy", false}, {"Paste", true}, {"Delete", false}, {"Select All", true}}},
+         {{"Undo", false},
+          {"Redo", false},
+          {"Cut", false},
+          {"Copy", false},
+          {"Paste", true},
+          {"Delete", false},
+          {"Select All", true}}},
         {"a range, an empty clipboard",
          Record(true, true, true),
          "",
-         {{"Cut", true}, {"Copy", true}, {"Paste", false}, {"Delete", true}, {"Select All", true}}},
+         {{"Undo", false},
+          {"Redo", false},
+          {"Cut", true},
+          {"Copy", true},
+          {"Paste", false},
+          {"Delete", true},
+          {"Select All", true}}},
         {"the page's flags one by one",
          Record(false, true, false),
          "😀",
-         {{"Cut", false}, {"Copy", true}, {"Paste", true}, {"Delete", false}, {"Select All", true}}},
+         {{"Undo", false},
+          {"Redo", false},
+          {"Cut", false},
+          {"Copy", true},
+          {"Paste", true},
+          {"Delete", false},
+          {"Select All", true}}},
         {"delete without cut",
          Record(false, false, true),
          "",
-         {{"Cut", false}, {"Copy", false}, {"Paste", false}, {"Delete", true}, {"Select All", true}}},
+         {{"Undo", false},
+          {"Redo", false},
+          {"Cut", false},
+          {"Copy", false},
+          {"Paste", false},
+          {"Delete", true},
+          {"Select All", true}}},
+        {"the edit history: undo",
+         HistoryRecord(true, false),
+         "",
+         {{"Undo", true},
+          {"Redo", false},
+          {"Cut", true},
+          {"Copy", true},
+          {"Paste", false},
+          {"Delete", true},
+          {"Select All", true}}},
+        {"the edit history: redo",
+         HistoryRecord(false, true),
+         "",
+         {{"Undo", false},
+          {"Redo", true},
+          {"Cut", true},
+          {"Copy", true},
+          {"Paste", false},
+          {"Delete", true},
+          {"Select All", true}}},
     };
     for (const Case& c : cases)
     {
@@ -244,6 +304,8 @@ TEST_F(ContextMenu, EachItemSendsItsCommandAndAnUnavailableOneNothing)
 {
     SetClipboard("x");
     const std::vector<std::pair<std::string, std::string>> commands = {
+        {"Undo", "UndoEdit();"},
+        {"Redo", "RedoEdit();"},
         {"Cut", "Cut();"},
         {"Copy", "Copy();"},
         {"Paste", "Paste();"},
@@ -251,7 +313,7 @@ TEST_F(ContextMenu, EachItemSendsItsCommandAndAnUnavailableOneNothing)
         {"Select All", "WYSIWYG.SelectionUtils.SelectAll();"},
     };
     Menu menu;
-    editor->OnCreateContextMenu(&menu, "", Record(true, true, true));
+    editor->OnCreateContextMenu(&menu, "", HistoryRecord(true, true));
     for (const auto& [label, command] : commands)
     {
         SCOPED_TRACE(label);
@@ -276,11 +338,12 @@ TEST_F(ContextMenu, EachItemSendsItsCommandAndAnUnavailableOneNothing)
 TEST_F(ContextMenu, LabelsAreLocalisedUnderTheirKeys)
 {
     Vosk::L10N::AddTranslation("libwysiwygui", "WYSIWYGCopyAction", "Kopieren");
+    Vosk::L10N::AddTranslation("libwysiwygui", "WYSIWYGUndoAction", "Rückgängig");
     Vosk::L10N::AddTranslation("libwysiwygui", "WYSIWYGSelectAllAction", "Alles auswählen");
     Menu menu;
     editor->OnCreateContextMenu(&menu, "", "{}");
-    EXPECT_EQ(Labels(menu),
-              (std::vector<std::string>{"Cut", "Kopieren", "Paste", "Delete", "-", "Alles auswählen"}));
+    EXPECT_EQ(Labels(menu), (std::vector<std::string>{"Rückgängig", "Redo", "-", "Cut", "Kopieren", "Paste",
+                                                      "Delete", "-", "Alles auswählen"}));
 }
 
 TEST_F(ContextMenu, HostItemsRewriteTheElementThroughTheUpdatePath)

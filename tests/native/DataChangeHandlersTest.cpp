@@ -72,8 +72,10 @@ TEST_F(DataChangeHandlers, EmptiedPageIsAcceptedAndGetsItsLoneLineBreakBack)
     EXPECT_EQ(Uncommitted(), (std::vector<std::string>{"", ""}));
     EXPECT_TRUE(Peer::IsChanged(*editor));
     EXPECT_EQ(keystrokes.told.size(), 1u);
-    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("<br>")});
-    EXPECT_EQ(Vosk::Macro::PlaybackPauseDepth(), 1);
+    // The page's edit history goes on with its own body.
+    EXPECT_EQ(Scripts(), (std::vector<std::string>{"KeepEditHistory();", Body("<br>")}));
+    // Playback waits for both commands.
+    EXPECT_EQ(Vosk::Macro::PlaybackPauseDepth(), 2);
 }
 
 TEST_F(DataChangeHandlers, EmptiedPageWithEmptyBodySendsNothing)
@@ -109,7 +111,8 @@ TEST_F(DataChangeHandlers, RejectedTextShowsTheMessageAndRestoresThePage)
     EXPECT_TRUE(keystrokes.told.empty());
     ASSERT_EQ(cursor.notified.size(), 1u); // told first, whatever the validator says
     EXPECT_EQ(cursor.notified[0].fontStyle, 1);
-    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good<br>")});
+    // The page's edit history forgets the refused edit before its body is set back.
+    EXPECT_EQ(Scripts(), (std::vector<std::string>{"DropRejectedEdit();", Body("good<br>")}));
 }
 
 TEST_F(DataChangeHandlers, RejectionMessageIsLocalisedAndThePageIsRestoredWithoutDialogFramework)
@@ -125,7 +128,8 @@ TEST_F(DataChangeHandlers, RejectionMessageIsLocalisedAndThePageIsRestoredWithou
     Event(Envelope("OnKeystroke", ClientData({"bad"}, "bad<br>")));
     Vosk::UIFW::SetAvailable(true);
     EXPECT_TRUE(ShownErrors().empty());
-    EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good<br>")});
+    // The page's edit history forgets the refused edit before its body is set back.
+    EXPECT_EQ(Scripts(), (std::vector<std::string>{"DropRejectedEdit();", Body("good<br>")}));
 }
 
 TEST_F(DataChangeHandlers, WithoutValidatorEveryTextIsAccepted)
@@ -208,7 +212,7 @@ TEST_F(DataChangeHandlers, PageTextHoldingANulIsUndoneWithAMessage)
         EXPECT_EQ(ShownErrors(),
                   std::vector<std::string>{"The text holds a NUL character, which annotation text "
                                            "cannot hold; the change was undone."});
-        EXPECT_EQ(Scripts(), std::vector<std::string>{Body("good ü<br>")});
+        EXPECT_EQ(Scripts(), (std::vector<std::string>{"DropRejectedEdit();", Body("good ü<br>")}));
         EXPECT_TRUE(keystrokes.told.empty());
         EXPECT_EQ(cursor.notified.size(), 1u);
     }

@@ -177,7 +177,7 @@ TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)
         at = found + resource.text.size();
         ++sections;
     }
-    EXPECT_EQ(sections, 29); // the service names and the 28 sections
+    EXPECT_EQ(sections, 31); // the service names and the 30 sections
 }
 
 TEST(PageAssembly, ScriptHeaderIsTheChannelClientThenTheInteropScript)

@@ -378,6 +378,48 @@ const rows = [
                              'everything is selected when asked');
             },
         })),
+    // A body the native side sets starts a new history: nothing to undo.
+    {
+        name : 'Undo',
+        request : {command : 'Undo'},
+        check : async (ctx) => {
+            unchanged(ctx);
+            assert.equal(await ctx.page.evaluate(() => CanUndoEdit()), false);
+        },
+    },
+    // An edit undone is done again.
+    {
+        name : 'Redo',
+        request : {command : 'Redo'},
+        prepare : async (ctx) => {
+            await ctx.page.evaluate(() => document.execCommand('insertText', false, 'x'));
+            await settle(ctx.page);
+            return ctx.page.evaluate(() => UndoEdit());
+        },
+        check : async (ctx) => {
+            assert.ok(ctx.prepared, 'the edit was undone');
+            insertedAtCaret(ctx, 'x');
+            assert.ok(eventsOf(ctx, 'OnKeystroke').length > 0, 'the redo is reported');
+        },
+    },
+    {
+        name : 'DropRejectedEdit',
+        request : {command : 'DropRejectedEdit'},
+        check : async (ctx) => unchanged(ctx),
+    },
+    {
+        name : 'KeepEditHistory',
+        request : {command : 'KeepEditHistory'},
+        check : async (ctx) => unchanged(ctx),
+    },
+    ...[false, true].map((inEditor) => ({
+                             name : `ConfigureEditingKeys ${inEditor}`,
+                             request : {command : 'ConfigureEditingKeys', inEditor},
+                             check : async (ctx) => {
+                                 assert.equal(await ctx.page.evaluate(() => editingKeysInEditor), inEditor);
+                                 unchanged(ctx);
+                             },
+                         })),
     {
         name : 'UpdateDisplay',
         request : {command : 'UpdateDisplay'},

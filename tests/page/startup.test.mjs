@@ -19,7 +19,10 @@ describe('loading the page', () => {
             assert.deepEqual(loaded.descriptor, serviceDescriptors.editor);
             // The payload is the client data as a JSON text inside the envelope.
             assert.equal(typeof loaded.rawEventData, 'string');
-            assert.deepEqual(Object.keys(loaded.eventData), [ 'MbdJsonText', 'BodyInnerHtml', 'TextFormat' ]);
+            assert.deepEqual(Object.keys(loaded.eventData),
+                             [ 'MbdJsonText', 'BodyInnerHtml', 'TextFormat', 'CanUndo', 'CanRedo' ]);
+            // A page that starts has nothing to undo or redo.
+            assert.deepEqual([ loaded.eventData.CanUndo, loaded.eventData.CanRedo ], [ false, false ]);
             assert.equal(loaded.eventData.BodyInnerHtml, '<br>');
             assert.deepEqual(editor.errors.map(String), []);
         } finally {

@@ -180,7 +180,8 @@ TEST(ReferenceHostReferences, EditReferenceRewritesTheElementInThePage)
         std::string record;
         std::vector<std::string> labels; // "-" a separator
     };
-    const std::vector<std::string> standard = {"Cut", "Copy", "Paste", "Delete", "-", "Select All"};
+    const std::vector<std::string> standard = {"Undo",  "Redo",   "-", "Cut",       "Copy",
+                                               "Paste", "Delete", "-", "Select All"};
     const Case cases[] = {
         {"a reference", MenuRecord("Reference", "<@Maß|5>"), {"Edit Reference...", "-"}},
         {"a symbol", MenuRecord("Symbol", "<#dia>"), {"-"}},

@@ -133,6 +133,12 @@ const std::map<std::string, std::function<void(Browser*, const json&)>>& Command
         {"SetBodyInnerHtml", [](Browser* b, const json& r)
          { Service::SetBodyInnerHtml(b, UString(Text(r, "html")), r.value("selectAll", false)); }},
         {"UpdateDisplay", [](Browser* b, const json&) { Service::UpdateDisplay(b); }},
+        {"Undo", [](Browser* b, const json&) { Service::Undo(b); }},
+        {"Redo", [](Browser* b, const json&) { Service::Redo(b); }},
+        {"DropRejectedEdit", [](Browser* b, const json&) { Service::DropRejectedEdit(b); }},
+        {"KeepEditHistory", [](Browser* b, const json&) { Service::KeepEditHistory(b); }},
+        {"ConfigureEditingKeys",
+         [](Browser* b, const json& r) { Service::ConfigureEditingKeys(b, r.at("inEditor").get<bool>()); }},
     };
     return commands;
 }

@@ -16,11 +16,13 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGRedoAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGSelectAllAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorWebService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextFormatUtils.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextMacroHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGUndoAction.hxx"
 
 #include <cstring>
 #include <memory>
@@ -330,6 +332,8 @@ void Editor::SetApplicationText(const std::vector<UString>& lines)
     SetUncommittedApplicationText(lines);
     UpdateApplicationTextOnBuilder();
     UpdateHtmlFromApplicationText();
+    // The page starts a new edit history with the text it is sent.
+    SetEditHistoryState(false, false);
     PopulateHtmlToBrowser();
     // The journal restarts from the text the host set, as given.
     if (WYSIWYGTextMacroHandler* handler = GetMacroHandler())
@@ -672,6 +676,8 @@ void Editor::implement_ask_properties(Property::List* list)
     list->SetUtfStrings("MultiLineValue", cls, std::move(lines), ask_PropertySource(), "Value")
         .AddToMask(mask(single));
     list->SetLogical("ResetZoom", cls, m_resetZoom, kEditorSource).AddToMask(0);
+    // Whether the editor handles undo, redo and the word-wise keys itself (SetEditingKeysInEditor).
+    list->SetLogical("EditingKeysInEditor", cls, GetEditingKeysInEditor(), kEditorSource).AddToMask(0);
 }
 
 void Editor::set_property(const Property::Value* value)
@@ -721,6 +727,11 @@ void Editor::implement_set_property(const Property::Value* value)
     {
         if (const auto reset = value->GetLogical())
             SetResetZoom(*reset);
+    }
+    else if (value->IsNamed("EditingKeysInEditor"))
+    {
+        if (const auto inEditor = value->GetLogical())
+            SetEditingKeysInEditor(*inEditor);
     }
 }
 
@@ -848,6 +859,55 @@ void Editor::SelectAll()
 {
     if (UITools::IWebBrowser* browser = GetViewBrowser())
         WYSIWYGHtmlService::SelectAll(browser);
+}
+
+void Editor::Undo()
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::Undo(browser);
+}
+
+void Editor::Redo()
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::Redo(browser);
+}
+
+bool Editor::CanUndo() const
+{
+    const UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu && nu->m_canUndo;
+}
+
+bool Editor::CanRedo() const
+{
+    const UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu && nu->m_canRedo;
+}
+
+void Editor::SetEditHistoryState(bool canUndo, bool canRedo)
+{
+    if (UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU())
+    {
+        nu->m_canUndo = canUndo;
+        nu->m_canRedo = canRedo;
+    }
+}
+
+void Editor::SetEditingKeysInEditor(bool inEditor)
+{
+    UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    if (!nu)
+        return;
+    nu->m_editingKeysInEditor = inEditor;
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::ConfigureEditingKeys(browser, inEditor);
+}
+
+bool Editor::GetEditingKeysInEditor() const
+{
+    const UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu && nu->m_editingKeysInEditor;
 }
 
 void Editor::UpdateDisplay()
@@ -1112,6 +1172,9 @@ void Editor::OnCreateContextMenu(Gateway::MFW::IMenu* menu, const UString& /*men
         m_contextMenuSource->GetContextMenu(this, data, menu);
         menu->AddSeparator();
     }
+    menu->AddAction(std::make_unique<WYSIWYGUndoAction>(this, data));
+    menu->AddAction(std::make_unique<WYSIWYGRedoAction>(this, data));
+    menu->AddSeparator();
     menu->AddAction(std::make_unique<WYSIWYGCutAction>(this, data));
     menu->AddAction(std::make_unique<WYSIWYGCopyAction>(this, data));
     menu->AddAction(std::make_unique<WYSIWYGPasteAction>(this, data));

@@ -68,6 +68,11 @@ public:
         UITools::WebEventService* m_webEventService = nullptr;
         TextFormatOptions m_textFormatOptions;
         WYSIWYGTextMacroHandler* m_macroHandler = nullptr;
+        // The page's edit history as its last report gave it, and whether the page handles the
+        // editing keys itself.
+        bool m_canUndo = false;
+        bool m_canRedo = false;
+        bool m_editingKeysInEditor = false;
     };
 
     // The registered class id (0 until the library is loaded).
@@ -154,6 +159,19 @@ public:
     void Delete();
     void Paste();
     void SelectAll();
+    // The page's edit history: each edit of the user's is one step. Undo and Redo send the command
+    // (the page then reports its text as after any edit); CanUndo and CanRedo answer what the page's
+    // last report said (false before the first, and after the host set a text).
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Whether the page handles Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+Left/Right, Ctrl+Home/End (each
+    // with Shift) and Ctrl+Backspace/Delete itself, or reports them to the host as accelerators (false,
+    // the default). Kept for a page loaded again. The dialog property "EditingKeysInEditor" (logical)
+    // is the same switch.
+    void SetEditingKeysInEditor(bool inEditor);
+    bool GetEditingKeysInEditor() const;
     void UpdateDisplay();
     // Applies a fraction style at the caret. Answers true, also without a browser.
     bool ApplyFraction(Annot::FractionType type);
@@ -180,8 +198,8 @@ public:
 
     // --- dialog properties ----------------------------------------------------------------
     // Reports "PresentationStyle", "Width", "Height", "ResizeHeightWithDialog",
-    // "SingleLineValue", "MultiLineValue" and "ResetZoom" after the widget's own properties;
-    // properties that do not apply to the current style carry mask 4.
+    // "SingleLineValue", "MultiLineValue", "ResetZoom" and "EditingKeysInEditor" after the widget's own
+    // properties; properties that do not apply to the current style carry mask 4.
     void ask_properties(Property::List* list) override;
     // Applies one of the block's properties (a null value does nothing).
     void set_property(const Property::Value* value) override;
@@ -217,9 +235,9 @@ public:
     // away, the block stops observing it and releases its web application.
     void OnWebBrowserEvent(UITools::WebBrowserEvents::Event* evt) override;
     // The page's context-menu and tooltip requests. The menu holds the context-menu source's items
-    // and a separator (only with a source), then Cut, Copy, Paste, Delete, a separator and Select
-    // All, each with its own copy of the page's record. The tooltip is filled by the tooltip source
-    // (nothing without one).
+    // and a separator (only with a source), then Undo, Redo, a separator, Cut, Copy, Paste, Delete, a
+    // separator and Select All, each with its own copy of the page's record. The tooltip is filled by the
+    // tooltip source (nothing without one).
     void OnCreateContextMenu(Gateway::MFW::IMenu* menu, const UString& menuType,
                              const UString& contextId) override;
     void OnGetBalloontipData(UITools::IToolTip* tooltip, const UString& tooltipType,
@@ -270,6 +288,8 @@ private:
     void UpdateHtmlFromApplicationText();
     // Sends m_htmlString to the page.
     void PopulateHtmlToBrowser();
+    // Keeps the page's edit history state from one of its reports.
+    void SetEditHistoryState(bool canUndo, bool canRedo);
     // Sends html to the page (when there is a browser and html is not empty), then stores it as
     // m_htmlString.
     void SetBodyInnerHtml(const UString& html, bool selectAll);

@@ -10,6 +10,7 @@ bool WYSIWYGClickEventHandler::ProcessEvent()
     if (m_eventData.empty() || !m_wysiwygTextEditor)
         return true;
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
+    NoteEditHistory(data);
     if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
     return true;

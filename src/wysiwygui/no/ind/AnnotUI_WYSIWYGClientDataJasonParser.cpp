@@ -36,6 +36,8 @@ void WYSIWYGClientDataJasonParser::RegisterFields()
     RegisterField("MbdJsonText", m_mbdJsonText);
     RegisterField("BodyInnerHtml", m_bodyInnerHtml);
     RegisterField("TextFormat", m_textFormat);
+    RegisterField("CanUndo", m_canUndo);
+    RegisterField("CanRedo", m_canRedo);
 }
 
 WYSIWYGClientData WYSIWYGClientDataJasonParser::ParseClientData(const UString& eventData)
@@ -49,6 +51,9 @@ WYSIWYGClientData WYSIWYGClientDataJasonParser::ParseClientData(const UString& e
                       std::make_move_iterator(parsed.m_mbdJsonText.end()));
     data.bodyInnerHtml = UString(std::move(parsed.m_bodyInnerHtml));
     data.textFormatOptions = parsed.m_textFormat.GetTextFormatOptions();
+    data.hasEditHistory = std::find(taken.begin(), taken.end(), "CanUndo") != taken.end();
+    data.canUndo = data.hasEditHistory && parsed.m_canUndo;
+    data.canRedo = data.hasEditHistory && parsed.m_canRedo;
     if (RDEBUG__enabled() && RDEBUG_ask_flag("WYSIWYG Analyzer", true) == 1)
         PrintAnalyzerReport(parsed, data.lines);
     return data;

@@ -23,6 +23,11 @@ struct WYSIWYGClientData
     // a list, or a list with an element that is not a text): the page's text is then unknown, and
     // the members hold defaults that say nothing about the page.
     bool isReadable = false;
+    // The page's edit history ("CanUndo", "CanRedo"); hasEditHistory is false when the payload did
+    // not say.
+    bool hasEditHistory = false;
+    bool canUndo = false;
+    bool canRedo = false;
 };
 
 class WYSIWYGClientDataJasonParser : public BrowserInterop::Infrastructure::Interop::DataContract
@@ -44,6 +49,8 @@ private:
     std::vector<std::string> m_mbdJsonText;
     std::string m_bodyInnerHtml;
     WYSIWYGTextFormattingJsonParser m_textFormat;
+    bool m_canUndo = false;
+    bool m_canRedo = false;
 };
 
 } // namespace Vosk::AnnotUI

@@ -13,6 +13,7 @@ class WYSIWYGContextMenuDataJsonParser : public BrowserInterop::Infrastructure::
 {
 public:
     bool cutAvailable = false, copyAvailable = false, deleteAvailable = false;
+    bool undoAvailable = false, redoAvailable = false;
     // The element's record as JSON text (the reader gives an object's text).
     std::string htmlElementData;
 
@@ -23,6 +24,8 @@ protected:
         RegisterField("CopyAvailable", copyAvailable);
         RegisterField("DeleteAvailable", deleteAvailable);
         RegisterField("HtmlElementData", htmlElementData);
+        RegisterField("UndoAvailable", undoAvailable);
+        RegisterField("RedoAvailable", redoAvailable);
     }
 };
 
@@ -36,6 +39,8 @@ WYSIWYGContextMenuData::WYSIWYGContextMenuData(const UString& json)
         m_cutAvailable = parsed.cutAvailable;
         m_copyAvailable = parsed.copyAvailable;
         m_deleteAvailable = parsed.deleteAvailable;
+        m_undoAvailable = parsed.undoAvailable;
+        m_redoAvailable = parsed.redoAvailable;
     }
     m_pasteAvailable = CLIPBOARD_check(CLIPBOARD_TEXT_FORMAT);
     if (!parsed.htmlElementData.empty())

@@ -12,7 +12,8 @@ namespace Vosk::AnnotUI
 class WYSIWYGContextMenuData
 {
 public:
-    // Reads the page's JSON ("CutAvailable", "CopyAvailable", "DeleteAvailable", "HtmlElementData");
+    // Reads the page's JSON ("CutAvailable", "CopyAvailable", "DeleteAvailable", "UndoAvailable",
+    // "RedoAvailable", "HtmlElementData");
     // absent flags and a text that is not a JSON object read as false and empty element data.
     // Paste is available when the host clipboard holds text, whatever the page says; the clipboard
     // is asked here, once.
@@ -22,6 +23,9 @@ public:
     bool IsCopyAvailable() const { return m_copyAvailable; }
     bool IsPasteAvailable() const { return m_pasteAvailable; }
     bool IsDeleteAvailable() const { return m_deleteAvailable; }
+    // The page's edit history had a step to undo, or to redo ("UndoAvailable", "RedoAvailable").
+    bool IsUndoAvailable() const { return m_undoAvailable; }
+    bool IsRedoAvailable() const { return m_redoAvailable; }
     // The right-clicked element; empty when the click concerned no element.
     WYSIWYGHtmlElementData GetHtmlElementData() const { return m_htmlElementData; }
     void SetHtmlElementData(const WYSIWYGHtmlElementData& data) { m_htmlElementData = data; }
@@ -31,6 +35,8 @@ private:
     bool m_copyAvailable = false;
     bool m_pasteAvailable = false;
     bool m_deleteAvailable = false;
+    bool m_undoAvailable = false;
+    bool m_redoAvailable = false;
     WYSIWYGHtmlElementData m_htmlElementData;
 };
 

@@ -65,7 +65,7 @@ bool WYSIWYGCutCopyEventHandler::ProcessEvent()
     if (text.find('\0') != std::string::npos)
     {
         if (data.isCut)
-            RePopulateHtml();
+            UndoRejectedEdit();
         return true;
     }
 

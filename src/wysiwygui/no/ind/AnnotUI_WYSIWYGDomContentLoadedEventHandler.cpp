@@ -14,6 +14,8 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
     if (!WYSIWYG_ALWAYS_TEXT(browser != nullptr, "pWebBrowser != nullptr"))
         return true;
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
+    // A page loaded again starts with an empty edit history.
+    NoteEditHistory(data);
 
     // The page shows what it was loaded with; it differs from the block when any line does, and
     // when its lines could not be read (the block's body is then sent rather than trusted away). A
@@ -36,6 +38,9 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
     // A page loaded again has lost the name its text box was given.
     if (!m_wysiwygTextEditor->GetAccessibleName().empty())
         WYSIWYGHtmlService::SetAccessibleName(browser, m_wysiwygTextEditor->GetAccessibleName());
+    // The page reports the editing keys as accelerators until it is told otherwise.
+    if (m_wysiwygTextEditor->GetEditingKeysInEditor())
+        WYSIWYGHtmlService::ConfigureEditingKeys(browser, true);
 
     if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);

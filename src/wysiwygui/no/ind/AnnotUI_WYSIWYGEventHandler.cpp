@@ -2,6 +2,8 @@
 
 #include "vosk/WebAppComponent.hxx"
 #include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGClientDataJasonParser.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 
 namespace Vosk::AnnotUI
 {
@@ -71,6 +73,33 @@ void WYSIWYGEventHandler::RePopulateHtml()
 {
     if (m_wysiwygTextEditor)
         m_wysiwygTextEditor->PopulateHtmlToBrowser();
+}
+
+void WYSIWYGEventHandler::UndoRejectedEdit()
+{
+    if (!m_wysiwygTextEditor)
+        return;
+    // Without an HTML string nothing is set back, and the page keeps its history as it is.
+    UITools::IWebBrowser* browser = m_wysiwygTextEditor->GetViewBrowser();
+    if (browser && !m_wysiwygTextEditor->GetHtmlString().empty())
+        WYSIWYGHtmlService::DropRejectedEdit(browser);
+    m_wysiwygTextEditor->PopulateHtmlToBrowser();
+}
+
+void WYSIWYGEventHandler::RePopulateOwnHtml()
+{
+    if (!m_wysiwygTextEditor)
+        return;
+    UITools::IWebBrowser* browser = m_wysiwygTextEditor->GetViewBrowser();
+    if (browser && !m_wysiwygTextEditor->GetHtmlString().empty())
+        WYSIWYGHtmlService::KeepEditHistory(browser);
+    m_wysiwygTextEditor->PopulateHtmlToBrowser();
+}
+
+void WYSIWYGEventHandler::NoteEditHistory(const WYSIWYGClientData& data)
+{
+    if (m_wysiwygTextEditor && data.hasEditHistory)
+        m_wysiwygTextEditor->SetEditHistoryState(data.canUndo, data.canRedo);
 }
 
 void WYSIWYGEventHandler::UpdateTexts(const std::vector<UString>& lines, const UString& html)

@@ -15,6 +15,8 @@ class IWebBrowser;
 namespace Vosk::AnnotUI
 {
 
+struct WYSIWYGClientData;
+
 class WYSIWYGEventHandler
 {
 public:
@@ -41,6 +43,12 @@ protected:
     bool IsValidApplicationText(const std::vector<UString>& lines, bool& isEmpty) const;
     // Sends the block's HTML string back to the page, undoing a change the block did not take.
     void RePopulateHtml();
+    // The same for a page edit the block refused: the page's edit history forgets the edit first.
+    void UndoRejectedEdit();
+    // The same for the body the page itself reported: its edit history goes on.
+    void RePopulateOwnHtml();
+    // Keeps the page's edit history state the report carries (when it carries one).
+    void NoteEditHistory(const WYSIWYGClientData& data);
     // Takes the page's lines as uncommitted text with their body HTML and raises the changed flag.
     void UpdateTexts(const std::vector<UString>& lines, const UString& html);
     // The text the page is to show: the uncommitted one while the block holds an edit of the user's

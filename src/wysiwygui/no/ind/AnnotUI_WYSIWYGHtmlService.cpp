@@ -578,6 +578,31 @@ void WYSIWYGHtmlService::Cut(UITools::IWebBrowser* browser)
     Send(browser, "Cut();");
 }
 
+void WYSIWYGHtmlService::Undo(UITools::IWebBrowser* browser)
+{
+    Send(browser, "UndoEdit();");
+}
+
+void WYSIWYGHtmlService::Redo(UITools::IWebBrowser* browser)
+{
+    Send(browser, "RedoEdit();");
+}
+
+void WYSIWYGHtmlService::DropRejectedEdit(UITools::IWebBrowser* browser)
+{
+    Send(browser, "DropRejectedEdit();");
+}
+
+void WYSIWYGHtmlService::KeepEditHistory(UITools::IWebBrowser* browser)
+{
+    Send(browser, "KeepEditHistory();");
+}
+
+void WYSIWYGHtmlService::ConfigureEditingKeys(UITools::IWebBrowser* browser, bool inEditor)
+{
+    Send(browser, inEditor ? "ConfigureEditingKeys(true);" : "ConfigureEditingKeys(false);");
+}
+
 void WYSIWYGHtmlService::Delete(UITools::IWebBrowser* browser)
 {
     Send(browser, "Delete();");

@@ -124,6 +124,17 @@ public:
     // Replaces the page's body and lets the page settle it (selecting everything when selectAll).
     static void SetBodyInnerHtml(UITools::IWebBrowser* browser, const UString& html, bool selectAll);
     static void UpdateDisplay(UITools::IWebBrowser* browser);
+    // The page's edit history: undo or redo one step (nothing when there is none), and, before the
+    // block sets back the body of an edit it refused, forget what that edit did to the history.
+    static void Undo(UITools::IWebBrowser* browser);
+    static void Redo(UITools::IWebBrowser* browser);
+    static void DropRejectedEdit(UITools::IWebBrowser* browser);
+    // Before the block sets back the body the page itself reported (an emptied page's line break):
+    // the page's edit history goes on.
+    static void KeepEditHistory(UITools::IWebBrowser* browser);
+    // Whether the page handles Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and the word-wise keys itself (true) or
+    // reports them as accelerators (false, the page's default).
+    static void ConfigureEditingKeys(UITools::IWebBrowser* browser, bool inEditor);
 
     // --- end of script commands -----------------------------------------------------------
 };

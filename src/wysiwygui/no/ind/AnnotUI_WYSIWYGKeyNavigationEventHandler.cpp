@@ -11,6 +11,7 @@ bool WYSIWYGKeyNavigationEventHandler::ProcessEvent()
         return true;
     // An empty payload is parsed too: the observer then learns the default format.
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
+    NoteEditHistory(data);
     if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
     return true;

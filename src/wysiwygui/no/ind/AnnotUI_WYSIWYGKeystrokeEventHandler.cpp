@@ -35,7 +35,7 @@ bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
                                  "The text holds a NUL character, which annotation text cannot hold; the "
                                  "change was undone.",
                                  "WYSIWYG Text Validation", nullptr));
-        RePopulateHtml();
+        UndoRejectedEdit();
         return true;
     }
 
@@ -43,20 +43,22 @@ bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
     if (IsValidApplicationText(data.lines, isEmpty))
     {
         UpdateTexts(data.lines, data.bodyInnerHtml);
+        NoteEditHistory(data);
         if (UIFWHelper::IKeystrokeObserver* observer = m_wysiwygTextEditor->GetKeystrokeObserver())
             observer->OnKeystroke(m_wysiwygTextEditor);
         // An emptied page gets its body back so that it settles its caret (a lone "<br>"); the
         // block sends nothing for an empty body.
         if (isEmpty && (data.bodyInnerHtml.empty() || data.bodyInnerHtml == "<br>"))
-            RePopulateHtml();
+            RePopulateOwnHtml();
         return true;
     }
 
     ShowError(L10N::Localize("libwysiwygui", "InvalidTextWarning",
                              "Unable to apply the format to the selected text.", "WYSIWYG Text Validation",
                              nullptr));
-    // The block kept its text and HTML string: sending them back undoes the edit in the page.
-    RePopulateHtml();
+    // The block kept its text and HTML string: sending them back undoes the edit in the page, whose
+    // edit history forgets it.
+    UndoRejectedEdit();
     return true;
 }
 

@@ -63,10 +63,10 @@ describe('word-wise keys', () => {
                                      await press(editor, 'Control+ArrowRight');
                                      stops.push((await where(editor)).before);
                                  }
-                                 // A run of marks is one word, the bold "b" another; the caret at a
-                                 // word's start is in the word's format.
+                                 // A run of marks is one word, the bold "b" another (the text before a
+                                 // caret at the bold word's start holds no empty bold).
                                  assert.deepEqual(stops, [
-                                     'café ', 'café crème', 'café crème, <b></b>', 'café crème, <b>$$$<</b>',
+                                     'café ', 'café crème', 'café crème, ', 'café crème, <b>$$$<</b>',
                                      'café crème, <b>$$$<b</b>', 'café crème, <b>$$$<b</b><#dia>',
                                      'café crème, <b>$$$<b</b><#dia><%stacked:1|2> ',
                                      'café crème, <b>$$$<b</b><#dia><%stacked:1|2> 😀',

@@ -8,6 +8,7 @@
 // WYSIWYG_RANDOM_EXCLUDE and WYSIWYG_RANDOM_REPLAY change the run (docs/architecture.md).
 import {test} from 'node:test';
 
+import {replayOps, runPlan} from '../page/editing-model.mjs';
 import {
     checkFormattedOps,
     closeCode,
@@ -18,11 +19,16 @@ import {
     parseMarkup,
     pointOf
 } from '../page/formatted-model.mjs';
-import {replayOps, runPlan} from '../page/editing-model.mjs';
 
 import {LiveShell} from './shell.mjs';
 
-const MENU_LABEL = {copy : 'Copy', cut : 'Cut', paste : 'Paste', Delete : 'Delete', 'Select All' : 'Select All'};
+const MENU_LABEL = {
+    copy : 'Copy',
+    cut : 'Cut',
+    paste : 'Paste',
+    Delete : 'Delete',
+    'Select All' : 'Select All'
+};
 
 class FormattedShellDriver {
     async reset() {
@@ -76,8 +82,8 @@ class FormattedShellDriver {
             this.send({type : op.ch});
             break;
         case 'key': {
-            const wrapped = (op.key === 'Home' || op.key === 'End') &&
-                            lineWraps(await this.layout(), model.focus.l);
+            const wrapped =
+                (op.key === 'Home' || op.key === 'End') && lineWraps(await this.layout(), model.focus.l);
             this.send(op.shift ? {key : op.key, shift : true} : {key : op.key});
             return {precise : true, wrapped};
         }
@@ -95,7 +101,8 @@ class FormattedShellDriver {
         }
         case 'drag': {
             const layout = await this.layout();
-            const a = pointOf(model.resolvePoint(op.from), layout), b = pointOf(model.resolvePoint(op.to), layout);
+            const a = pointOf(model.resolvePoint(op.from), layout),
+                  b = pointOf(model.resolvePoint(op.to), layout);
             await this.pause();
             this.send({drag : {from : [ a.x, a.y ], to : [ b.x, b.y ]}});
             this.opsSincePointer = -1;
@@ -145,11 +152,20 @@ class FormattedShellDriver {
             const page = await this.ask({js : 'window.__fmtProbe(false)'});
             const text = await this.ask({print : 'uncommittedText'});
             const events = (await this.ask({print : 'events'})).value;
-            const errors = events.slice(this.eventMark).filter((e) => e.type === 'OnError').map((e) => JSON.stringify(e));
+            const errors = events.slice(this.eventMark)
+                               .filter((e) => e.type === 'OnError')
+                               .map((e) => JSON.stringify(e));
             this.eventMark = events.length;
             return {...page.js, errors, reported : text.value};
         } catch (error) {
-            return {errors : [ error.message ], mbd : null, reported : null, br : false, sel : null, html : ''};
+            return {
+                errors : [ error.message ],
+                mbd : null,
+                reported : null,
+                br : false,
+                sel : null,
+                html : ''
+            };
         }
     }
     // After a focus loss the application text equals the page's and the block's; after a copy or cut
@@ -161,11 +177,14 @@ class FormattedShellDriver {
             if (JSON.stringify(committed) !== JSON.stringify(state.mbd))
                 return {
                     kind : 'commit',
-                    detail : `after the focus loss the application text is ${JSON.stringify(committed)}, the page has ${
-                        JSON.stringify(state.mbd)}`
+                    detail : `after the focus loss the application text is ${
+                        JSON.stringify(committed)}, the page has ${JSON.stringify(state.mbd)}`
                 };
             if (!parseMarkup(committed).ok)
-                return {kind : 'parse', detail : `the application text ${JSON.stringify(committed)} does not parse`};
+                return {
+                    kind : 'parse',
+                    detail : `the application text ${JSON.stringify(committed)} does not parse`
+                };
         }
         if (op.k === 'clip' && op.action !== 'paste' && !before.collapsed) {
             const clipboard = (await this.ask({print : 'clipboard'})).value;
@@ -173,8 +192,8 @@ class FormattedShellDriver {
             if (clipboard !== expected)
                 return {
                     kind : 'clipboard',
-                    detail : `after the ${op.action} the clipboard holds ${JSON.stringify(clipboard)}, expected ${
-                        JSON.stringify(expected)}`
+                    detail : `after the ${op.action} the clipboard holds ${
+                        JSON.stringify(clipboard)}, expected ${JSON.stringify(expected)}`
                 };
         }
         return null;
@@ -187,8 +206,9 @@ class FormattedShellDriver {
             if (JSON.stringify(application) !== JSON.stringify(page.mbd))
                 return {
                     kind : 'commit',
-                    detail : `after the focus loss the application text is ${JSON.stringify(application)}, the page has ${
-                        JSON.stringify(page.mbd)} (model ${JSON.stringify(model.markup)})`,
+                    detail : `after the focus loss the application text is ${
+                        JSON.stringify(application)}, the page has ${JSON.stringify(page.mbd)} (model ${
+                        JSON.stringify(model.markup)})`,
                     html : page.html
                 };
             return null;
@@ -227,6 +247,7 @@ if (replay) {
 } else {
     for (const {seed, count} of plan) {
         test(`seed ${seed}: ${count} random edits of formatted text through the shell keep the text`,
-             () => withDriver(async (driver) => check(driver, seed, generateFormattedOps(seed, count, excluded), 30)));
+             () => withDriver(async (driver) =>
+                                  check(driver, seed, generateFormattedOps(seed, count, excluded), 30)));
     }
 }

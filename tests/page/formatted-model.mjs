@@ -67,7 +67,7 @@ function unescapeParameter(t) {
 
 // The code of a format's opening: its kind and parameter.
 function openCode(kind, parameter) { return parameter === '' ? `<${kind}>` : `<${kind}:${parameter}>`; }
-export const closeCode = (code) => `</${/^<([a-z]+)/.exec(code)[1]}>`;
+export const closeCode = (code) => `</${/ ^ < ([ a - z ] +) /.exec(code)[1]}>`;
 
 // Parses markup lines strictly by the grammar of docs/markup.md. Answers {ok: true, lines (arrays of
 // units {ch} or {el}, each with its format codes f, outermost first), empty (the empty formats
@@ -286,12 +286,13 @@ function applyCodeToState(state, code, first) {
         const value = kind === 'f' ? unescapeParameter(p) : p;
         // A unit with a font or colour of its own may keep it (the inner one wins).
         return state[kind] === '' || state[kind] === value ? [ with_({[kind] : value}) ]
-                                                          : [ with_({[kind] : value}), state ];
+                                                           : [ with_({[kind] : value}), state ];
     }
     case 'h': {
         const scale = Number(p);
-        return state.h === 1 ? [ with_({h : scale}) ]
-                             : [ with_({h : scale}), with_({h : Math.round(state.h * scale * 1e6) / 1e6}), state ];
+        return state.h === 1
+                   ? [ with_({h : scale}) ]
+                   : [ with_({h : scale}), with_({h : Math.round(state.h * scale * 1e6) / 1e6}), state ];
     }
     }
     throw new Error(`unknown format code ${code}`);
@@ -310,6 +311,9 @@ function plainOfUnit(u) {
     const reference = /^<@(?:[^$|>]|\$.)*\|((?:[^$|>]|\$.)*)>$/.exec(u.el);
     return reference ? unescapeParameter(reference[1]) : '';
 }
+
+// The plain text of unit lines (parsed markup or the model's), as the host gives it to other programs.
+export const plainText = (lines) => lines.map((l) => l.map(plainOfUnit).join(''));
 
 // Right-to-left letters: the caret moves over them in visual order, which the model does not follow.
 const RTL = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
@@ -333,7 +337,8 @@ export const TOOLBAR_FORMATS = [
     '<f:DejaVu Sans Mono>', '<h:1.5>', '<h:0.7>', '<c:36>', '<c:180>', '<b:off>', '<i:off>'
 ];
 // Formats of starting texts: the toolbar's and a few more.
-const TEXT_FORMATS = [...TOOLBAR_FORMATS.filter((c) => !/:off/.test(c)), '<h:2>', '<c:5>', '<f:DejaVu Sans>' ];
+const TEXT_FORMATS =
+    [...TOOLBAR_FORMATS.filter((c) => !/:off/.test(c)), '<h:2>', '<c:5>', '<f:DejaVu Sans>' ];
 
 function randomWord(random, letters = TEXT_LETTERS) {
     let w = '';
@@ -447,9 +452,9 @@ export function classesOf(op) {
 }
 
 export const FORMATTED_CLASSES = [
-    'ascii', 'markup', 'space', 'nonascii', 'rtl', 'nonbmp', 'enter', 'backspace', 'delete', 'arrows',
-    'vertical', 'homeend', 'shift', 'selectall', 'host', 'click', 'multiclick', 'drag', 'format', 'caretformat', 'symbol',
-    'fraction', 'clipboard', 'outside', 'menu', 'editref', 'commit'
+    'ascii',  'markup',      'space',   'nonascii', 'rtl',       'nonbmp',  'enter', 'backspace',  'delete',
+    'arrows', 'vertical',    'homeend', 'shift',    'selectall', 'host',    'click', 'multiclick', 'drag',
+    'format', 'caretformat', 'symbol',  'fraction', 'clipboard', 'outside', 'menu',  'editref',    'commit'
 ];
 
 // The classes to leave out for the driver: WYSIWYG_RANDOM_EXCLUDE as for the plain-text run.
@@ -560,7 +565,10 @@ export function generateFormattedOps(seed, count, excluded = new Set()) {
             op = {k : 'key', key : random.pick([ 'ArrowLeft', 'ArrowRight' ])};
             break;
         case 'vertical':
-            op = {k : 'key', key : random.pick([ 'ArrowUp', 'ArrowDown', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown' ])};
+            op = {
+                k : 'key',
+                key : random.pick([ 'ArrowUp', 'ArrowDown', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown' ])
+            };
             break;
         case 'homeend':
             op = {k : 'key', key : random.pick([ 'Home', 'End' ])};
@@ -569,8 +577,8 @@ export function generateFormattedOps(seed, count, excluded = new Set()) {
             op = {
                 k : 'key',
                 key : random.pick([
-                    'ArrowLeft', 'ArrowRight', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'ArrowUp', 'ArrowDown',
-                    'PageUp', 'PageDown'
+                    'ArrowLeft', 'ArrowRight', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'ArrowUp',
+                    'ArrowDown', 'PageUp', 'PageDown'
                 ]),
                 shift : true
             };
@@ -591,7 +599,11 @@ export function generateFormattedOps(seed, count, excluded = new Set()) {
         case 'caretformat':
             // Over the selection, or (class caretformat) at the caret for the text typed next; the
             // generator's guess of the selection decides the class, the editor's selection what it does.
-            op = {k : 'format', code : random.pick(TOOLBAR_FORMATS), at : model.collapsed ? 'caret' : 'range'};
+            op = {
+                k : 'format',
+                code : random.pick(TOOLBAR_FORMATS),
+                at : model.collapsed ? 'caret' : 'range'
+            };
             if ((op.at === 'caret') !== (cls === 'caretformat'))
                 continue;
             break;
@@ -604,7 +616,7 @@ export function generateFormattedOps(seed, count, excluded = new Set()) {
             if (random.chance(0.75)) {
                 const n = randomWord(random, [...'0123456789+-.xé' ]).slice(0, 3);
                 const d = randomWord(random, [...'0123456789xy' ]).slice(0, 2);
-                for (const ch of `${n}/${d}`)
+                for (const ch of`${n}/${d}`)
                     push({k : 'type', ch, cls : 'ascii'});
                 for (let i = 0; i < n.length + d.length + 1; i++)
                     push({k : 'key', key : 'ArrowLeft', shift : true});
@@ -622,14 +634,19 @@ export function generateFormattedOps(seed, count, excluded = new Set()) {
         case 'outside':
             op = {
                 k : 'outside',
-                text : random.pick([ 'x', 'a$b<c>', '<b>nicht fett</b>', 'zwei\nZeilen', 'é😀 中', 'cr\r\nlf', '  ' ])
+                text : random.pick(
+                    [ 'x', 'a$b<c>', '<b>nicht fett</b>', 'zwei\nZeilen', 'é😀 中', 'cr\r\nlf', '  ' ])
             };
             break;
         case 'menu':
             op = {k : 'menu', item : random.pick([ 'Delete', 'Select All' ])};
             break;
         case 'editref':
-            op = {k : 'editref', at : {l : random.next(), u : random.next()}, value : random.pick([ '9 mm', '$<>', '' ])};
+            op = {
+                k : 'editref',
+                at : {l : random.next(), u : random.next()},
+                value : random.pick([ '9 mm', '$<>', '' ])
+            };
             break;
         case 'commit':
             op = {k : 'commit'};
@@ -658,7 +675,7 @@ export function describeFormattedOp(op) {
     case 'host':
         return `SetApplicationText ${show(op.lines)}`;
     case 'click':
-        return `${[ '', 'click', 'double click', 'triple click' ][op.count]} ${point(op.at)}`;
+        return `${['', 'click', 'double click', 'triple click'][op.count]} ${point(op.at)}`;
     case 'drag':
         return `drag from ${point(op.from)} to ${point(op.to)}`;
     case 'format':
@@ -686,7 +703,8 @@ export function describeFormattedOp(op) {
 
 const cmp = (p, q) => (p.l - q.l) || (p.c - q.c);
 const unitText = (u) => (u.ch !== undefined ? u.ch : u.el);
-const unitFromParsed = (u) => ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ]});
+const unitFromParsed = (u) =>
+    ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ]});
 const sameState = (a, b) => stateKey(a) === stateKey(b);
 const uniqueStates = (list) => {
     const seen = new Map();
@@ -698,29 +716,31 @@ const uniqueStates = (list) => {
 // The markup of unit lines (each unit's formats written around it alone; the comparison is by units).
 function markupOfUnits(lines) {
     return lines.map((line) => line.map((u) => {
-        const s = u.fmt[0];
-        const codes = [];
-        if (s.b)
-            codes.push(s.b === 'on' ? '<b>' : '<b:off>');
-        if (s.i)
-            codes.push(s.i === 'on' ? '<i>' : '<i:off>');
-        if (s.u)
-            codes.push(s.u === 'single' ? '<u>' : '<u:double>');
-        if (s.o)
-            codes.push('<o>');
-        if (s.s)
-            codes.push(s.s === 'single' ? '<s>' : '<s:double>');
-        if (s.script)
-            codes.push(`<${s.script}>`);
-        if (s.f)
-            codes.push(`<f:${escapeParameter(s.f)}>`);
-        if (s.c)
-            codes.push(`<c:${s.c}>`);
-        if (s.h !== 1)
-            codes.push(`<h:${s.h}>`);
-        const inner = u.ch !== undefined ? escapeText(u.ch) : u.el;
-        return codes.join('') + inner + codes.slice().reverse().map(closeCode).join('');
-    }).join(''));
+                                       const s = u.fmt[0];
+                                       const codes = [];
+                                       if (s.b)
+                                           codes.push(s.b === 'on' ? '<b>' : '<b:off>');
+                                       if (s.i)
+                                           codes.push(s.i === 'on' ? '<i>' : '<i:off>');
+                                       if (s.u)
+                                           codes.push(s.u === 'single' ? '<u>' : '<u:double>');
+                                       if (s.o)
+                                           codes.push('<o>');
+                                       if (s.s)
+                                           codes.push(s.s === 'single' ? '<s>' : '<s:double>');
+                                       if (s.script)
+                                           codes.push(`<${s.script}>`);
+                                       if (s.f)
+                                           codes.push(`<f:${escapeParameter(s.f)}>`);
+                                       if (s.c)
+                                           codes.push(`<c:${s.c}>`);
+                                       if (s.h !== 1)
+                                           codes.push(`<h:${s.h}>`);
+                                       const inner = u.ch !== undefined ? escapeText(u.ch) : u.el;
+                                       return codes.join('') + inner +
+                                              codes.slice().reverse().map(closeCode).join('');
+                                   })
+                                   .join(''));
 }
 
 export class FormattedModel {
@@ -728,7 +748,7 @@ export class FormattedModel {
         this.lines = [ [] ];
         this.anchor = {l : 0, c : 0};
         this.focus = {l : 0, c : 0};
-        this.pending = []; // format codes applied at the caret, for the text typed next
+        this.pending = [];     // format codes applied at the caret, for the text typed next
         this.clipboard = null; // {plain: lines, units: unit lines or null (outside text)}
     }
     clone() {
@@ -786,8 +806,8 @@ export class FormattedModel {
         const states = [];
         const take = (u) => states.push(...(u ? u.fmt : [ NONE ]));
         const left = p.c > 0 ? line[p.c - 1] : null, right = p.c < line.length ? line[p.c] : null;
-        if (left && right && left.fmt.length === 1 && right.fmt.length === 1 && sameState(left.fmt[0], right.fmt[0]) &&
-            left.ch !== undefined && right.ch !== undefined)
+        if (left && right && left.fmt.length === 1 && right.fmt.length === 1 &&
+            sameState(left.fmt[0], right.fmt[0]) && left.ch !== undefined && right.ch !== undefined)
             states.push(left.fmt[0]);
         else {
             if (left)
@@ -979,7 +999,8 @@ export class FormattedModel {
                 if (this.clipboard.units)
                     this.insertLines(this.clipboard.units);
                 else
-                    this.insertLines(this.clipboard.plain.map((t) => [...t ].map((ch) => ({ch, fmt : [ NONE ]}))));
+                    this.insertLines(
+                        this.clipboard.plain.map((t) => [...t].map((ch) => ({ch, fmt : [ NONE ]}))));
                 return {exact : true};
             }
             if (collapsed)
@@ -1208,7 +1229,9 @@ export function pointOf(target, layout) {
     }
     const b = line[target.u];
     const inset = Math.max(2, b.w / 4);
-    const x = target.side === 'before' ? b.x + inset : target.side === 'after' ? b.x + b.w - inset : b.x + b.w / 2;
+    const x = target.side === 'before'  ? b.x + inset
+              : target.side === 'after' ? b.x + b.w - inset
+                                        : b.x + b.w / 2;
     return {x, y : b.y + b.h / 2, precise : b.w >= 8};
 }
 
@@ -1236,16 +1259,23 @@ export function checkFormattedStep(model, state, {exact, anyDirection = false, u
     if (!same(state.reported, state.mbd))
         return {
             kind : 'report',
-            detail : `the block's text ${JSON.stringify(state.reported)} differs from the page's translation ${
-                JSON.stringify(state.mbd)}`
+            detail :
+                `the block's text ${JSON.stringify(state.reported)} differs from the page's translation ${
+                    JSON.stringify(state.mbd)}`
         };
     if (!state.br)
         return {kind : 'br', detail : 'the body does not end with its line break'};
     const parsed = parseMarkup(state.mbd);
     if (!parsed.ok)
-        return {kind : 'parse', detail : `the page's text ${JSON.stringify(state.mbd)} does not parse: ${parsed.error}`};
+        return {
+            kind : 'parse',
+            detail : `the page's text ${JSON.stringify(state.mbd)} does not parse: ${parsed.error}`
+        };
     if (parsed.empty > 0)
-        return {kind : 'empty-format', detail : `the page's text ${JSON.stringify(state.mbd)} holds an empty format`};
+        return {
+            kind : 'empty-format',
+            detail : `the page's text ${JSON.stringify(state.mbd)} holds an empty format`
+        };
     const page = parsed.lines;
     if (unknown) {
         model.lines = page.map((line) => line.map(unitFromParsed));
@@ -1255,7 +1285,8 @@ export function checkFormattedStep(model, state, {exact, anyDirection = false, u
         if (!same(expected, seen) || page.some((l, i) => l.length !== model.lines[i].length))
             return {
                 kind : 'units',
-                detail : `expected the units ${JSON.stringify(model.markup)}, the page has ${JSON.stringify(state.mbd)}`
+                detail : `expected the units ${JSON.stringify(model.markup)}, the page has ${
+                    JSON.stringify(state.mbd)}`
             };
         for (let l = 0; l < page.length; l++) {
             for (let c = 0; c < page[l].length; c++) {
@@ -1266,7 +1297,8 @@ export function checkFormattedStep(model, state, {exact, anyDirection = false, u
                         kind : 'formats',
                         detail : `${showUnit(unit)} at line:column ${l + 1}:${c} has the formats "${
                             stateKey(seenState)}", expected ${
-                            unit.fmt.map((s) => `"${stateKey(s)}"`).join(' or ')} (page text ${JSON.stringify(state.mbd)})`
+                            unit.fmt.map((s) => `"${stateKey(s)}"`).join(' or ')} (page text ${
+                            JSON.stringify(state.mbd)})`
                     };
                 unit.fmt = [ seenState ];
             }
@@ -1275,13 +1307,17 @@ export function checkFormattedStep(model, state, {exact, anyDirection = false, u
     if (!state.sel)
         return {kind : 'caret', detail : 'the page has no selection in the body'};
     const shown = (p) =>
-        (p.l === model.lines.length && p.c === 0 && p.l > 0 ? {l : p.l - 1, c : model.lines[p.l - 1].length} : p);
+        (p.l === model.lines.length && p.c === 0 && p.l > 0 ? {l : p.l - 1, c : model.lines[p.l - 1].length}
+                                                            : p);
     state.sel = {anchor : shown(state.sel.anchor), focus : shown(state.sel.focus)};
     for (const p of [state.sel.anchor, state.sel.focus]) {
         if (p.inside)
             return {kind : 'caret', detail : `the selection ${showSel(state.sel)} lies inside an element`};
         if (!Number.isInteger(p.c) || p.l >= model.lines.length || p.c > model.lines[p.l].length)
-            return {kind : 'caret', detail : `the selection ${showSel(state.sel)} is not at a unit boundary of the text`};
+            return {
+                kind : 'caret',
+                detail : `the selection ${showSel(state.sel)} is not at a unit boundary of the text`
+            };
     }
     if (exact) {
         const norm = (s) => (cmp(s.anchor, s.focus) <= 0 ? s : {anchor : s.focus, focus : s.anchor});
@@ -1290,7 +1326,8 @@ export function checkFormattedStep(model, state, {exact, anyDirection = false, u
         if (cmp(want.anchor, have.anchor) !== 0 || cmp(want.focus, have.focus) !== 0)
             return {
                 kind : 'caret',
-                detail : `expected the selection ${showSel(model.selection)}, the page has ${showSel(state.sel)}`
+                detail :
+                    `expected the selection ${showSel(model.selection)}, the page has ${showSel(state.sel)}`
             };
     }
     return null;
@@ -1355,11 +1392,15 @@ export async function shrinkFormatted(driver, ops, failure, {budget = 100} = {})
 }
 
 export function formatFormattedFailure({driverName, seed, original, shrunk}) {
-    const steps = shrunk.ops.map((op, i) => `  ${String(i + 1).padStart(3)}. ${describeFormattedOp(op)}`).join('\n');
+    const steps =
+        shrunk.ops.map((op, i) => `  ${String(i + 1).padStart(3)}. ${describeFormattedOp(op)}`).join('\n');
     return [
-        `${driverName}: seed ${seed} failed at operation ${original.index + 1}: ${original.kind}: ${original.detail}`,
-        `${shrunk.exhausted ? 'shortest reproduction found before the replay budget ran out' : 'minimal reproduction'} (${
-            shrunk.ops.length} operations, ${shrunk.replays} replays), from an empty editor:`,
+        `${driverName}: seed ${seed} failed at operation ${original.index + 1}: ${original.kind}: ${
+            original.detail}`,
+        `${
+            shrunk.exhausted ? 'shortest reproduction found before the replay budget ran out'
+                             : 'minimal reproduction'} (${shrunk.ops.length} operations, ${
+            shrunk.replays} replays), from an empty editor:`,
         steps,
         `  -> ${shrunk.failure.kind}: ${shrunk.failure.detail}`,
         `  body: ${shrunk.failure.html}`,

@@ -248,6 +248,6 @@ if (replay) {
     for (const {seed, count} of plan) {
         test(`seed ${seed}: ${count} random edits of formatted text through the shell keep the text`,
              () => withDriver(async (driver) =>
-                                  check(driver, seed, generateFormattedOps(seed, count, excluded), 30)));
+                                  check(driver, seed, generateFormattedOps(seed, count, excluded), 20)));
     }
 }

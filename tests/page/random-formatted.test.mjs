@@ -348,6 +348,6 @@ if (replay) {
     for (const {seed, count} of plan) {
         test(`seed ${seed}: ${
                  count} random edits of formatted text keep the text, its formats and the caret right`,
-             () => check(seed, generateFormattedOps(seed, count, excluded), 30));
+             () => check(seed, generateFormattedOps(seed, count, excluded), 20));
     }
 }

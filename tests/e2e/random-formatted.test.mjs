@@ -66,6 +66,8 @@ class FormattedShellDriver {
     // back at the caret's place does that, as a person would press Escape).
     async pickMenu(label, at, answer) {
         const items = await this.openMenu(at);
+        // The right click may have moved the caret (the browser's choice): the item acts there.
+        this.menuSelection = (await this.ask({js : 'window.__fmtProbe(false)'})).js.sel;
         const item = items.find((i) => i.label === label);
         if (item && item.enabled) {
             await this.ask(answer === undefined ? {menu : label} : {menu : label, answer});
@@ -118,19 +120,22 @@ class FormattedShellDriver {
             this.send({call : 'ApplyFraction', type : op.type});
             break;
         case 'clip':
+            this.menuSelection = null;
             if (op.via === 'keys')
                 this.send({key : {copy : 'c', cut : 'x', paste : 'v'}[op.action], ctrl : true});
             else if (op.via === 'call')
                 this.send({call : {copy : 'Copy', cut : 'Cut', paste : 'Paste'}[op.action]});
-            else
+            else {
                 await this.pickMenu(MENU_LABEL[op.action]);
+                return {precise : true, selection : this.menuSelection};
+            }
             break;
         case 'outside':
             this.send({clipboard : op.text});
             break;
         case 'menu':
             await this.pickMenu(MENU_LABEL[op.item]);
-            break;
+            return {precise : true, selection : this.menuSelection};
         case 'editref': {
             const ref = model.findReference(op.at);
             if (!ref)

@@ -65,9 +65,11 @@ function unescapeParameter(t) {
     return t.replace(/\$([$<>|;qb])/g, (m, c) => (c === 'q' ? '"' : c === 'b' ? '\\' : c));
 }
 
-// The code of a format's opening: its kind and parameter.
-function openCode(kind, parameter) { return parameter === '' ? `<${kind}>` : `<${kind}:${parameter}>`; }
-export const closeCode = (code) => `</${/ ^ < ([ a - z ] +) /.exec(code)[1]}>`;
+// The closing code of a format's opening code.
+export function closeCode(code) {
+    const kind = /^<([a-z]+)/.exec(code)[1];
+    return '</' + kind + '>';
+}
 
 // Parses markup lines strictly by the grammar of docs/markup.md. Answers {ok: true, lines (arrays of
 // units {ch} or {el}, each with its format codes f, outermost first), empty (the empty formats
@@ -1344,6 +1346,14 @@ export async function runFormattedOps(driver, ops) {
     for (let i = 0; i < ops.length; i++) {
         const op = ops[i];
         const info = await driver.perform(op, model);
+        // Where a right click moved the caret before the menu's item ran, the item acts there.
+        if (info && info.selection && !info.selection.anchor.inside && !info.selection.focus.inside) {
+            const fit = (p) =>
+                (p.l >= model.lines.length
+                     ? {l : model.lines.length - 1, c : model.lines[model.lines.length - 1].length}
+                     : {l : p.l, c : Math.min(p.c, model.lines[p.l].length)});
+            model.setSelection({anchor : fit(info.selection.anchor), focus : fit(info.selection.focus)});
+        }
         const before = model.clone();
         const result = model.apply(op, info || {precise : true});
         const state = await driver.probe();
@@ -1404,7 +1414,7 @@ export function formatFormattedFailure({driverName, seed, original, shrunk}) {
         steps,
         `  -> ${shrunk.failure.kind}: ${shrunk.failure.detail}`,
         `  body: ${shrunk.failure.html}`,
-        `replay: WYSIWYG_RANDOM_REPLAY='${JSON.stringify(shrunk.ops)}'`,
+        `replay: WYSIWYG_RANDOM_REPLAY='${JSON.stringify(shrunk.ops).replace(/'/g, "'\\''")}'`,
     ].join('\n');
 }
 

@@ -100,8 +100,16 @@ function installHostSide() {
             }
             if (envelope.EventType === 'OnError')
                 out.errors.push(`OnError ${JSON.stringify(data)}`);
-            if (envelope.EventType === 'OnCutCopy')
-                out.copies.push(JSON.parse(data.ClientData).CopiedMBDText);
+            if (envelope.EventType === 'OnCutCopy' && data && typeof data === 'object') {
+                out.copies.push(data.CopiedMBDText);
+                // A cut's record carries the text that remains as its client data.
+                try {
+                    data = JSON.parse(data.ClientData);
+                } catch (e) {
+                    out.errors.push(
+                        `a cut or copy record without readable client data: ${JSON.stringify(data)}`);
+                }
+            }
             if (envelope.EventType === 'OnPaste')
                 out.pastes++;
             if (data && typeof data === 'object' && Array.isArray(data.MbdJsonText))
@@ -193,6 +201,10 @@ class FormattedPageDriver {
         this.pending.errors.push(...events.errors);
         this.pending.reported = events.reported;
         for (const lines of events.copies) {
+            if (!Array.isArray(lines)) {
+                this.pending.errors.push(`a cut or copy record without its lines: ${JSON.stringify(lines)}`);
+                continue;
+            }
             const parsed = parseMarkup(lines);
             if (parsed.ok && lines.length > 0)
                 this.clipboard = {text : plainText(parsed.lines).join('\n'), markup : lines};

@@ -261,8 +261,9 @@ function applyCodeToState(state, code, first) {
     switch (kind) {
     case 'b':
     case 'i':
+        // Off: not bold (or italic) afterwards, with or without a format saying so.
         if (p === 'off')
-            return state[kind] === 'on' ? [ with_({[kind] : ''}), with_({[kind] : 'off'}) ] : [ state ];
+            return [ with_({[kind] : ''}), with_({[kind] : 'off'}) ];
         // An explicit "off" inside keeps its place inside the new format, or is cut out.
         return state[kind] === 'off' ? [ with_({[kind] : 'on'}), state ] : [ with_({[kind] : 'on'}) ];
     case 'u':

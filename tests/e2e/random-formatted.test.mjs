@@ -232,7 +232,7 @@ class FormattedShellDriver {
 }
 
 const excluded = excludedFormattedClasses('shell');
-const plan = runPlan([ 3, 5 ], 120, 'WYSIWYG_RANDOM_FORMATTED_SHELL_EDITS');
+const plan = runPlan([ 3, 5, 8 ], 300, 'WYSIWYG_RANDOM_FORMATTED_SHELL_EDITS');
 
 async function withDriver(fn) {
     const driver = new FormattedShellDriver();

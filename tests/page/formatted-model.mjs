@@ -834,11 +834,8 @@ export class FormattedModel {
     insertAtCaret(make) {
         let replacedFirst = null;
         if (!this.collapsed) {
-            const s = this.start();
-            const sel = this.selectedUnits().flat();
-            replacedFirst = sel[0] || null;
+            replacedFirst = this.selectedUnits().flat()[0] || null;
             this.deleteRange();
-            void s;
         }
         const {l, c} = this.focus;
         let states = this.contextAt({l, c}, replacedFirst);

@@ -802,9 +802,10 @@ export class FormattedModel {
         return p.l < this.lines.length - 1 ? {l : p.l + 1, c : 0} : p;
     }
     // The states a unit put at the caret may take from its surroundings: its neighbours on the line
-    // (at a line's edge: the neighbouring line's last or first unit, or none), and the first unit a
-    // replaced selection held.
-    contextAt(p, replacedFirst) {
+    // (at a line's edge: the neighbouring line's last or first unit, or none), and the units a
+    // replaced selection held (the browser keeps the formats at its start, or at its end, which may
+    // be an empty line inside formats).
+    contextAt(p, replaced = []) {
         const line = this.lines[p.l];
         const states = [];
         const take = (u) => states.push(...(u ? u.fmt : [ NONE ]));
@@ -813,32 +814,44 @@ export class FormattedModel {
             sameState(left.fmt[0], right.fmt[0]) && left.ch !== undefined && right.ch !== undefined)
             states.push(left.fmt[0]);
         else {
+            // At a line's edge: the nearest unit across the line breaks (empty lines between lie
+            // inside the formats that span them, as Enter at a format's end leaves them).
             if (left)
                 take(left);
             else {
                 take(null);
-                if (p.l > 0)
-                    take(this.lines[p.l - 1][this.lines[p.l - 1].length - 1]);
+                for (let l = p.l - 1; l >= 0; l--) {
+                    if (this.lines[l].length > 0) {
+                        take(this.lines[l][this.lines[l].length - 1]);
+                        break;
+                    }
+                }
             }
             if (right)
                 take(right);
-            else if (p.l < this.lines.length - 1)
-                take(this.lines[p.l + 1][0]);
+            else {
+                for (let l = p.l + 1; l < this.lines.length; l++) {
+                    if (this.lines[l].length > 0) {
+                        take(this.lines[l][0]);
+                        break;
+                    }
+                }
+            }
         }
-        if (replacedFirst)
-            take(replacedFirst);
+        for (const u of replaced)
+            take(u);
         return uniqueStates(states);
     }
     // Puts the units (without formats: they take them from the caret's surroundings and the pending
     // formats) at the caret, replacing a selection.
     insertAtCaret(make) {
-        let replacedFirst = null;
+        let replaced = [];
         if (!this.collapsed) {
-            replacedFirst = this.selectedUnits().flat()[0] || null;
+            replaced = this.selectedUnits().flat();
             this.deleteRange();
         }
         const {l, c} = this.focus;
-        let states = this.contextAt({l, c}, replacedFirst);
+        let states = this.contextAt({l, c}, replaced);
         for (const code of this.pending)
             states = uniqueStates(states.flatMap((s) => applyCodeToState(s, code, s)));
         const unit = {...make, fmt : states};
@@ -985,7 +998,7 @@ export class FormattedModel {
             const s = {...this.start()};
             const fmt = line[0].fmt;
             this.deleteRange();
-            const unit = {el : code, fmt : uniqueStates(fmt.concat(this.contextAt(s, null)))};
+            const unit = {el : code, fmt : uniqueStates(fmt.concat(this.contextAt(s)))};
             this.lines[s.l].splice(s.c, 0, unit);
             // The new fraction is selected.
             this.anchor = s;
@@ -1363,7 +1376,8 @@ export async function runFormattedOps(driver, ops) {
         const failure = checkFormattedStep(model, state, result);
         if (failure)
             return {index : i, ...failure, html : state.html};
-        if (!result.exact)
+        // Where only the range was known, the page's direction of it counts from now on.
+        if (!result.exact || result.anyDirection)
             model.setSelection(state.sel);
     }
     const end = driver.finish ? await driver.finish(model) : null;

@@ -927,10 +927,13 @@ export class FormattedModel {
             if (!parsed.ok)
                 throw new Error(`the generator wrote markup that does not parse: ${parsed.error}`);
             this.lines = parsed.lines.map((line) => line.map(unitFromParsed));
-            // The caret goes to the end of the last text.
+            // The caret goes to the end of the last text (where that is an element, the browser
+            // decides which side of it).
             let l = this.lines.length - 1;
             while (l > 0 && this.lines[l].length === 0)
                 l--;
+            if (this.lines[l].length === 0)
+                l = this.lines.length - 1; // no line holds text: the last line
             const line = this.lines[l];
             this.caretAt({l, c : line.length});
             return {exact : line.length === 0 || line[line.length - 1].ch !== undefined};

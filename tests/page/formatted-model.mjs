@@ -751,8 +751,9 @@ export class FormattedModel {
         this.lines = [ [] ];
         this.anchor = {l : 0, c : 0};
         this.focus = {l : 0, c : 0};
-        this.pending = [];     // format codes applied at the caret, for the text typed next
-        this.clipboard = null; // {plain: lines, units: unit lines or null (outside text)}
+        this.pending = [];         // format codes applied at the caret, for the text typed next
+        this.pendingMaybe = false; // whether they may also have been dropped
+        this.clipboard = null;     // {plain: lines, units: unit lines or null (outside text)}
     }
     clone() {
         const m = new FormattedModel();
@@ -760,6 +761,7 @@ export class FormattedModel {
         m.anchor = {...this.anchor};
         m.focus = {...this.focus};
         m.pending = this.pending.slice();
+        m.pendingMaybe = this.pendingMaybe;
         m.clipboard = this.clipboard;
         return m;
     }
@@ -852,8 +854,11 @@ export class FormattedModel {
         }
         const {l, c} = this.focus;
         let states = this.contextAt({l, c}, replaced);
+        let carried = states;
         for (const code of this.pending)
-            states = uniqueStates(states.flatMap((s) => applyCodeToState(s, code, s)));
+            carried = uniqueStates(carried.flatMap((s) => applyCodeToState(s, code, s)));
+        // After an operation that left the page as it was, the formats may still wait, or not.
+        states = this.pendingMaybe ? uniqueStates(states.concat(carried)) : carried;
         const unit = {...make, fmt : states};
         this.lines[l].splice(c, 0, unit);
         this.caretAt({l, c : c + 1});
@@ -906,7 +911,9 @@ export class FormattedModel {
     // guess (the generator's own run: no page to ask).
     apply(op, info = {precise : true}) {
         const pendingBefore = this.pending;
+        this.maybeBefore = this.pendingMaybe;
         this.pending = [];
+        this.pendingMaybe = false;
         const result = this.applyInner(op, info, pendingBefore);
         return result;
     }
@@ -915,8 +922,10 @@ export class FormattedModel {
         switch (op.k) {
         case 'type':
             this.pending = pendingBefore;
+            this.pendingMaybe = this.maybeBefore;
             this.insertAtCaret({ch : op.ch});
             this.pending = [];
+            this.pendingMaybe = false;
             return {exact : true};
         case 'selectAll':
             this.anchor = {l : 0, c : 0};
@@ -976,13 +985,20 @@ export class FormattedModel {
         }
         case 'symbol':
             this.pending = pendingBefore;
+            this.pendingMaybe = this.maybeBefore;
             this.insertAtCaret({el : op.code});
             this.pending = [];
+            this.pendingMaybe = false;
             return {exact : true};
         case 'fraction': {
             const units = this.selectedUnits();
-            if (units.length !== 1)
+            const unchanged = () => {
+                this.pending = pendingBefore;
+                this.pendingMaybe = pendingBefore.length > 0;
                 return {exact : true};
+            };
+            if (units.length !== 1)
+                return unchanged();
             const line = units[0];
             const style = FRACTION_STYLES[op.type];
             if (line.length === 1 && line[0].el && line[0].el.startsWith('<%')) {
@@ -990,11 +1006,11 @@ export class FormattedModel {
                 return {exact : false};
             }
             if (line.some((u) => u.el !== undefined))
-                return {exact : true};
+                return unchanged();
             const text = line.map((u) => u.ch).join('');
             const slash = text.indexOf('/');
             if (slash <= 0 || slash === text.length - 1)
-                return {exact : true};
+                return unchanged();
             const nbsp = (t) => t.replace(/\u00A0/g, ' ');
             const code = `<%${style}:${escapeParameter(nbsp(text.slice(0, slash)))}|${
                 escapeParameter(nbsp(text.slice(slash + 1)))}>`;
@@ -1019,8 +1035,11 @@ export class FormattedModel {
                         this.clipboard.plain.map((t) => [...t].map((ch) => ({ch, fmt : [ NONE ]}))));
                 return {exact : true};
             }
-            if (collapsed)
+            if (collapsed) {
+                this.pending = pendingBefore;
+                this.pendingMaybe = pendingBefore.length > 0;
                 return {exact : true};
+            }
             const units = this.selectedUnits();
             const plain = units.map((l) => l.map(plainOfUnit).join(''));
             this.clipboard = {plain, units : units.map((l) => l.map((u) => ({...u, fmt : u.fmt.slice()})))};
@@ -1032,6 +1051,7 @@ export class FormattedModel {
             const plain = op.text.split(/\r\n|\r|\n/);
             this.clipboard = {plain, units : null};
             this.pending = pendingBefore;
+            this.pendingMaybe = this.maybeBefore;
             return {exact : true};
         }
         case 'menu':

@@ -1064,7 +1064,9 @@ export class FormattedModel {
             const target = this.findReference(op.at);
             if (target) {
                 const u = this.lines[target.l][target.c];
-                u.el = u.el.replace(/\|((?:[^$|>]|\$.)*)>$/, `|${escapeParameter(op.value)}>`);
+                // (A function, so that the "$" of the escapes is taken as written.)
+                const value = escapeParameter(op.value);
+                u.el = u.el.replace(/\|((?:[^$|>]|\$.)*)>$/, () => `|${value}>`);
             }
             return {exact : false};
         }

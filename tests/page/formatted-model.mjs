@@ -762,6 +762,7 @@ export class FormattedModel {
         m.focus = {...this.focus};
         m.pending = this.pending.slice();
         m.pendingMaybe = this.pendingMaybe;
+        m.deleted = this.deleted;
         m.clipboard = this.clipboard;
         return m;
     }
@@ -853,7 +854,7 @@ export class FormattedModel {
             this.deleteRange();
         }
         const {l, c} = this.focus;
-        let states = this.contextAt({l, c}, replaced);
+        let states = this.contextAt({l, c}, replaced.concat(this.deletedBefore || []));
         let carried = states;
         for (const code of this.pending)
             carried = uniqueStates(carried.flatMap((s) => applyCodeToState(s, code, s)));
@@ -912,6 +913,11 @@ export class FormattedModel {
     apply(op, info = {precise : true}) {
         const pendingBefore = this.pending;
         this.maybeBefore = this.pendingMaybe;
+        this.deletedBefore = null;
+        const deletedBefore = this.deleted;
+        this.deleted = null;
+        if (op.k === 'type' || op.k === 'symbol')
+            this.deletedBefore = deletedBefore;
         this.pending = [];
         this.pendingMaybe = false;
         const result = this.applyInner(op, info, pendingBefore);
@@ -1085,11 +1091,15 @@ export class FormattedModel {
         }
         case 'Backspace':
         case 'Delete':
+            // The deleted units' formats may stay for the text typed next (the browser's typing
+            // style, or a format emptied and kept as waiting).
             if (!collapsed) {
+                this.deleted = this.selectedUnits().flat();
                 this.deleteRange();
                 return {exact : true};
             }
             this.anchor = op.key === 'Backspace' ? this.left(this.focus) : this.right(this.focus);
+            this.deleted = this.selectedUnits().flat();
             this.deleteRange();
             return {exact : true};
         case 'ArrowLeft':

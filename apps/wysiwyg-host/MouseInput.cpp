@@ -1,6 +1,7 @@
 #include "MouseInput.hxx"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWebEngineView>
 
@@ -34,6 +35,13 @@ void Deliver(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton but
     // after a shifted character) and would make a click extend the selection.
     QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
                       g_held, Qt::NoModifier);
+    // The time of the event, as a real one carries it: the engine counts a press as the second of a
+    // double click by the time since the last press, and events without a time all seemed to come
+    // at once, so that any two clicks near each other made a double click however far apart in time.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    event.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1);
     QApplication::sendEvent(target, &event);
 }
 

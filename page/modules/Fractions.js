@@ -55,7 +55,9 @@ WYSIWYG.Fractions.FractionProcessor = class {
             (backward && selection.containsNode(backward, true)))
             return [];
         var contents = range.cloneContents();
-        if (contents.querySelector('non-editable'))
+        // An element, or a line break (which the text below would not show, so that the fraction
+        // would take its place and the line break would be lost), makes no fraction.
+        if (contents.querySelector('non-editable, br'))
             return [];
         var pieces = contents.textContent.split('/');
         if (pieces.length < 2)

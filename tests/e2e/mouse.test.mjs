@@ -94,3 +94,15 @@ test('a click after a key typed with Shift puts the caret, as the Shift key is u
     assert.equal(status, 0, stderr);
     assert.deepEqual(jsResults(output), [ true ]);
 });
+
+test('two clicks at one place make a double click only when the second follows within the interval',
+     async () => {
+         const [from] = await locate();
+         const click = {mouse : 'click', x : from[0] + 3, y : from[1]};
+         const selected = {js : 'document.getSelection().toString()'};
+         const {status, output, stderr} =
+             await runShell([ click, click, selected, {wait : 900}, click, {wait : 900}, click, selected ],
+                            [ '--text', textFile(lines) ]);
+         assert.equal(status, 0, stderr);
+         assert.deepEqual(jsResults(output), [ 'World', '' ]);
+     });

@@ -108,6 +108,8 @@ describe('WYSIWYG.Fractions state reports', () => {
         [ 'no denominator', '1/', [ 'Shift+End' ], false ],
         [ 'no slash', '12', [ 'Shift+End' ], false ],
         [ 'together with a symbol', `1/2${symbol}`, [ 'Shift+End' ], false ],
+        [ 'over a line break', '1<br>/2<br>', [ 'End', 'Shift+ArrowUp', 'Shift+Home' ], false ],
+        [ 'on the line after a line break', 'x<br>1/2<br>', [ 'Shift+End' ], true ],
     ];
     for (const [name, body, keys, valid] of validity) {
         test(`validity: ${name}`, async () => {

@@ -1,0 +1,258 @@
+// Random editing of formatted text through the host shell in Qt WebEngine, the reference host
+// attached: the operations of tests/page/formatted-model.mjs as a person makes them (real keys,
+// mouse clicks and drags at points taken from the layout, the toolbar's block operations, the
+// clipboard, the context menu), with the page's translation, the block's uncommitted text and the
+// shadow model compared after every step and the application text after every focus loss.
+//
+// Bounded by default; WYSIWYG_RANDOM_FORMATTED_SHELL_EDITS (operations in all), WYSIWYG_RANDOM_SEEDS,
+// WYSIWYG_RANDOM_EXCLUDE and WYSIWYG_RANDOM_REPLAY change the run (docs/architecture.md).
+import {test} from 'node:test';
+
+import {replayOps, runPlan} from '../page/editing-model.mjs';
+import {
+    checkFormattedOps,
+    closeCode,
+    excludedFormattedClasses,
+    FORMATTED_PROBE_SOURCE,
+    generateFormattedOps,
+    lineWraps,
+    parseMarkup,
+    pointOf
+} from '../page/formatted-model.mjs';
+
+import {LiveShell} from './shell.mjs';
+
+const MENU_LABEL = {
+    copy : 'Copy',
+    cut : 'Cut',
+    paste : 'Paste',
+    Delete : 'Delete',
+    'Select All' : 'Select All'
+};
+
+class FormattedShellDriver {
+    async reset() {
+        await this.close();
+        this.shell = new LiveShell([ '--style', 'Multiline' ]);
+        this.opsSincePointer = undefined;
+        this.eventMark = 0;
+        await this.ask({js : FORMATTED_PROBE_SOURCE.replace(/;\s*$/, '')});
+        // The clipboard is the system's: start each run from an empty one.
+        this.send({clipboard : ''});
+        return this.probe();
+    }
+    send(command) { this.shell.send(command); }
+    ask(command) { return this.shell.ask(command); }
+    async layout() { return (await this.ask({js : 'window.__fmtProbe(true)'})).js.layout; }
+    // A press soon after another near the same place would count as a double click: the hand waits
+    // out the double-click interval since the last pointer operation.
+    // (The shell runs commands in order, so the wait lies between the two presses.)
+    async pause() {
+        if (this.opsSincePointer !== undefined && this.opsSincePointer < 4)
+            this.send({wait : 500});
+    }
+    async clickAt(point, count) {
+        await this.pause();
+        for (let i = 0; i < count; i++)
+            this.send({mouse : 'click', x : point.x, y : point.y});
+        this.opsSincePointer = -1;
+    }
+    async openMenu(at) {
+        await this.pause();
+        const answer = await this.ask({contextmenu : at || true});
+        return answer.contextmenu || [];
+    }
+    // Picks the item when it is enabled; a disabled one leaves the menu to close unpicked (a click
+    // back at the caret's place does that, as a person would press Escape).
+    async pickMenu(label, at, answer) {
+        const items = await this.openMenu(at);
+        // The right click may have moved the caret (the browser's choice): the item acts there.
+        this.menuSelection = (await this.ask({js : 'window.__fmtProbe(false)'})).js.sel;
+        const item = items.find((i) => i.label === label);
+        if (item && item.enabled) {
+            await this.ask(answer === undefined ? {menu : label} : {menu : label, answer});
+            return true;
+        }
+        this.send({key : 'Escape'});
+        return false;
+    }
+    async perform(op, model) {
+        if (this.opsSincePointer !== undefined)
+            this.opsSincePointer++;
+        switch (op.k) {
+        case 'type':
+            this.send({type : op.ch});
+            break;
+        case 'key': {
+            const wrapped =
+                (op.key === 'Home' || op.key === 'End') && lineWraps(await this.layout(), model.focus.l);
+            this.send(op.shift ? {key : op.key, shift : true} : {key : op.key});
+            return {precise : true, wrapped};
+        }
+        case 'selectAll':
+            this.send({key : 'a', ctrl : true});
+            break;
+        case 'host':
+            this.send({call : 'SetApplicationText', lines : op.lines});
+            break;
+        case 'click': {
+            const target = model.resolvePoint(op.at);
+            const point = pointOf(target, await this.layout());
+            await this.clickAt(point, op.count);
+            return {precise : point.precise};
+        }
+        case 'drag': {
+            const layout = await this.layout();
+            const a = pointOf(model.resolvePoint(op.from), layout),
+                  b = pointOf(model.resolvePoint(op.to), layout);
+            await this.pause();
+            this.send({drag : {from : [ a.x, a.y ], to : [ b.x, b.y ]}});
+            this.opsSincePointer = -1;
+            return {precise : a.precise && b.precise};
+        }
+        case 'format':
+            this.send({call : 'InsertAroundCursorPosition', lines : [ op.code + closeCode(op.code) ]});
+            break;
+        case 'symbol':
+            this.send({call : 'InsertAtCursorPosition', lines : [ op.code ]});
+            break;
+        case 'fraction':
+            this.send({call : 'ApplyFraction', type : op.type});
+            break;
+        case 'clip':
+            this.menuSelection = null;
+            if (op.via === 'keys')
+                this.send({key : {copy : 'c', cut : 'x', paste : 'v'}[op.action], ctrl : true});
+            else if (op.via === 'call')
+                this.send({call : {copy : 'Copy', cut : 'Cut', paste : 'Paste'}[op.action]});
+            else {
+                await this.pickMenu(MENU_LABEL[op.action]);
+                return {precise : true, selection : this.menuSelection};
+            }
+            break;
+        case 'outside':
+            this.send({clipboard : op.text});
+            break;
+        case 'menu':
+            await this.pickMenu(MENU_LABEL[op.item]);
+            return {precise : true, selection : this.menuSelection};
+        case 'editref': {
+            const ref = model.findReference(op.at);
+            if (!ref)
+                break;
+            const point = pointOf({l : ref.l, u : ref.c, side : 'on'}, await this.layout());
+            await this.pickMenu('Edit Reference...', {x : point.x, y : point.y}, op.value);
+            break;
+        }
+        case 'commit':
+            this.send({focus : false});
+            this.committed = (await this.ask({print : 'applicationText'})).value;
+            this.send({focus : true});
+            break;
+        }
+        return {precise : true};
+    }
+    async probe() {
+        try {
+            const page = await this.ask({js : 'window.__fmtProbe(false)'});
+            const text = await this.ask({print : 'uncommittedText'});
+            const events = (await this.ask({print : 'events'})).value;
+            const errors = events.slice(this.eventMark)
+                               .filter((e) => e.type === 'OnError')
+                               .map((e) => JSON.stringify(e));
+            this.eventMark = events.length;
+            return {...page.js, errors, reported : text.value};
+        } catch (error) {
+            return {
+                errors : [ error.message ],
+                mbd : null,
+                reported : null,
+                br : false,
+                sel : null,
+                html : ''
+            };
+        }
+    }
+    // After a focus loss the application text equals the page's and the block's; after a copy or cut
+    // the clipboard holds the plain text of the copied units.
+    async check(op, before, model, state) {
+        if (op.k === 'commit') {
+            const committed = this.committed;
+            this.committed = null;
+            if (JSON.stringify(committed) !== JSON.stringify(state.mbd))
+                return {
+                    kind : 'commit',
+                    detail : `after the focus loss the application text is ${
+                        JSON.stringify(committed)}, the page has ${JSON.stringify(state.mbd)}`
+                };
+            if (!parseMarkup(committed).ok)
+                return {
+                    kind : 'parse',
+                    detail : `the application text ${JSON.stringify(committed)} does not parse`
+                };
+        }
+        if (op.k === 'clip' && op.action !== 'paste' && !before.collapsed) {
+            const clipboard = (await this.ask({print : 'clipboard'})).value;
+            const expected = model.clipboard.plain.join('\n');
+            if (clipboard !== expected)
+                return {
+                    kind : 'clipboard',
+                    detail : `after the ${op.action} the clipboard holds ${
+                        JSON.stringify(clipboard)}, expected ${JSON.stringify(expected)}`
+                };
+        }
+        return null;
+    }
+    async finish(model) {
+        try {
+            this.send({focus : false});
+            const application = (await this.ask({print : 'applicationText'})).value;
+            const page = (await this.ask({js : 'window.__fmtProbe(false)'})).js;
+            if (JSON.stringify(application) !== JSON.stringify(page.mbd))
+                return {
+                    kind : 'commit',
+                    detail : `after the focus loss the application text is ${
+                        JSON.stringify(application)}, the page has ${JSON.stringify(page.mbd)} (model ${
+                        JSON.stringify(model.markup)})`,
+                    html : page.html
+                };
+            return null;
+        } catch (error) {
+            return {kind : 'error', detail : error.message, html : ''};
+        } finally {
+            await this.close();
+        }
+    }
+    async close() {
+        const shell = this.shell;
+        this.shell = null;
+        if (shell)
+            await shell.close();
+    }
+}
+
+const excluded = excludedFormattedClasses('shell');
+const plan = runPlan([ 3, 5, 8 ], 300, 'WYSIWYG_RANDOM_FORMATTED_SHELL_EDITS');
+
+async function withDriver(fn) {
+    const driver = new FormattedShellDriver();
+    try {
+        await fn(driver);
+    } finally {
+        await driver.close();
+    }
+}
+
+const check = (driver, seed, ops, budget) => checkFormattedOps(driver, 'shell', seed, ops, budget);
+
+const replay = replayOps();
+if (replay) {
+    test('the formatted operations of WYSIWYG_RANDOM_REPLAY through the shell keep the text',
+         () => withDriver(async (driver) => check(driver, 'replay', replay, 100)));
+} else {
+    for (const {seed, count} of plan) {
+        test(`seed ${seed}: ${count} random edits of formatted text through the shell keep the text`,
+             () => withDriver(async (driver) =>
+                                  check(driver, seed, generateFormattedOps(seed, count, excluded), 20)));
+    }
+}

@@ -16,10 +16,23 @@ function FormatSpecificationTexts(itemCollection) {
     return texts;
 }
 
+// A selection that holds no text (all of an empty text, only line breaks or placeholders) has nothing
+// to format: the format goes to its start, where it waits for the text typed next, as at a caret.
+// (A new, empty note starts with everything selected: Bold and then typing must give bold text.)
+function CollapseSelectionHoldingNoText(selection) {
+    if (selection.rangeCount === 0 || selection.isCollapsed)
+        return;
+    var range = selection.getRangeAt(0);
+    if (WYSIWYG.Translator.HoldsText(range.cloneContents()))
+        return;
+    selection.collapse(range.startContainer, range.startOffset);
+}
+
 function InsertSingleElementAroundText(spec) {
     var selection = document.getSelection();
     if (!selection)
         return;
+    CollapseSelectionHoldingNoText(selection);
     var nm = WYSIWYG.NodeManagement;
     if (!document.body.hasChildNodes()) {
         var focusText = CreateAutoFocusElementOnEmptyBody();

@@ -159,3 +159,17 @@ test('formats applied at the caret give the expected application text', async ()
         assert.deepEqual(events[i].filter((e) => e.type === 'OnError').map((e) => e.data), [], c.name);
     });
 });
+
+// A new note starts empty with everything selected, as a new object's dialog does: a format chosen
+// then (or after Ctrl+A on the empty text) holds nothing yet and carries the text typed next.
+test('a format chosen on a new, empty note carries the text typed next', async () => {
+    const {status, output, stderr} = await runShell(
+        [
+            {focus : true}, format('<b></b>'), {type : 'Z$<é'}, {focus : false}, {print : 'applicationText'},
+            {call : 'SetApplicationText', lines : [ '' ]}, {focus : true}, key('a', {ctrl : true}),
+            format('<u:double></u>'), {type : '😀>'}, {focus : false}, {print : 'applicationText'}
+        ],
+        [ '--style', 'Multiline' ]);
+    assert.equal(status, 0, stderr);
+    assert.deepEqual(printed(output, 'applicationText'), [ [ '<b>Z$$$<é</b>' ], [ '<u:double>😀$></u>' ] ]);
+});

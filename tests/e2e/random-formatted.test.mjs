@@ -39,6 +39,8 @@ class FormattedShellDriver {
         await this.ask({js : FORMATTED_PROBE_SOURCE.replace(/;\s*$/, '')});
         // The clipboard is the system's: start each run from an empty one.
         this.send({clipboard : ''});
+        // A person starts in the editor: the keyboard focus is in it before the first operation.
+        this.send({focus : true});
         return this.probe();
     }
     send(command) { this.shell.send(command); }

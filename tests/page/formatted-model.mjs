@@ -920,7 +920,21 @@ export class FormattedModel {
             this.deletedBefore = deletedBefore;
         this.pending = [];
         this.pendingMaybe = false;
+        const before = {
+            anchor : {...this.anchor},
+            focus : {...this.focus},
+            text : JSON.stringify(this.lines)
+        };
         const result = this.applyInner(op, info, pendingBefore);
+        // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
+        // Delete at the text's end) may leave a format applied there waiting for the text typed next.
+        const same = (a, b) => a.l === b.l && a.c === b.c;
+        if (op.k === 'key' && op.key !== 'Enter' && pendingBefore.length > 0 && this.collapsed &&
+            same(before.anchor, this.anchor) && same(before.focus, this.focus) &&
+            before.text === JSON.stringify(this.lines)) {
+            this.pending = pendingBefore;
+            this.pendingMaybe = true;
+        }
         return result;
     }
     applyInner(op, info, pendingBefore) {

@@ -44,6 +44,10 @@ function NotifyMouseUp(event) {
 document.addEventListener("mousedown", function() { mouseDownSelText = GetCurrentSelectedString(); });
 
 document.addEventListener("mouseup", function(event) {
+    // A range a double or triple click ended inside a fraction, symbol or reference takes it whole.
+    if (event.button === 0 && event.detail >= 2) {
+        WYSIWYG.SelectionUtils.MoveRangeEndsOutOfElements();
+    }
     NotifyMouseUp(event);
     mouseDownSelText = null;
 });

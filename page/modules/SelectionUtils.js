@@ -405,6 +405,32 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
                WYSIWYG.NodeManagement.IsNonEditableText(node.parentNode);
     },
 
+    // A range whose ends lie inside non-editable elements (a double or triple click on one, which the
+    // browser ends in the element's drawing) takes each such element whole: an end inside one moves
+    // to the element's outer edge on the side that includes it. Answers whether it moved an end.
+    MoveRangeEndsOutOfElements : function() {
+        var su = WYSIWYG.SelectionUtils;
+        var selection = document.getSelection();
+        if (!selection || selection.type !== 'Range' || selection.rangeCount === 0)
+            return false;
+        var forward = su.IsLeftToRightSelection();
+        var outside = function(node, offset, after) {
+            var element = node ? su.NonEditableAround(node) : null;
+            if (!element || !element.parentNode)
+                return null;
+            var index = Array.prototype.indexOf.call(element.parentNode.childNodes, element);
+            return {node : element.parentNode, offset : after ? index + 1 : index};
+        };
+        var anchor = outside(selection.anchorNode, selection.anchorOffset, !forward);
+        var focus = outside(selection.focusNode, selection.focusOffset, forward);
+        if (!anchor && !focus)
+            return false;
+        anchor = anchor || {node : selection.anchorNode, offset : selection.anchorOffset};
+        focus = focus || {node : selection.focusNode, offset : selection.focusOffset};
+        selection.setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);
+        return true;
+    },
+
     // The element an end inside it must leave: the non-editable element around the text.
     NonEditableAround : function(
         node) { return WYSIWYG.NodeManagement.TraverseParent(node, 'NON-EDITABLE'); },

@@ -927,13 +927,17 @@ export class FormattedModel {
         };
         const result = this.applyInner(op, info, pendingBefore);
         // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
-        // Delete at the text's end) may leave a format applied there waiting for the text typed next.
+        // Delete at the text's end) may leave a format applied there, or the formats of what was just
+        // deleted, waiting for the text typed next.
         const same = (a, b) => a.l === b.l && a.c === b.c;
-        if (op.k === 'key' && op.key !== 'Enter' && pendingBefore.length > 0 && this.collapsed &&
-            same(before.anchor, this.anchor) && same(before.focus, this.focus) &&
-            before.text === JSON.stringify(this.lines)) {
-            this.pending = pendingBefore;
-            this.pendingMaybe = true;
+        if (op.k === 'key' && op.key !== 'Enter' && this.collapsed && same(before.anchor, this.anchor) &&
+            same(before.focus, this.focus) && before.text === JSON.stringify(this.lines)) {
+            if (pendingBefore.length > 0) {
+                this.pending = pendingBefore;
+                this.pendingMaybe = true;
+            }
+            if (deletedBefore)
+                this.deleted = deletedBefore;
         }
         return result;
     }

@@ -43,8 +43,10 @@ public:
     virtual UString GetJsonFromApplicationText(const ApplicationTextLines& lines) const;
     // HTML to insert at the cursor or to paste.
     virtual UString GetHtmlApplicationText(const ApplicationTextLines& lines) const;
-    // True and the SVG text in svg when the host could build it.
-    virtual bool GetSvgFromApplicationText(const UString& text, const UString& attributes,
+    // A drawing redrawn in the format at it: refTextType is the drawing element's type (its
+    // "reftexttype" attribute, such as "Symbol" or "Fraction"), dataText its application text (its
+    // "data-text" attribute). True and the SVG text in svg when the host could build it.
+    virtual bool GetSvgFromApplicationText(const UString& refTextType, const UString& dataText,
                                            const TextFormatOptions& options, UString& svg) const;
 
 protected:

@@ -6,6 +6,7 @@
 #include "vosk/Interop.hxx"
 #include "vosk/Menu.hxx"
 #include "vosk/UIFW.hxx"
+#include "vosk/qt/PlainText.hxx"
 #include "vosk/qt/QtKeyboardInput.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 
@@ -163,8 +164,11 @@ UITools::WebEventService::Presenter QtPresenter(ShownByHost& shown)
                      {
                          shown.tip.pending = false;
                          shown.tip.shown = true;
+                         // The tooltip's title and message are the host's text (a reference's name
+                         // and value): shown as they are, never read as rich text.
                          QToolTip::showText(QPoint(shown.tip.x, shown.tip.y),
-                                            QString::fromStdString(shown.tip.text), shown.tipView);
+                                            ShownAsPlainText(QString::fromStdString(shown.tip.text)),
+                                            shown.tipView);
                      });
     return presenter;
 }
@@ -177,6 +181,8 @@ void ShowFrameworkMessage(const UIFW::Framework::ShownError& error)
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
                                 QString::fromStdString(error.message.str()));
+    // The message may quote the host's data (a journal record, a text): shown as it is.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -235,9 +235,44 @@ QtHostServices::BalloonTip QtHostServices::CurrentBalloonTip()
     return s_current ? s_current->shown.tip : BalloonTip{};
 }
 
-void PrepareWebEngineProcess()
+bool IsRemoteDebuggingAddress(const std::string& text)
+{
+    const std::size_t colon = text.rfind(':');
+    const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
+    const std::string address = colon == std::string::npos ? std::string() : text.substr(0, colon);
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int number = std::stoi(port);
+    if (number < 1 || number > 65535)
+        return false;
+    if (colon == std::string::npos)
+        return true;
+    return !address.empty() && std::all_of(address.begin(), address.end(),
+                                           [](char c)
+                                           {
+                                               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                                                      (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+                                           });
+}
+
+void PrepareWebEngineProcess(const std::string& remoteDebugging)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No debugging server because a parent process's environment asked for one: only the program's
+    // own command line opens one.
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    const QByteArray inherited = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (inherited.contains("--remote-debugging"))
+    {
+        QList<QByteArray> kept;
+        for (const QByteArray& flag : inherited.split(' '))
+            if (!flag.startsWith("--remote-debugging") && !flag.isEmpty())
+                kept.push_back(flag);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", kept.join(' '));
+    }
+    if (!remoteDebugging.empty() && IsRemoteDebuggingAddress(remoteDebugging))
+        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::fromStdString(remoteDebugging));
     if (geteuid() != 0)
         return;
     // Only for root: the engine's sandbox cannot run as root, and it refuses to start with it.

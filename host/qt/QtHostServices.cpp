@@ -256,21 +256,27 @@ bool IsRemoteDebuggingAddress(const std::string& text)
                                            });
 }
 
-void PrepareWebEngineProcess(const std::string& remoteDebugging)
+void PrepareWebEngineProcess(const std::string& remoteDebugging, bool keepEngineNetwork)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // No debugging server because a parent process's environment asked for one: only the program's
     // own command line opens one.
     qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
     const QByteArray inherited = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (inherited.contains("--remote-debugging"))
+    QList<QByteArray> kept;
+    for (const QByteArray& flag : inherited.split(' '))
     {
-        QList<QByteArray> kept;
-        for (const QByteArray& flag : inherited.split(' '))
-            if (!flag.startsWith("--remote-debugging") && !flag.isEmpty())
-                kept.push_back(flag);
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", kept.join(' '));
+        const bool network = flag.startsWith("--proxy") || flag.startsWith("--no-proxy") ||
+                             flag.startsWith("--force-webrtc-ip-handling-policy");
+        if (!flag.isEmpty() && !flag.startsWith("--remote-debugging") && !(network && !keepEngineNetwork))
+            kept.push_back(flag);
     }
+    if (!keepEngineNetwork)
+        kept << "--force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+             << "--proxy-server=socks5://127.0.0.1:0"
+             << "--proxy-bypass-list=<-loopback>";
+    if (kept.join(' ') != inherited)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", kept.join(' '));
     if (!remoteDebugging.empty() && IsRemoteDebuggingAddress(remoteDebugging))
         qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::fromStdString(remoteDebugging));
     if (geteuid() != 0)

@@ -35,6 +35,16 @@ public:
     static UString GetHtmlPage();
     // The two external script elements of the page's head.
     static UString GetScriptsHeader();
+    // The page's script and style elements carry this nonce, drawn once per process; its policy
+    // runs no other script element and applies no other style element.
+    static UString GetPageNonce();
+    // The page's Content-Security-Policy (a meta element after its base): its own script and style
+    // elements (by the nonce), the event handlers the page and the host's elements write (by their
+    // texts' SHA-256: the body's Notify... handlers and NotifyContextMenu, NotifyMouseHover and
+    // NotifyMouseOut with (event, this)), eval for the host's caret scripts, style attributes, and
+    // font files by file URL; nothing else loads: no fetch, images, style sheets, frames, plugins,
+    // workers, forms or other bases.
+    static UString GetContentSecurityPolicy();
     // Loads the page (or the debug page while the "WYSIWYG Visualizer" flag is on) into the view.
     static void ShowHtmlPage(UI::Comp::HtmlView* htmlView);
     // A script that loads the machine's font faces the document does not have yet.

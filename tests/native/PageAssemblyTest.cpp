@@ -116,6 +116,15 @@ public:
 
 // --- the page --------------------------------------------------------------------------------
 
+namespace
+{
+// The nonce attribute of the page's script and style elements.
+std::string Nonce()
+{
+    return " nonce='" + WYSIWYGHtmlService::GetPageNonce().str() + "'";
+}
+} // namespace
+
 TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadWithEncodingAndBaseAndTheExactBody)
 {
     const std::string page = WYSIWYGHtmlService::GetHtmlPage().str();
@@ -123,7 +132,8 @@ TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadWithEncodingAndBaseAndThe
         Vosk::Gateway::GenerateUrlPath(WYSIWYGHtmlService::GetInstallationDirectory()).str();
     const std::string start =
         "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n<meta charset=\"utf-8\">\n<base href=\"" + baseUrl +
-        "/index.html\">\n<style>\n";
+        "/index.html\">\n<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+        WYSIWYGHtmlService::GetContentSecurityPolicy().str() + "\">\n<style" + Nonce() + ">\n";
     EXPECT_EQ(page.substr(0, start.size()), start);
     const std::string end = "</script>\n</head>\n" + kBody + "</html>";
     ASSERT_GE(page.size(), end.size());
@@ -136,8 +146,8 @@ TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadWithEncodingAndBaseAndThe
 TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
 {
     const std::string page = WYSIWYGHtmlService::GetHtmlPage().str();
-    std::size_t at =
-        page.find("<style>\n" + std::string(PageResources::Find("styles/Head.css")) + "</style>");
+    std::size_t at = page.find("<style" + Nonce() + ">\n" +
+                               std::string(PageResources::Find("styles/Head.css")) + "</style>");
     ASSERT_NE(at, std::string::npos);
     const std::size_t header = page.find(WYSIWYGHtmlService::GetScriptsHeader().str());
     ASSERT_NE(header, std::string::npos);
@@ -145,20 +155,23 @@ TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
     at = header;
     for (const std::string& name : kModuleOrder)
     {
-        std::string block = "<script type='text/javascript'>\n" +
+        std::string block = "<script type='text/javascript'" + Nonce() + ">\n" +
                             std::string(PageResources::Find("modules/" + name + ".js")) + "</script>";
         if (name == "UnderlineOverline")
-            block = "<style>\n" + std::string(PageResources::Find("styles/UnderlineOverline.css")) +
-                    "</style>\n" + block;
+            block = "<style" + Nonce() + ">\n" +
+                    std::string(PageResources::Find("styles/UnderlineOverline.css")) + "</style>\n" + block;
         const std::size_t found = page.find(block, at);
         ASSERT_NE(found, std::string::npos) << name;
         EXPECT_GT(found, at) << name;
         at = found;
     }
-    const std::size_t main = page.find("<script type='text/javascript' lang='javascript'>", at);
+    const std::size_t main =
+        page.find("<script type='text/javascript' lang='javascript'" + Nonce() + ">", at);
     ASSERT_NE(main, std::string::npos);
     // Fifteen module blocks, the main script, and the header's two external scripts.
-    EXPECT_EQ(CountOf(page, "<script type='text/javascript'>"), 15u);
+    EXPECT_EQ(CountOf(page, "<script type='text/javascript'" + Nonce() + ">"), 15u);
+    // Every script and style element carries the nonce.
+    EXPECT_EQ(CountOf(page, Nonce()), 20u);
     EXPECT_EQ(CountOf(page, "<script"), 18u);
     EXPECT_EQ(CountOf(page, "</script>"), 18u);
 }
@@ -166,7 +179,7 @@ TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
 TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)
 {
     const std::string page = WYSIWYGHtmlService::GetHtmlPage().str();
-    std::size_t at = page.find("<script type='text/javascript' lang='javascript'>");
+    std::size_t at = page.find("<script type='text/javascript' lang='javascript'" + Nonce() + ">");
     ASSERT_NE(at, std::string::npos);
     int sections = 0;
     for (const PageResources::Resource& resource : PageResources::All())
@@ -184,9 +197,11 @@ TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)
 TEST(PageAssembly, ScriptHeaderIsTheChannelClientThenTheInteropScript)
 {
     EXPECT_EQ(WYSIWYGHtmlService::GetScriptsHeader(),
-              UString("<script type='text/javascript' src='qrc:///qtwebchannel/qwebchannel.js'></script>\n"
-                      "<script type='text/javascript' "
-                      "src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'></script>"));
+              UString("<script type='text/javascript'" + Nonce() +
+                      " src='qrc:///qtwebchannel/qwebchannel.js'></script>\n"
+                      "<script type='text/javascript'" +
+                      Nonce() +
+                      " src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'></script>"));
 }
 
 TEST(PageResourcesText, NoResourceEndsItsInlineElementEarlyAndEveryModuleKeepsItsNamespace)
@@ -508,7 +523,7 @@ TEST(DebugPage, InlineScriptsMoveToTheScriptFileWithOneNamespaceDeclaration)
     const std::string debug = WYSIWYGHtmlService::GetDebugHtmlPage(page, kHeader).str();
     const std::string source =
         Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/WYSIWYGDebug.js";
-    EXPECT_EQ(debug, SmallPage("\n        <script type='text/javascript' src='" + source +
+    EXPECT_EQ(debug, SmallPage("\n        <script type='text/javascript'" + Nonce() + " src='" + source +
                                "'></script>\n        \n\n<style>\n.deco{}\n</style>\n\n"));
     EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"),
               "var WYSIWYG = WYSIWYG || {};\n\nvar one;\n\n\nvar two;\n");
@@ -548,11 +563,11 @@ TEST(DebugPage, OfTheEditorPageKeepsOnlyTheHeaderScriptsTheStylesAndTheBody)
 
     EXPECT_EQ(CountOf(debug, "<script"), 3u);
     EXPECT_EQ(CountOf(debug, "</script>"), 3u);
-    EXPECT_NE(debug.find(header + "\n\n        <script type='text/javascript' src='" +
+    EXPECT_NE(debug.find(header + "\n\n        <script type='text/javascript'" + Nonce() + " src='" +
                          Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() +
                          "/WYSIWYGDebug.js'></script>"),
               std::string::npos);
-    EXPECT_EQ(CountOf(debug, "<style>"), 2u);
+    EXPECT_EQ(CountOf(debug, "<style" + Nonce() + ">"), 2u);
     EXPECT_NE(debug.find(std::string(PageResources::Find("styles/UnderlineOverline.css"))),
               std::string::npos);
     EXPECT_TRUE(debug.ends_with(kBody + "</html>"));

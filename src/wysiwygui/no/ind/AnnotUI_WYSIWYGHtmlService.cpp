@@ -327,7 +327,7 @@ UString WYSIWYGHtmlService::GetContentSecurityPolicy()
         text += "; style-src-elem " + nonce +
                 "; style-src-attr 'unsafe-inline'; font-src file:; img-src 'none'; media-src 'none'; "
                 "connect-src 'none'; object-src 'none'; frame-src 'none'; child-src 'none'; "
-                "worker-src 'none'; manifest-src 'none'; prefetch-src 'none'; form-action 'none'; "
+                "worker-src 'none'; manifest-src 'none'; form-action 'none'; "
                 "base-uri 'none'";
         return UString(text);
     }();

@@ -118,6 +118,15 @@ public:
 
 namespace
 {
+// The debug script file the process wrote last.
+fs::path WrittenScript()
+{
+    return fs::path(WYSIWYGHtmlService::GetDebugScriptPath().str());
+}
+} // namespace
+
+namespace
+{
 // The nonce attribute of the page's script and style elements.
 std::string Nonce()
 {
@@ -294,19 +303,21 @@ TEST(ShowHtmlPage, VisualizerFlagSwitchesBetweenThePageAndTheDebugPageOnEverySho
     WYSIWYGHtmlService::ShowHtmlPage(&view);
     const UString debugPage = view.ShownPage();
     EXPECT_NE(debugPage, WYSIWYGHtmlService::GetHtmlPage());
-    EXPECT_NE(debugPage.str().find("WYSIWYGDebug.js"), std::string::npos);
-    EXPECT_TRUE(fs::exists(temp.path() / "WYSIWYGDebug.js"));
+    const fs::path written = WrittenScript();
+    EXPECT_EQ(written.parent_path(), temp.path());
+    EXPECT_NE(debugPage.str().find(written.filename().string()), std::string::npos);
+    EXPECT_TRUE(fs::exists(written));
 
     RDEBUG_set_flag("WYSIWYG Visualizer", false);
     WYSIWYGHtmlService::ShowHtmlPage(&view);
     EXPECT_EQ(view.ShownPage(), WYSIWYGHtmlService::GetHtmlPage());
 
     // The debug page is built once; showing it again reuses it without writing the file anew.
-    fs::remove(temp.path() / "WYSIWYGDebug.js");
+    fs::remove(written);
     RDEBUG_set_flag("WYSIWYG Visualizer", true);
     WYSIWYGHtmlService::ShowHtmlPage(&view);
     EXPECT_EQ(view.ShownPage(), debugPage);
-    EXPECT_FALSE(fs::exists(temp.path() / "WYSIWYGDebug.js"));
+    EXPECT_FALSE(fs::exists(written));
     EXPECT_EQ(view.ShowCount(), 4);
     RDEBUG_set_flag("WYSIWYG Visualizer", false);
 }
@@ -521,12 +532,11 @@ TEST(DebugPage, InlineScriptsMoveToTheScriptFileWithOneNamespaceDeclaration)
                   "</script>\n<style>\n.deco{}\n</style>\n<script type='text/javascript'>\n"
                   "var WYSIWYG = WYSIWYG || {};\nvar two;\n</script>\n");
     const std::string debug = WYSIWYGHtmlService::GetDebugHtmlPage(page, kHeader).str();
-    const std::string source =
-        Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/WYSIWYGDebug.js";
+    const std::string source = Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/" +
+                               WrittenScript().filename().string();
     EXPECT_EQ(debug, SmallPage("\n        <script type='text/javascript'" + Nonce() + " src='" + source +
                                "'></script>\n        \n\n<style>\n.deco{}\n</style>\n\n"));
-    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"),
-              "var WYSIWYG = WYSIWYG || {};\n\nvar one;\n\n\nvar two;\n");
+    EXPECT_EQ(ReadFile(WrittenScript()), "var WYSIWYG = WYSIWYG || {};\n\nvar one;\n\n\nvar two;\n");
 }
 
 TEST(DebugPage, AScriptStandingTwiceIsRemovedInBothPlacesAndCollectedOnce)
@@ -538,7 +548,7 @@ TEST(DebugPage, AScriptStandingTwiceIsRemovedInBothPlacesAndCollectedOnce)
         WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage(twice + "<p></p>" + twice), kHeader).str();
     EXPECT_EQ(debug.find("var same;"), std::string::npos);
     EXPECT_NE(debug.find("<p></p>"), std::string::npos);
-    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "var WYSIWYG = WYSIWYG || {};var same;");
+    EXPECT_EQ(ReadFile(WrittenScript()), "var WYSIWYG = WYSIWYG || {};var same;");
 }
 
 TEST(DebugPage, AnUnclosedScriptDoesNotStopTheDebugPage)
@@ -550,7 +560,7 @@ TEST(DebugPage, AnUnclosedScriptDoesNotStopTheDebugPage)
                                   .str();
     EXPECT_EQ(debug.find("var a;"), std::string::npos);
     EXPECT_NE(debug.find("<script>never closed"), std::string::npos);
-    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "var WYSIWYG = WYSIWYG || {};var a;");
+    EXPECT_EQ(ReadFile(WrittenScript()), "var WYSIWYG = WYSIWYG || {};var a;");
 }
 
 TEST(DebugPage, OfTheEditorPageKeepsOnlyTheHeaderScriptsTheStylesAndTheBody)
@@ -564,15 +574,15 @@ TEST(DebugPage, OfTheEditorPageKeepsOnlyTheHeaderScriptsTheStylesAndTheBody)
     EXPECT_EQ(CountOf(debug, "<script"), 3u);
     EXPECT_EQ(CountOf(debug, "</script>"), 3u);
     EXPECT_NE(debug.find(header + "\n\n        <script type='text/javascript'" + Nonce() + " src='" +
-                         Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() +
-                         "/WYSIWYGDebug.js'></script>"),
+                         Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/" +
+                         WrittenScript().filename().string() + "'></script>"),
               std::string::npos);
     EXPECT_EQ(CountOf(debug, "<style" + Nonce() + ">"), 2u);
     EXPECT_NE(debug.find(std::string(PageResources::Find("styles/UnderlineOverline.css"))),
               std::string::npos);
     EXPECT_TRUE(debug.ends_with(kBody + "</html>"));
 
-    const std::string script = ReadFile(temp.path() / "WYSIWYGDebug.js");
+    const std::string script = ReadFile(WrittenScript());
     EXPECT_TRUE(script.starts_with("var WYSIWYG = WYSIWYG || {};"));
     EXPECT_EQ(CountOf(script, "var WYSIWYG = WYSIWYG || {};"), 1u);
     // Every module and every main-script section, in page order.
@@ -597,27 +607,55 @@ TEST(DebugPage, ScriptFileIsWrittenWhereTheScriptElementPointsWhateverTheSeparat
     TemporaryDirectoryOverride override(given);
     const std::string debug =
         WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var x;</script>"), kHeader).str();
-    const std::string source =
-        Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/WYSIWYGDebug.js";
+    const std::string source = Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/" +
+                               WrittenScript().filename().string();
     EXPECT_NE(debug.find("src='" + source + "'"), std::string::npos) << debug;
     EXPECT_EQ(source.find('\\'), std::string::npos);
-    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "var WYSIWYG = WYSIWYG || {};var x;");
-    EXPECT_EQ(WYSIWYGHtmlService::GetDebugScriptPath(), UString((temp.path() / "WYSIWYGDebug.js").string()));
+    EXPECT_EQ(ReadFile(WrittenScript()), "var WYSIWYG = WYSIWYG || {};var x;");
+    EXPECT_EQ(WrittenScript().parent_path(), temp.path());
 }
 
-TEST(DebugPage, ScriptFileReplacesTheOldOneAndAnUnwritableDirectoryOnlyLosesTheFile)
+TEST(DebugPage, EachScriptFileIsNewOwnedByTheUserAloneAndAFileLeftThereIsNeverRead)
 {
     ScratchDirectory temp;
+    TemporaryDirectoryOverride override(temp.path().string());
+    // What another user could have left in the shared directory: a file of the old fixed name and a
+    // link under the new names' pattern. Neither is opened, written or loaded.
+    std::ofstream(temp.path() / "WYSIWYGDebug.js") << "planted()";
+    fs::create_symlink(temp.path() / "target", temp.path() / "WYSIWYGDebug-XXXXXX.js");
+    const std::string first =
+        WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var a;</script>"), kHeader).str();
+    const fs::path one = WrittenScript();
+    const std::string second =
+        WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var b;</script>"), kHeader).str();
+    const fs::path two = WrittenScript();
+    EXPECT_NE(one, two);
+    for (const auto& [page, file, text] : {std::tuple{first, one, "var WYSIWYG = WYSIWYG || {};var a;"},
+                                           std::tuple{second, two, "var WYSIWYG = WYSIWYG || {};var b;"}})
     {
-        TemporaryDirectoryOverride override(temp.path().string());
-        std::ofstream(temp.path() / "WYSIWYGDebug.js") << "an older and much longer script text";
-        WYSIWYGHtmlService::WriteDebugScriptFile("new");
-        EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "new");
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(file.parent_path(), temp.path());
+        EXPECT_TRUE(file.filename().string().starts_with("WYSIWYGDebug-"));
+        EXPECT_EQ(ReadFile(file), text);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_FALSE(fs::is_symlink(file));
+        // The page loads the file written, and no other.
+        EXPECT_NE(page.find("/" + file.filename().string() + "'"), std::string::npos);
+        EXPECT_EQ(page.find("/WYSIWYGDebug.js'"), std::string::npos);
     }
+    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "planted()");
+    EXPECT_FALSE(fs::exists(temp.path() / "target"));
+}
+
+TEST(DebugPage, AScriptFileThatCannotBeWrittenGivesThePageWithItsScriptsInline)
+{
+    ScratchDirectory temp;
     TemporaryDirectoryOverride missing((temp.path() / "does-not-exist").string());
     Vosk::Error::ClearReportedAssertions();
-    const UString debug = WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var y;</script>"), kHeader);
-    EXPECT_NE(debug.str().find("WYSIWYGDebug.js"), std::string::npos);
+    EXPECT_TRUE(WYSIWYGHtmlService::WriteDebugScriptFile("var y;").empty());
+    const UString page = SmallPage("<script>var y;</script>");
+    EXPECT_EQ(WYSIWYGHtmlService::GetDebugHtmlPage(page, kHeader), page);
     EXPECT_FALSE(fs::exists(temp.path() / "does-not-exist"));
     EXPECT_TRUE(Vosk::Error::ReportedAssertions().empty());
 }

@@ -146,9 +146,11 @@ std::string FontFaceFragment(const UString& family, const UString& path, int fac
         .str();
 }
 
-std::string DebugScriptFileName()
+// The debug script file written last.
+UString& LastDebugScriptPath()
 {
-    return "WYSIWYGDebug.js";
+    static UString path;
+    return path;
 }
 
 // The temporary directory with '/' separators, as both the debug script's address and its file use it.
@@ -327,8 +329,8 @@ UString WYSIWYGHtmlService::GetContentSecurityPolicy()
         text += "; style-src-elem " + nonce +
                 "; style-src-attr 'unsafe-inline'; font-src file:; img-src 'none'; media-src 'none'; "
                 "connect-src 'none'; object-src 'none'; frame-src 'none'; child-src 'none'; "
-                "worker-src 'none'; manifest-src 'none'; form-action 'none'; "
-                "base-uri 'none'";
+                "worker-src 'none'; manifest-src 'none'; form-action 'none'";
+        // No base-uri: the page puts its head back when a script removed it, base included.
         return UString(text);
     }();
     return policy;
@@ -345,7 +347,7 @@ UString WYSIWYGHtmlService::GetHtmlPage()
         // scripts would be read in that encoding too.
         text += "<meta charset=\"utf-8\">\n";
         text += "<base href=\"" + baseUrl + "/index.html\">\n";
-        // After the base, which the policy's base-uri would refuse; before every script and style.
+        // Before every script and style element.
         text += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + GetContentSecurityPolicy().str() +
                 "\">\n";
         text += "<style" + NonceAttribute() + ">\n";
@@ -463,23 +465,30 @@ std::size_t WYSIWYGHtmlService::FindTaggedBlock(const UString& text, std::size_t
 
 UString WYSIWYGHtmlService::GetDebugScriptPath()
 {
-    return UString(SlashedTemporaryDirectory() + CFI_directory_separator + DebugScriptFileName());
+    return LastDebugScriptPath();
 }
 
-void WYSIWYGHtmlService::WriteDebugScriptFile(const UString& script)
+UString WYSIWYGHtmlService::WriteDebugScriptFile(const UString& script)
 {
-    const UString path = GetDebugScriptPath();
-    CFI_delete_file(path.utf8_str(), -1);
+    // A name of its own, created exclusively: a file or link of any name left in the shared temporary
+    // directory by another user is never opened, and the page loads only the file written here.
     CFI_file_t handle = CFI_no_file;
-    if (CFI_open_file(path.utf8_str(), CFI_access_write, CFI_default_permissions, CFI_format_binary,
-                      &handle) != 0)
-        return;
+    UString path;
+    if (CFI_create_unique_file(SlashedTemporaryDirectory().c_str(), "WYSIWYGDebug-", ".js", &handle, &path) !=
+        0)
+        return UString();
+    int status = -1;
     if (WYSIWYG_ALWAYS(script.length() <= static_cast<std::size_t>(INT_MAX)))
-    {
-        int status = 0;
         fm1203(handle, static_cast<int>(script.length()), script.utf8_str(), &status);
+    const int closed = CFI_close_file(handle, 0);
+    if (status != 0 || closed != 0)
+    {
+        // A part of the script would be a broken page: no file rather than that.
+        CFI_delete_file(path.utf8_str(), -1);
+        return UString();
     }
-    CFI_close_file(handle, 0);
+    LastDebugScriptPath() = path;
+    return path;
 }
 
 UString WYSIWYGHtmlService::GetDebugHtmlPage(const UString& page, const UString& scriptsHeader)
@@ -513,13 +522,16 @@ UString WYSIWYGHtmlService::GetDebugHtmlPage(const UString& page, const UString&
         pos = FindTaggedBlock(UString(result), pos, "<script", "</script>", block);
     }
 
+    const UString written = WriteDebugScriptFile(UString(std::string(kNamespace) + collected));
+    if (written.empty())
+        return page; // its scripts stay inline: the page works, only not as the debug page
+    const std::string name = written.str().substr(written.str().rfind('/') + 1);
     const std::string source =
-        Gateway::GenerateUrlPath(UString(SlashedTemporaryDirectory())).str() + "/" + DebugScriptFileName();
+        Gateway::GenerateUrlPath(UString(SlashedTemporaryDirectory())).str() + "/" + name;
     const std::string element = "\n        <script type='text/javascript'" + NonceAttribute() + " src='" +
                                 source + "'></script>\n        ";
     ReplaceAll(result, scriptsHeader.str(), scriptsHeader.str() + "\n" + element);
 
-    WriteDebugScriptFile(UString(std::string(kNamespace) + collected));
     return UString(std::move(result));
 }
 

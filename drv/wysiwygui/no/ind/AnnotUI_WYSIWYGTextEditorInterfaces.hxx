@@ -41,7 +41,8 @@ public:
     virtual UString GetBodyInnerHtml(const ApplicationTextLines& lines) const;
     // The format specification (JSON) of the element to wrap around the page's selection.
     virtual UString GetJsonFromApplicationText(const ApplicationTextLines& lines) const;
-    // HTML to insert at the cursor or to paste.
+    // HTML to insert at the cursor or to paste. Paste and the insertion calls need it: a block without
+    // an HTML generator (the bare block) pastes nothing and says nothing, whatever the clipboard holds.
     virtual UString GetHtmlApplicationText(const ApplicationTextLines& lines) const;
     // A drawing redrawn in the format at it: refTextType is the drawing element's type (its
     // "reftexttype" attribute, such as "Symbol" or "Fraction"), dataText its application text (its
@@ -114,7 +115,8 @@ class IWYSIWYGClipboardTextProcessor : public OM::IBaseOMInterface
 public:
     // Changes, in place, the lines about to be written to the clipboard.
     virtual void PrepareForCopy(ApplicationTextLines& lines) const;
-    // Changes, in place, the lines about to be pasted.
+    // Changes, in place, the lines about to be pasted (optional; the pasted HTML itself comes from
+    // the HTML generator's GetHtmlApplicationText).
     virtual void PrepareForPaste(ApplicationTextLines& lines) const;
 
 protected:

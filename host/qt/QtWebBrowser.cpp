@@ -412,9 +412,9 @@ public:
         settings()->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        // Nothing the page runs reads the machine's files by their addresses (its fonts and scripts
-        // are its own loads), and peer connections offer no address of this machine.
-        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        // Peer connections offer no address of this machine. Reading files by script is refused by the
+        // editor page's policy (connect-src 'none'); the engine's LocalContentCanAccessFileUrls stays
+        // on, as turning it off also refuses a file page's own reload.
         settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     }
     void Forget() { m_browser = nullptr; }

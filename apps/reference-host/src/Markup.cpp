@@ -381,7 +381,8 @@ private:
             // outside the bounds: from_chars reports it where std::stod would throw.
             double scale = 0.0;
             if (!IsDecimal(parameter) ||
-                std::from_chars(parameter.data(), parameter.data() + parameter.size(), scale).ec != std::errc())
+                std::from_chars(parameter.data(), parameter.data() + parameter.size(), scale).ec !=
+                    std::errc())
                 scale = 0.0;
             if (!(scale >= 0.1 && scale <= 10.0))
             {

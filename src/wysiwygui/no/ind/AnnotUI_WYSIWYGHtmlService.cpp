@@ -290,7 +290,7 @@ UString WYSIWYGHtmlService::GetScriptsHeader()
 
 UString WYSIWYGHtmlService::GetPageNonce()
 {
-    // 128 bits from the system's random source, in base64: markup that reaches the page cannot know
+    // 132 random bits from the system's source, in base64: markup that reaches the page cannot know
     // them, so no script element of its own runs.
     static const UString nonce = []
     {

@@ -11,7 +11,9 @@
 #include "wysiwyg_reference/Html.hxx"
 #include "wysiwyg_reference/Markup.hxx"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 namespace
 {
@@ -38,6 +40,26 @@ bool PageCanHold(const std::vector<std::string>& lines)
         if (!wysiwyg_fuzz::IsCheckableText(l))
             return false;
     return true;
+}
+
+// Every size scale the parser took is a number in its bounds, however many digits it was written with.
+void CheckScales(const std::vector<Node>& nodes)
+{
+    for (const Node& n : nodes)
+    {
+        if (n.kind != Node::Kind::Format)
+            continue;
+        if (n.format.kind == FormatKind::Size)
+        {
+            const std::string& p = n.format.parameter;
+            double scale = 0.0;
+            const auto read = std::from_chars(p.data(), p.data() + p.size(), scale);
+            Require(read.ec == std::errc() && read.ptr == p.data() + p.size() && scale >= 0.1 &&
+                        scale <= 10.0,
+                    "a size scale taken is a number from 0.1 to 10", p);
+        }
+        CheckScales(n.children);
+    }
 }
 
 void CheckAtoms(const std::vector<Node>& nodes, const Lettering& lettering, bool exact)
@@ -82,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Require(Write(parsed.nodes) == lines, "a parsed text is written back as it was", Joined(lines));
         Require(Parse(Write(parsed.nodes)).ok(), "a written text parses");
+        CheckScales(parsed.nodes);
         (void)PlainText(parsed.nodes);
     }
     else

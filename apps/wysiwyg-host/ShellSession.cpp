@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -277,7 +278,9 @@ bool ShellSession::Impl::BuildBlock(std::size_t index, QVBoxLayout* layout)
         return false;
     }
 
-    layout->addWidget(new QLabel(QString::fromStdString(b.property), window.get()));
+    auto* label = new QLabel(QString::fromStdString(b.property), window.get());
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
     b.host = std::make_unique<Vosk::QtHost::QtWebAppHost>(b.view, window.get());
     QWebEngineView* web = b.host->View();
     // The view's layout properties, in the host's units (one unit a pixel; width 1 follows the dialog).
@@ -436,6 +439,27 @@ json MenuItems(const QMenu& menu)
         items.push_back({{"label", action->text().toStdString()}, {"enabled", action->isEnabled()}});
     }
     return items;
+}
+
+// The text Qt's tooltip shows, as a user reads it: a text its label takes as rich text is given as
+// the characters that appear (an image as U+FFFC), so that a tag read as markup shows here.
+std::string ShownToolTipText()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        if (!label || label->objectName() != "qtooltip_label" || !label->isVisible())
+            continue;
+        const QString text = label->text();
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (!rich)
+            return text.toStdString();
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText().toStdString();
+    }
+    return QToolTip::text().toStdString();
 }
 
 } // namespace
@@ -659,11 +683,10 @@ json ShellSession::Impl::Print(const std::string& what)
     {
         const auto tip = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
         // What the host asked for, and what Qt's tooltip shows.
-        return {
-            {"shown", tip.shown},
-            {"text", tip.shown ? json(tip.text) : json(nullptr)},
-            {"visible", QToolTip::isVisible()},
-            {"visibleText", QToolTip::isVisible() ? json(QToolTip::text().toStdString()) : json(nullptr)}};
+        return {{"shown", tip.shown},
+                {"text", tip.shown ? json(tip.text) : json(nullptr)},
+                {"visible", QToolTip::isVisible()},
+                {"visibleText", QToolTip::isVisible() ? json(ShownToolTipText()) : json(nullptr)}};
     }
     if (what == "renderer")
     {

@@ -52,7 +52,8 @@ struct Arguments
     std::string recordPath, replayPath;     // the macro journal written, the one played first
     bool offscreen = false;
     bool verbose = false;
-    bool referenceHost = true; // the reference host application behind the block (docs/markup.md)
+    bool referenceHost = true;   // the reference host application behind the block (docs/markup.md)
+    std::string remoteDebugging; // the engine's debugging server's "[ADDRESS:]PORT"; empty: none
 };
 
 // What parsing the command line ends in: the arguments to run with, or a text to print and the exit
@@ -191,8 +192,15 @@ std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
         QStringLiteral("replay"),
         QStringLiteral("Plays the macro journal in FILE into the dialog before the script runs."),
         QStringLiteral("FILE"));
+    const QCommandLineOption remoteDebugging(
+        QStringLiteral("remote-debugging"),
+        QStringLiteral("Opens the browser engine's remote-debugging (DevTools) server at PORT on the "
+                       "loopback address, or at ADDRESS:PORT. Anyone who reaches it can run script in "
+                       "the page. Without this option none is opened, whatever "
+                       "QTWEBENGINE_REMOTE_DEBUGGING says."),
+        QStringLiteral("[ADDRESS:]PORT"));
     parser.addOptions({help, version, offscreen, text, style, edit, script, screenshot, host, blocks, verbose,
-                       record, replay});
+                       record, replay, remoteDebugging});
 
     auto unusable = [](const std::string& why) {
         return Finished{std::string(kProgram) + ": " + why + " (see --help)\n", 2};
@@ -233,6 +241,15 @@ std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
         if (!number || n < 1 || n > 20)
             return unusable("--blocks needs a number from 1 to 20, not " + Quoted(parser.value(blocks)));
         a.options.blocks = n;
+    }
+    if (parser.isSet(remoteDebugging))
+    {
+        const std::string v = parser.value(remoteDebugging).toStdString();
+        if (!Vosk::QtHost::IsRemoteDebuggingAddress(v))
+            return unusable("--remote-debugging needs [ADDRESS:]PORT, not " +
+                            Quoted(parser.value(remoteDebugging)));
+        // A port alone is opened on the loopback address, not on every interface.
+        a.remoteDebugging = v.find(':') == std::string::npos ? "127.0.0.1:" + v : v;
     }
     if (parser.isSet(text))
     {
@@ -315,7 +332,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Standard error carries the shell's own complaints; the engine's and Qt's only with --verbose.
     Vosk::QtHost::QuietenDiagnostics(arguments.verbose);
-    Vosk::QtHost::PrepareWebEngineProcess();
+    Vosk::QtHost::PrepareWebEngineProcess(arguments.remoteDebugging);
 
     const std::string executableDir = [&]
     {

@@ -12,6 +12,7 @@
 #include "vosk/SM.hxx"
 #include "vosk/UIFW.hxx"
 #include "vosk/WebAppComponent.hxx"
+#include "vosk/qt/PlainText.hxx"
 #include "vosk/qt/QtHostServices.hxx"
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
@@ -57,6 +58,15 @@ constexpr const char* kDialogItemId = "WYSIWYG_NOTES_TEXT";
 // Generous bounds that only keep a broken page from hanging the application; they measure nothing.
 constexpr qint64 kStartBound = 60000;
 constexpr qint64 kSettleBound = 30000;
+
+// A failure to tell the user about: the reason may name a file, shown as it is.
+void WarnPlainly(QWidget* parent, const std::string& why)
+{
+    QMessageBox box(QMessageBox::Warning, "wysiwyg-notes", QString::fromStdString(why), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 bool WaitFor(const std::function<bool()>& condition, qint64 bound)
 {
@@ -234,10 +244,10 @@ void NotesWindow::Impl::BuildWindow()
                         {
                             const QString to = QFileDialog::getSaveFileName(window, "Save note");
                             if (!to.isEmpty() && !window->SaveAs(to.toStdString(), why))
-                                QMessageBox::warning(window, "wysiwyg-notes", QString::fromStdString(why));
+                                WarnPlainly(window, why);
                         }
                         else if (!window->Save(why))
-                            QMessageBox::warning(window, "wysiwyg-notes", QString::fromStdString(why));
+                            WarnPlainly(window, why);
                     });
     file->addAction("Save &As...", QKeySequence::SaveAs, window,
                     [this]
@@ -246,7 +256,7 @@ void NotesWindow::Impl::BuildWindow()
                         const QString to = QFileDialog::getSaveFileName(window, "Save note as",
                                                                         QString::fromStdString(path));
                         if (!to.isEmpty() && !window->SaveAs(to.toStdString(), why))
-                            QMessageBox::warning(window, "wysiwyg-notes", QString::fromStdString(why));
+                            WarnPlainly(window, why);
                     });
     file->addSeparator();
     file->addAction("&Quit", QKeySequence::Quit, window, &QWidget::close);
@@ -270,7 +280,8 @@ void NotesWindow::Impl::BuildWindow()
                                            const std::string& value) -> std::optional<std::string>
     {
         bool ok = false;
-        const QString v = QInputDialog::getText(window, "Edit Reference", QString::fromStdString(name),
+        const QString v = QInputDialog::getText(window, "Edit Reference",
+                                                Vosk::QtHost::ShownAsPlainText(QString::fromStdString(name)),
                                                 QLineEdit::Normal, QString::fromStdString(value), &ok);
         return ok ? std::optional<std::string>(v.toStdString()) : std::nullopt;
     };
@@ -638,7 +649,7 @@ void NotesWindow::closeEvent(QCloseEvent* event)
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saved))
         {
             if (!why.empty())
-                QMessageBox::warning(this, "wysiwyg-notes", QString::fromStdString(why));
+                WarnPlainly(this, why);
             event->ignore();
             return;
         }

@@ -68,7 +68,13 @@ int main(int argc, char** argv)
     const QCommandLineOption saveAs("save-as", "Then write the note to FILE.", "FILE");
     const QCommandLineOption screenshot("screenshot", "Then write a PNG picture of the window to FILE.",
                                         "FILE");
-    parser.addOptions({offscreen, session, sample, finish, saveAs, screenshot});
+    const QCommandLineOption remoteDebugging(
+        "remote-debugging",
+        "Open the browser engine's remote-debugging (DevTools) server at PORT on the loopback address, or "
+        "at ADDRESS:PORT. Anyone who reaches it can run script in the page. Without this option none is "
+        "opened, whatever QTWEBENGINE_REMOTE_DEBUGGING says.",
+        "[ADDRESS:]PORT");
+    parser.addOptions({offscreen, session, sample, finish, saveAs, screenshot, remoteDebugging});
     parser.addPositionalArgument("note", "The note's file; without one the note starts empty.", "[note]");
 
     QStringList arguments;
@@ -91,6 +97,17 @@ int main(int argc, char** argv)
     const QString finishWith = parser.isSet(finish) ? parser.value(finish) : QString();
     if (!finishWith.isEmpty() && finishWith != "ok" && finishWith != "cancel")
         return Refuse("--finish needs ok or cancel, not " + finishWith.toStdString());
+
+    std::string debuggingAddress;
+    if (parser.isSet(remoteDebugging))
+    {
+        debuggingAddress = parser.value(remoteDebugging).toStdString();
+        if (!Vosk::QtHost::IsRemoteDebuggingAddress(debuggingAddress))
+            return Refuse("--remote-debugging needs [ADDRESS:]PORT, not " + debuggingAddress);
+        // A port alone is opened on the loopback address, not on every interface.
+        if (debuggingAddress.find(':') == std::string::npos)
+            debuggingAddress = "127.0.0.1:" + debuggingAddress;
+    }
 
     const std::string sessionPath =
         parser.isSet(session) ? parser.value(session).toStdString() : std::string();
@@ -117,7 +134,7 @@ int main(int argc, char** argv)
         // the application's own messages do not go through Qt's message handler.
         Vosk::QtHost::QuietenDiagnostics(false);
     }
-    Vosk::QtHost::PrepareWebEngineProcess();
+    Vosk::QtHost::PrepareWebEngineProcess(debuggingAddress);
     const std::string executableDir = [&]
     {
         char exe[4096];

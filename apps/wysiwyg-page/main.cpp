@@ -2,7 +2,7 @@
 //
 // Usage: wysiwyg-page [--debug] [--font-faces]
 //   (no option)   the page; its base URL comes from ZEBO_BASE_DIR
-//   --debug       the debug page, and writes its script file WYSIWYGDebug.js into the temporary
+//   --debug       the debug page, and writes its script file WYSIWYGDebug-XXXXXX.js into the temporary
 //                 directory ($TMPDIR or /tmp); the file's path goes to standard error
 //   --font-faces  the font-face script for the machine's fonts
 

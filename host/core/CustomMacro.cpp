@@ -205,6 +205,12 @@ std::optional<std::vector<Record>> ParseJournal(std::string_view text, std::stri
             header = true;
             continue;
         }
+        if (records.size() == kMaxRecords)
+        {
+            why = "line " + std::to_string(number) + ": more than " + std::to_string(kMaxRecords) +
+                  " records, the most a journal may hold";
+            return std::nullopt;
+        }
         std::string lineWhy;
         std::optional<Record> record = ParseRecordLine(line, lineWhy);
         if (!record)
@@ -230,15 +236,24 @@ std::optional<std::vector<Record>> ReadFile(const std::string& path, std::string
         why = "the journal file \"" + path + "\" cannot be read";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
+    // Read up to one byte past the cap, in blocks: a pipe or a growing file has no size to ask first.
+    std::string text;
+    char block[65536];
+    while (text.size() <= kMaxFileBytes && file.read(block, sizeof block).gcount() > 0)
+        text.append(block, static_cast<std::size_t>(file.gcount()));
     if (file.bad())
     {
         why = "the journal file \"" + path + "\" cannot be read";
         return std::nullopt;
     }
+    if (text.size() > kMaxFileBytes)
+    {
+        why = "the journal file \"" + path + "\" is larger than " + std::to_string(kMaxFileBytes >> 20) +
+              " MiB, the most a journal may hold";
+        return std::nullopt;
+    }
     std::string parseWhy;
-    auto records = ParseJournal(text.str(), parseWhy);
+    auto records = ParseJournal(text, parseWhy);
     if (!records)
         why = "the journal file \"" + path + "\": " + parseWhy;
     return records;

@@ -46,7 +46,12 @@ void WindowsKeyboardInputBuilder::AddKeyUp(std::uint8_t virtualKey)
 void WindowsKeyboardInputBuilder::AddKeyWithModifiers(std::int32_t keyCode,
                                                       const std::vector<KeyModifier>& modifiers)
 {
-    std::vector<std::uint8_t> toggles;
+    struct Toggle
+    {
+        std::uint8_t virtualKey;
+        bool release; // a held modifier that is not wanted: let go for the key, held again after
+    };
+    std::vector<Toggle> toggles;
     for (const ModifierKey& key : kModifierKeys)
     {
         const bool wanted = std::find(modifiers.begin(), modifiers.end(), key.modifier) != modifiers.end();
@@ -54,14 +59,15 @@ void WindowsKeyboardInputBuilder::AddKeyWithModifiers(std::int32_t keyCode,
         const bool current =
             key.isLock ? (state & 1) != 0 : (static_cast<std::uint16_t>(state) & 0x8000) != 0;
         if (wanted != current)
-            toggles.push_back(key.virtualKey);
+            toggles.push_back({key.virtualKey, !key.isLock && current});
     }
-    for (const std::uint8_t key : toggles)
-        AddKeyDown(key);
+    for (const Toggle& toggle : toggles)
+        toggle.release ? AddKeyUp(toggle.virtualKey) : AddKeyDown(toggle.virtualKey);
     AddKey(keyCode);
-    // Released in the order pressed: a lock key's press has flipped its lock already.
-    for (const std::uint8_t key : toggles)
-        AddKeyUp(key);
+    // Back in the order changed: a lock key's press has flipped its lock already, and a modifier the
+    // user holds is held again.
+    for (const Toggle& toggle : toggles)
+        toggle.release ? AddKeyDown(toggle.virtualKey) : AddKeyUp(toggle.virtualKey);
 }
 
 void WindowsKeyboardInputBuilder::AddKey(std::int32_t keyCode)

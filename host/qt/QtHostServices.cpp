@@ -6,6 +6,7 @@
 #include "vosk/Interop.hxx"
 #include "vosk/Menu.hxx"
 #include "vosk/UIFW.hxx"
+#include "vosk/qt/PlainText.hxx"
 #include "vosk/qt/QtKeyboardInput.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 
@@ -163,8 +164,11 @@ UITools::WebEventService::Presenter QtPresenter(ShownByHost& shown)
                      {
                          shown.tip.pending = false;
                          shown.tip.shown = true;
+                         // The tooltip's title and message are the host's text (a reference's name
+                         // and value): shown as they are, never read as rich text.
                          QToolTip::showText(QPoint(shown.tip.x, shown.tip.y),
-                                            QString::fromStdString(shown.tip.text), shown.tipView);
+                                            ShownAsPlainText(QString::fromStdString(shown.tip.text)),
+                                            shown.tipView);
                      });
     return presenter;
 }
@@ -177,6 +181,8 @@ void ShowFrameworkMessage(const UIFW::Framework::ShownError& error)
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
                                 QString::fromStdString(error.message.str()));
+    // The message may quote the host's data (a journal record, a text): shown as it is.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -229,9 +235,50 @@ QtHostServices::BalloonTip QtHostServices::CurrentBalloonTip()
     return s_current ? s_current->shown.tip : BalloonTip{};
 }
 
-void PrepareWebEngineProcess()
+bool IsRemoteDebuggingAddress(const std::string& text)
+{
+    const std::size_t colon = text.rfind(':');
+    const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
+    const std::string address = colon == std::string::npos ? std::string() : text.substr(0, colon);
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int number = std::stoi(port);
+    if (number < 1 || number > 65535)
+        return false;
+    if (colon == std::string::npos)
+        return true;
+    return !address.empty() && std::all_of(address.begin(), address.end(),
+                                           [](char c)
+                                           {
+                                               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                                                      (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+                                           });
+}
+
+void PrepareWebEngineProcess(const std::string& remoteDebugging, bool keepEngineNetwork)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No debugging server because a parent process's environment asked for one: only the program's
+    // own command line opens one.
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    const QByteArray inherited = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    QList<QByteArray> kept;
+    for (const QByteArray& flag : inherited.split(' '))
+    {
+        const bool network = flag.startsWith("--proxy") || flag.startsWith("--no-proxy") ||
+                             flag.startsWith("--force-webrtc-ip-handling-policy");
+        if (!flag.isEmpty() && !flag.startsWith("--remote-debugging") && !(network && !keepEngineNetwork))
+            kept.push_back(flag);
+    }
+    if (!keepEngineNetwork)
+        kept << "--force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+             << "--proxy-server=socks5://127.0.0.1:0"
+             << "--proxy-bypass-list=<-loopback>";
+    if (kept.join(' ') != inherited)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", kept.join(' '));
+    if (!remoteDebugging.empty() && IsRemoteDebuggingAddress(remoteDebugging))
+        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::fromStdString(remoteDebugging));
     if (geteuid() != 0)
         return;
     // Only for root: the engine's sandbox cannot run as root, and it refuses to start with it.

@@ -147,7 +147,8 @@ private:
 // (the channel client and the interop script) are written into it in their places, so that the
 // parser does not stop at each to have it fetched (through the page's request check and the
 // resource handler, both on the host's user-interface thread, which a dialog of several editors
-// keeps busy). Only a classic script element with nothing but its source and a JavaScript type,
+// keeps busy). Only a classic script element with nothing but its source, a JavaScript type and a
+// nonce (kept on the written element, by which the page's policy runs it),
 // whose end tag follows at once, is taken; the rest of the page stays as it is, its base too.
 QByteArray WithHostScripts(const QByteArray& page)
 {
@@ -190,7 +191,7 @@ QByteArray WithHostScripts(const QByteArray& page)
         if ((after != '>' && !QChar::isSpace(after)) || closeAt != tagEnd + 1 ||
             !QByteArrayView(lower).sliced(found, tagEnd - found).contains("src"))
             continue; // another element's name, or a script of the page's own
-        std::optional<QByteArray> source, type;
+        std::optional<QByteArray> source, type, nonce;
         bool plain = true;
         for (const auto& [name, value] : Attributes(page.mid(found + 7, tagEnd - found - 7)))
         {
@@ -198,6 +199,14 @@ QByteArray WithHostScripts(const QByteArray& page)
                 source = value.trimmed();
             else if (name == "type")
                 type = value;
+            else if (name == "nonce" && !nonce &&
+                     std::all_of(value.begin(), value.end(),
+                                 [](char c)
+                                 {
+                                     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' ||
+                                            c == '/' || c == '=' || c == '-' || c == '_';
+                                 }))
+                nonce = value; // the page's policy runs the script by it, inline as well
             else
                 plain = false;
         }
@@ -208,7 +217,10 @@ QByteArray WithHostScripts(const QByteArray& page)
         if (!text)
             continue;
         written += page.mid(copied, found - copied);
-        written += type ? "<script type='" + *type + "'>" : QByteArray("<script>");
+        written += type ? "<script type='" + *type + "'" : QByteArray("<script");
+        if (nonce)
+            written += " nonce='" + *nonce + "'";
+        written += ">";
         written += *text;
         written += endTag;
         copied = closeAt + endTag.size();
@@ -400,6 +412,10 @@ public:
         settings()->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        // Peer connections offer no address of this machine. Reading files by script is refused by the
+        // editor page's policy (connect-src 'none'); the engine's LocalContentCanAccessFileUrls stays
+        // on, as turning it off also refuses a file page's own reload.
+        settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     }
     void Forget() { m_browser = nullptr; }
 

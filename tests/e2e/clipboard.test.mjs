@@ -67,3 +67,19 @@ test('a copy pasted back within the editor keeps its text and markup characters 
     const half = line.slice(0, line.length / 2);
     assert.equal(line, half + half);
 });
+
+test('paste needs the host\'s HTML generator: the bare block pastes nothing, the reference host pastes',
+     async () => {
+         // What a host must provide for paste (docs/architecture.md): the generator's insertion HTML.
+         const script = [
+             {focus : true}, {type : 'ab'}, {clipboard : 'x $< 😀'}, ctrl('v'), {focus : false},
+             {print : 'applicationText'}, {print : 'clipboard'}
+         ];
+         const bare = await runShell(script, [...multiline, '--host', 'none' ]);
+         assert.equal(bare.status, 0, bare.stderr);
+         assert.deepEqual(printed(bare.output, 'applicationText'), [ [ 'ab' ] ]);
+         assert.deepEqual(printed(bare.output, 'clipboard'), [ 'x $< 😀' ], 'the clipboard is left as it was');
+         const reference = await runShell(script, multiline);
+         assert.equal(reference.status, 0, reference.stderr);
+         assert.deepEqual(printed(reference.output, 'applicationText'), [ [ 'abx $$$< 😀' ] ]);
+     });

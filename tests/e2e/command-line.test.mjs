@@ -3,10 +3,11 @@
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {outputLines, printed, runShellProcess, scriptText, sourceDir, tempDir} from './shell.mjs';
+import {LiveShell, outputLines, printed, runShellProcess, scriptText, sourceDir, tempDir} from './shell.mjs';
 
 // Neither a display nor Qt's platform: help, version and refusals need no application object.
 const noDisplay = {
@@ -22,7 +23,7 @@ const plainDiagnostics = {
 
 const options = [
     '--offscreen', '--text', '--style', '--edit', '--script', '--screenshot', '--verbose', '--version',
-    '--blocks'
+    '--blocks', '--remote-debugging'
 ];
 
 function stderrLines(stderr) { return stderr.split('\n').filter((l) => l.length > 0); }
@@ -81,6 +82,8 @@ test('unusable arguments exit 2 with one line on standard error and run nothing'
         [ [ '--text', notUtf8('overlong.txt', [ 0xc0, 0xbc, 0x0a ]) ], /overlong\.txt": is not UTF-8/],
         [ [ '--script', dir ], /--script ".*files é 😀": is a directory/],
         [ [ '--script', missing ], /--script ".*no such 𝐀\.txt": no such file/],
+        [ [ '--remote-debugging', '70000' ], /--remote-debugging needs \[ADDRESS:\]PORT, not "70000"/],
+        [ [ '--remote-debugging', 'a b:9' ], /--remote-debugging needs/],
     ];
     for (const [args, why] of cases) {
         const label = args.join(' ');
@@ -180,3 +183,41 @@ test('in a window on a bare X server, the focus really moves and a focus loss co
              server.stop();
          }
      });
+
+// A port free on the loopback address now.
+async function freePort() {
+    const server = net.createServer();
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const {port} = server.address();
+    await new Promise((resolve) => server.close(resolve));
+    return port;
+}
+
+// Whether something accepts a connection on the loopback port.
+function listening(port) {
+    return new Promise((resolve) => {
+        const socket = net.connect({host : '127.0.0.1', port});
+        socket.once('connect', () => (socket.destroy(), resolve(true)));
+        socket.once('error', () => resolve(false));
+    });
+}
+
+test('the engine\'s debugging port opens only for --remote-debugging, not for the environment', async () => {
+    for (const asked of [false, true]) {
+        const port = await freePort();
+        // A parent's environment asking for a port, by both of the engine's ways.
+        const env = {
+            QTWEBENGINE_REMOTE_DEBUGGING : `127.0.0.1:${port}`,
+            QTWEBENGINE_CHROMIUM_FLAGS : `--remote-debugging-port=${port}`
+        };
+        const shell = new LiveShell(asked ? [ '--remote-debugging', String(port) ] : [], env);
+        try {
+            // The page is up: the engine has started whatever server it would. (The shell answers
+            // the server's requests only while it runs a command, so the test only connects.)
+            assert.deepEqual(await shell.js('document.body.isContentEditable'), true);
+            assert.equal(await listening(port), asked, asked ? 'asked on the command line' : 'inherited');
+        } finally {
+            await shell.close();
+        }
+    }
+});

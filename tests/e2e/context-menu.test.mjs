@@ -129,6 +129,22 @@ test(
         assert.deepEqual(elsewhere, standard);
     });
 
+test('a tooltip shows the tags of a reference\'s name and value as text, never as rich text', async () => {
+    // Name and value as the markup writes "<", ">" and a double quote.
+    const tagged = [ 'x <@$<b$>Bold$</b$>$<img src=$qfile:///nowhere/x.png$q$>|$<i$>v$</i$> mm> y' ];
+    const measured = await runShell(
+        [ {call : 'SetApplicationText', lines : tagged}, middleOf('non-editable[reftexttype="Reference"]') ],
+        multiline);
+    assert.equal(measured.status, 0, measured.stderr);
+    const [at] = jsResults(measured.output);
+    const {status, output, stderr} = await runShell(
+        [ {call : 'SetApplicationText', lines : tagged}, {hover : at}, {print : 'tooltip'} ], multiline);
+    assert.equal(status, 0, stderr);
+    const text = 'Reference <b>Bold</b><img src="file:///nowhere/x.png">\n<i>v</i> mm';
+    assert.deepEqual(printed(output, 'tooltip'),
+                     [ {shown : true, text, visible : true, visibleText : text} ]);
+});
+
 test('"Edit Reference..." rewrites the element in the page and the committed application text', async () => {
     const measured = await runShell(
         [ {call : 'SetApplicationText', lines : note}, middleOf('non-editable[reftexttype="Reference"]') ],

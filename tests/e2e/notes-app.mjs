@@ -292,9 +292,10 @@ describe('wysiwyg-notes', () => {
     test('--help and --version answer without opening a window', async () => {
         const help = await run([ '--help' ]);
         assert.equal(help.status, 0);
-        for (const option
-                 of ['--session', '--sample-session', '--finish', '--save-as', '--screenshot', '--offscreen'])
+        for (const option of ['--session', '--sample-session', '--finish', '--save-as', '--screenshot',
+                              '--offscreen', '--remote-debugging'])
             assert.ok(help.stdout.includes(option), option);
+        assert.match(help.stdout, /none is\s+opened, whatever\s+QTWEBENGINE_REMOTE_DEBUGGING says/);
         const version = await run([ '--version' ]);
         assert.equal(version.status, 0);
         assert.match(version.stdout, /^wysiwyg-notes \d+\.\d+\.\d+\n$/);

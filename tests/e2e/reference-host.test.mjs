@@ -1,9 +1,11 @@
 // The shell with the reference host application attached (its default): the block's HTML comes
 // from the host's generator, and the page gives the host's markup back.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import {test} from 'node:test';
 
-import {jsResults, printed, runShell} from './shell.mjs';
+import {jsResults, printed, runShell, tempDir, textFile} from './shell.mjs';
 
 // Bold text, a diameter symbol and a stacked fraction, with escaped markup characters, spaces and
 // characters outside the BMP around them.
@@ -73,3 +75,48 @@ test('text the page reports that does not parse is rejected and the page restore
     assert.deepEqual(printed(output, 'uncommittedText'), [ [ '<b>fett</b>' ] ]);
     assert.deepEqual(restored, [ '<b>fett</b>' ]);
 });
+
+test('markup numbers beyond a double\'s range are shown as unparsed text from every way text comes in',
+     async () => {
+         // A size scale of 310 digits, and one too small for a double: neither is a scale the host reads.
+         const huge = '<h:1' +
+                      '0'.repeat(309) + '>x</h>';
+         const tiny = 'a <h:0.' +
+                      '0'.repeat(310) + '1>y</h> $< b';
+         const translation = 'WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)';
+         // A page report holding such a format, as a page would send it.
+         const report = `(() => { const s = document.createElement('span');
+             s.className = 'FontSizeFormattedText'; s.setAttribute('data-text', ${
+             JSON.stringify(huge.slice(0, -5))});
+             s.setAttribute('data-closure', '</h>'); s.textContent = 'z';
+             document.body.insertBefore(s, document.body.firstChild); NotifyDataChanged(); })()`;
+         const {status, output, stderr} = await runShell(
+             [
+                 {print : 'applicationText'}, {js : translation},
+                 {call : 'SetApplicationText', lines : [ tiny ]}, {js : translation}, {focus : true},
+                 {key : 'End'}, {call : 'InsertAtCursorPosition', lines : [ huge ]},
+                 {call : 'InsertAroundCursorPosition', lines : [ huge ]}, {print : 'uncommittedText'},
+                 {js : report}, {print : 'uncommittedText'}, {js : translation}, {focus : false},
+                 {print : 'applicationText'}
+             ],
+             [ '--text', textFile([ huge ]) ]);
+         assert.equal(status, 0, stderr);
+         assert.deepEqual(printed(output, 'applicationText'), [ [ huge ], [ tiny ] ]);
+         assert.deepEqual(printed(output, 'uncommittedText'), [ [ tiny ], [ tiny ] ]);
+         // Shown as the text it is, and the refused report undone in the page.
+         assert.deepEqual(jsResults(output), [ [ huge ], [ tiny ], null, [ tiny ] ]);
+
+         const journal = path.join(tempDir(), 'journal.txt');
+         const record = (text) =>
+             JSON.stringify({identifier : 'WYSIWYG_HOST_TEXT', record : text, description : ''});
+         fs.writeFileSync(journal, [
+             '{"format":"wysiwygui-macro-journal","version":1}', record('APP_TEXT NUM_LINES 1'),
+             record(`APP_TEXT LINE(1) [${huge}]`)
+         ].join('\n') + '\n');
+         const replayed =
+             await runShell([ {print : 'applicationText'}, {js : translation} ], [ '--replay', journal ]);
+         assert.equal(replayed.status, 0, replayed.stderr);
+         assert.deepEqual(replayed.output[0], {replay : journal, handed : 2, failed : 0, unhandled : 0});
+         assert.deepEqual(printed(replayed.output, 'applicationText'), [ [ huge ] ]);
+         assert.deepEqual(jsResults(replayed.output), [ [ huge ] ]);
+     });

@@ -137,35 +137,48 @@ TEST_F(ClipboardHandlers, CutWritesTheClipboardThenTakesTheRemainingText)
     EXPECT_TRUE(Peer::IsChanged(*editor));
 }
 
-TEST_F(ClipboardHandlers, NothingToWriteMeansNoWriteAndNoUpdateEvenForACut)
+TEST_F(ClipboardHandlers, NothingToWriteLeavesTheClipboardAndTheTextAndACutIsUndoneInThePage)
 {
+    // The page deleted a cut's selection before it sent the lines: without text to write, the cut
+    // would be lost unless the page is restored.
     struct Case
     {
         const char* name;
         std::vector<std::string> lines;
-        bool emptiedByProcessor;
+        std::function<void(ApplicationTextLines&)> prepare;
     };
     const Case cases[] = {
-        {"the processor empties the list", {"ab", "cd"}, true},
-        {"no lines", {}, false},
-        {"one empty line", {""}, false},
+        {"the processor empties the list", {"<b>ab</b>", "cd 😀"}, [](ApplicationTextLines& l) { l.clear(); }},
+        {"the processor leaves one empty line",
+         {"ab $$"},
+         [](ApplicationTextLines& l) { l.assign(1, UString()); }},
+        {"no lines", {}, nullptr},
+        {"one empty line", {""}, nullptr},
     };
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Start({"old"});
-        SetClipboard("before 😀");
-        if (c.emptiedByProcessor)
+        for (const bool isCut : {false, true})
         {
-            processor.copy = [](ApplicationTextLines& lines) { lines.clear(); };
-            editor->SetClipboardTextProcessor(&processor);
+            SCOPED_TRACE(std::string(c.name) + (isCut ? ", cut" : ", copy"));
+            Start({"old <b>ab</b>"});
+            SetClipboard("before 😀");
+            if (c.prepare)
+            {
+                processor.copy = c.prepare;
+                editor->SetClipboardTextProcessor(&processor);
+            }
+            Event(CutCopy(isCut, c.lines, ClientData({"rest"}, "rest<br>")));
+            editor->SetClipboardTextProcessor(nullptr);
+            EXPECT_EQ(ClipboardText(), "before 😀");
+            EXPECT_EQ(Uncommitted(), std::vector<std::string>{"old <b>ab</b>"});
+            EXPECT_FALSE(Peer::IsChanged(*editor));
+            if (isCut)
+            {
+                ASSERT_EQ(Scripts().size(), 1u);
+                EXPECT_EQ(Scripts()[0].rfind("document.body.innerHTML=", 0), 0u) << Scripts()[0];
+            }
+            else
+                EXPECT_TRUE(Scripts().empty());
         }
-        Event(CutCopy(true, c.lines, ClientData({"rest"}, "rest<br>")));
-        editor->SetClipboardTextProcessor(nullptr);
-        EXPECT_EQ(ClipboardText(), "before 😀");
-        EXPECT_EQ(Uncommitted(), std::vector<std::string>{"old"});
-        EXPECT_FALSE(Peer::IsChanged(*editor));
-    }
 }
 
 TEST_F(ClipboardHandlers, ALineHoldingNulIsNotCopiedAndItsCutIsUndoneInThePage)

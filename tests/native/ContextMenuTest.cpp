@@ -438,6 +438,42 @@ TEST_F(ContextMenu, BaseActionAnswersAndMissingBlockOrView)
     EXPECT_TRUE(Scripts().empty());
 }
 
+TEST_F(EditorTest, ItemsOfAMenuThatOutlivesItsBlockDoNothing)
+{
+    // The host destroys the block while its menu is open: every item, the host's too, then does
+    // nothing (under AddressSanitizer, an item using the block would read freed memory).
+    ScriptedMenuSource source;
+    bool hostWorkRan = false;
+    source.work = [&hostWorkRan](WYSIWYGContextMenuData&, bool& requestUpdate)
+    {
+        hostWorkRan = true;
+        requestUpdate = true;
+        return true;
+    };
+    editor->SetContextMenuSource(&source);
+    SetClipboard("x");
+    Menu menu;
+    editor->OnCreateContextMenu(&menu, "", Record(true, true, true, kElement));
+    ASSERT_EQ(menu.Items().size(), 8u);
+    editor->destroy();
+    Vosk::OM::OM_delete_object(editor);
+    editor = nullptr;
+    Vosk::Error::ClearReportedAssertions();
+
+    EXPECT_EQ(dynamic_cast<ScriptedHostAction*>(menu.Items()[0].get())->Editor(), nullptr);
+    for (const auto& item : menu.Items())
+    {
+        if (!item)
+            continue;
+        SCOPED_TRACE(item->GetLabel());
+        item->Execute();
+        EXPECT_FALSE(dynamic_cast<WYSIWYGBaseAction*>(item.get())->PerformAction());
+    }
+    EXPECT_FALSE(hostWorkRan);
+    EXPECT_TRUE(Assertions().empty());
+    SetClipboard("");
+}
+
 TEST_F(EditorTest, AHostItemOfABlockWithoutAViewSendsNothing)
 {
     ScriptedMenuSource source;

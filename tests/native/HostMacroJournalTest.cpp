@@ -121,6 +121,42 @@ TEST(MacroJournalFile, UnreadableJournalsAreRefusedNamingTheLine)
     EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
 }
 
+TEST(MacroJournalFile, JournalsBeyondTheCapAreRefusedWithAMessage)
+{
+    const std::string header = MacroJournal::HeaderLine();
+    const std::string good = MacroJournal::RecordLine({"ID", "KEYBOARD 65 0 0 0 0 0", ""}) + "\n";
+    std::string most = header + "\n";
+    for (std::size_t i = 0; i < MacroJournal::kMaxRecords; ++i)
+        most += good;
+    std::string why;
+    const auto records = MacroJournal::ParseJournal(most, why);
+    ASSERT_TRUE(records.has_value()) << why;
+    EXPECT_EQ(records->size(), MacroJournal::kMaxRecords);
+    EXPECT_FALSE(MacroJournal::ParseJournal(most + good, why));
+    EXPECT_EQ(why, "line " + std::to_string(MacroJournal::kMaxRecords + 2) + ": more than " +
+                       std::to_string(MacroJournal::kMaxRecords) + " records, the most a journal may hold");
+
+    // A file one byte over the cap (blank lines after the header, which alone would be read) is not
+    // read; one at the cap is.
+    const std::string path = TempPath("large-journal");
+    const std::string atCap =
+        header + "\n" + std::string(MacroJournal::kMaxFileBytes - header.size() - 1, '\n');
+    for (const bool over : {false, true})
+    {
+        SCOPED_TRACE(over ? "over the cap" : "at the cap");
+        std::ofstream(path, std::ios::binary) << atCap << (over ? "\n" : "");
+        std::string fileWhy;
+        const auto read = MacroJournal::ReadFile(path, fileWhy);
+        EXPECT_EQ(read.has_value(), !over) << fileWhy;
+        if (over)
+        {
+            EXPECT_EQ(fileWhy,
+                      "the journal file \"" + path + "\" is larger than 16 MiB, the most a journal may hold");
+        }
+    }
+    std::remove(path.c_str());
+}
+
 TEST(MacroJournalFile, RecordingWritesEachRecordAsItComes)
 {
     WebInterfaceCustomMacro::SetJournalActive(true);

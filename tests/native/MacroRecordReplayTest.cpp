@@ -318,7 +318,6 @@ TEST_F(MacroTest, ApplicationTextIsAppliedAfterItsLastLine)
          {"APP_TEXT NUM_LINES 1", "APP_TEXT LINE(1) [" + c241 + "]\\", "APP_TEXT LINE(1) +[" + c59 + "]"},
          {c241 + c59},
          2},
-        {"a line before any NUM_LINES is skipped", {"APP_TEXT LINE(1) [x]"}, {"start"}, -1},
         {"a line out of sequence is skipped",
          {"APP_TEXT NUM_LINES 2", "APP_TEXT LINE(2) [b]", "APP_TEXT LINE(1) [a]", "APP_TEXT LINE(2) [c]"},
          {"a", "c"},
@@ -337,10 +336,6 @@ TEST_F(MacroTest, ApplicationTextIsAppliedAfterItsLastLine)
           "APP_TEXT LINE(1) [fresh]"},
          {"fresh"},
          3},
-        {"LINE(1) is not LINE(10)",
-         {"APP_TEXT NUM_LINES 1", "APP_TEXT LINE(10) [no]", "APP_TEXT LINE(1) [yes]"},
-         {"yes"},
-         2},
     };
     for (const Case& c : cases)
     {
@@ -365,6 +360,53 @@ TEST_F(MacroTest, ApplicationTextIsAppliedAfterItsLastLine)
             EXPECT_FALSE(Scripts().empty()) << c.name << ": the page gets the text";
         }
         EXPECT_TRUE(Messages().empty()) << c.name;
+    }
+}
+
+TEST_F(MacroTest, LineRecordsOutsideTheAnnouncedTextFailAndTheTextIsStillRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> records;
+        std::vector<std::size_t> failing; // the records that fail, each with the message
+        std::vector<std::string> text;
+    };
+    const std::vector<Case> cases = {
+        {"a line before any NUM_LINES", {"APP_TEXT LINE(1) [x]"}, {0}, {"start"}},
+        {"LINE(10) of a text of one line: LINE(1) is not LINE(10)",
+         {"APP_TEXT NUM_LINES 1", "APP_TEXT LINE(10) [no]", "APP_TEXT LINE(1) [yes]"},
+         {1},
+         {"yes"}},
+        {"a line beyond the text after it was applied",
+         {"APP_TEXT NUM_LINES 2", "APP_TEXT LINE(1) [a]", "APP_TEXT LINE(2) [b]", "APP_TEXT LINE(3) [c]"},
+         {3},
+         {"a", "b"}},
+        {"line 0 and a negative line",
+         {"APP_TEXT NUM_LINES 1", "APP_TEXT LINE(0) [z]", "APP_TEXT LINE(-2) [z]",
+          "APP_TEXT LINE(1) [y $< 😀]"},
+         {1, 2},
+         {"y $< 😀"}},
+        {"a line number beyond the int range",
+         {"APP_TEXT NUM_LINES 1", "APP_TEXT LINE(99999999999) [z]", "APP_TEXT LINE(1) [w]"},
+         {1},
+         {"w"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start({"start"});
+        Forget();
+        std::vector<std::string> expectedMessages;
+        for (std::size_t i = 0; i < c.records.size(); ++i)
+        {
+            const bool fails = std::find(c.failing.begin(), c.failing.end(), i) != c.failing.end();
+            EXPECT_EQ(handler->ReplayRecord(c.records[i]), !fails) << c.records[i];
+            if (fails)
+                expectedMessages.push_back(std::string(kReplayMessage) + "\n" + c.records[i]);
+        }
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Messages(), expectedMessages);
     }
 }
 
@@ -413,6 +455,9 @@ TEST_F(MacroTest, RecordsThatCannotBeReplayedShowTheMessage)
         "APP_TEXT NUM_LINES x",
         "keyboard 65 0 0 0 0 0",
         "SELECTION 99999999999 0 0 0",
+        "KEYBOARD -65 0 0 0 0 0",
+        "KEYBOARD -1 1 0 0 0 0",
+        "APP_TEXT NUM_LINES -1",
     };
     for (const std::string& record : failing)
     {

@@ -115,6 +115,24 @@ public:
 
 // --- the page --------------------------------------------------------------------------------
 
+namespace
+{
+// The debug script file the process wrote last.
+fs::path WrittenScript()
+{
+    return fs::path(WYSIWYGHtmlService::GetDebugScriptPath().str());
+}
+} // namespace
+
+namespace
+{
+// The nonce attribute of the page's script and style elements.
+std::string Nonce()
+{
+    return " nonce='" + WYSIWYGHtmlService::GetPageNonce().str() + "'";
+}
+} // namespace
+
 TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadWithEncodingAndBaseAndTheExactBody)
 {
     const std::string page = WYSIWYGHtmlService::GetHtmlPage().str();
@@ -122,7 +140,8 @@ TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadWithEncodingAndBaseAndThe
         Vosk::Gateway::GenerateUrlPath(WYSIWYGHtmlService::GetInstallationDirectory()).str();
     const std::string start =
         "<!DOCTYPE html>\n<html id='FocusIn'>\n<head>\n<meta charset=\"utf-8\">\n<base href=\"" + baseUrl +
-        "/index.html\">\n<style>\n";
+        "/index.html\">\n<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+        WYSIWYGHtmlService::GetContentSecurityPolicy().str() + "\">\n<style" + Nonce() + ">\n";
     EXPECT_EQ(page.substr(0, start.size()), start);
     const std::string end = "</script>\n</head>\n" + kBody + "</html>";
     ASSERT_GE(page.size(), end.size());
@@ -135,8 +154,8 @@ TEST(PageAssembly, OuterStructureIsDocumentTypeRootHeadWithEncodingAndBaseAndThe
 TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
 {
     const std::string page = WYSIWYGHtmlService::GetHtmlPage().str();
-    std::size_t at =
-        page.find("<style>\n" + std::string(PageResources::Find("styles/Head.css")) + "</style>");
+    std::size_t at = page.find("<style" + Nonce() + ">\n" +
+                               std::string(PageResources::Find("styles/Head.css")) + "</style>");
     ASSERT_NE(at, std::string::npos);
     const std::size_t header = page.find(WYSIWYGHtmlService::GetScriptsHeader().str());
     ASSERT_NE(header, std::string::npos);
@@ -144,20 +163,23 @@ TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
     at = header;
     for (const std::string& name : kModuleOrder)
     {
-        std::string block = "<script type='text/javascript'>\n" +
+        std::string block = "<script type='text/javascript'" + Nonce() + ">\n" +
                             std::string(PageResources::Find("modules/" + name + ".js")) + "</script>";
         if (name == "UnderlineOverline")
-            block = "<style>\n" + std::string(PageResources::Find("styles/UnderlineOverline.css")) +
-                    "</style>\n" + block;
+            block = "<style" + Nonce() + ">\n" +
+                    std::string(PageResources::Find("styles/UnderlineOverline.css")) + "</style>\n" + block;
         const std::size_t found = page.find(block, at);
         ASSERT_NE(found, std::string::npos) << name;
         EXPECT_GT(found, at) << name;
         at = found;
     }
-    const std::size_t main = page.find("<script type='text/javascript' lang='javascript'>", at);
+    const std::size_t main =
+        page.find("<script type='text/javascript' lang='javascript'" + Nonce() + ">", at);
     ASSERT_NE(main, std::string::npos);
     // Fifteen module blocks, the main script, and the header's two external scripts.
-    EXPECT_EQ(CountOf(page, "<script type='text/javascript'>"), 15u);
+    EXPECT_EQ(CountOf(page, "<script type='text/javascript'" + Nonce() + ">"), 15u);
+    // Every script and style element carries the nonce.
+    EXPECT_EQ(CountOf(page, Nonce()), 20u);
     EXPECT_EQ(CountOf(page, "<script"), 18u);
     EXPECT_EQ(CountOf(page, "</script>"), 18u);
 }
@@ -165,7 +187,7 @@ TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
 TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)
 {
     const std::string page = WYSIWYGHtmlService::GetHtmlPage().str();
-    std::size_t at = page.find("<script type='text/javascript' lang='javascript'>");
+    std::size_t at = page.find("<script type='text/javascript' lang='javascript'" + Nonce() + ">");
     ASSERT_NE(at, std::string::npos);
     int sections = 0;
     for (const PageResources::Resource& resource : PageResources::All())
@@ -183,9 +205,11 @@ TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)
 TEST(PageAssembly, ScriptHeaderIsTheChannelClientThenTheInteropScript)
 {
     EXPECT_EQ(WYSIWYGHtmlService::GetScriptsHeader(),
-              UString("<script type='text/javascript' src='qrc:///qtwebchannel/qwebchannel.js'></script>\n"
-                      "<script type='text/javascript' "
-                      "src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'></script>"));
+              UString("<script type='text/javascript'" + Nonce() +
+                      " src='qrc:///qtwebchannel/qwebchannel.js'></script>\n"
+                      "<script type='text/javascript'" +
+                      Nonce() +
+                      " src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'></script>"));
 }
 
 TEST(PageResourcesText, NoResourceEndsItsInlineElementEarlyAndEveryModuleKeepsItsNamespace)
@@ -278,19 +302,21 @@ TEST(ShowHtmlPage, VisualizerFlagSwitchesBetweenThePageAndTheDebugPageOnEverySho
     WYSIWYGHtmlService::ShowHtmlPage(&view);
     const UString debugPage = view.ShownPage();
     EXPECT_NE(debugPage, WYSIWYGHtmlService::GetHtmlPage());
-    EXPECT_NE(debugPage.str().find("WYSIWYGDebug.js"), std::string::npos);
-    EXPECT_TRUE(fs::exists(temp.path() / "WYSIWYGDebug.js"));
+    const fs::path written = WrittenScript();
+    EXPECT_EQ(written.parent_path(), temp.path());
+    EXPECT_NE(debugPage.str().find(written.filename().string()), std::string::npos);
+    EXPECT_TRUE(fs::exists(written));
 
     RDEBUG_set_flag("WYSIWYG Visualizer", false);
     WYSIWYGHtmlService::ShowHtmlPage(&view);
     EXPECT_EQ(view.ShownPage(), WYSIWYGHtmlService::GetHtmlPage());
 
     // The debug page is built once; showing it again reuses it without writing the file anew.
-    fs::remove(temp.path() / "WYSIWYGDebug.js");
+    fs::remove(written);
     RDEBUG_set_flag("WYSIWYG Visualizer", true);
     WYSIWYGHtmlService::ShowHtmlPage(&view);
     EXPECT_EQ(view.ShownPage(), debugPage);
-    EXPECT_FALSE(fs::exists(temp.path() / "WYSIWYGDebug.js"));
+    EXPECT_FALSE(fs::exists(written));
     EXPECT_EQ(view.ShowCount(), 4);
     RDEBUG_set_flag("WYSIWYG Visualizer", false);
 }
@@ -505,12 +531,11 @@ TEST(DebugPage, InlineScriptsMoveToTheScriptFileWithOneNamespaceDeclaration)
                   "</script>\n<style>\n.deco{}\n</style>\n<script type='text/javascript'>\n"
                   "var WYSIWYG = WYSIWYG || {};\nvar two;\n</script>\n");
     const std::string debug = WYSIWYGHtmlService::GetDebugHtmlPage(page, kHeader).str();
-    const std::string source =
-        Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/WYSIWYGDebug.js";
-    EXPECT_EQ(debug, SmallPage("\n        <script type='text/javascript' src='" + source +
+    const std::string source = Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/" +
+                               WrittenScript().filename().string();
+    EXPECT_EQ(debug, SmallPage("\n        <script type='text/javascript'" + Nonce() + " src='" + source +
                                "'></script>\n        \n\n<style>\n.deco{}\n</style>\n\n"));
-    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"),
-              "var WYSIWYG = WYSIWYG || {};\n\nvar one;\n\n\nvar two;\n");
+    EXPECT_EQ(ReadFile(WrittenScript()), "var WYSIWYG = WYSIWYG || {};\n\nvar one;\n\n\nvar two;\n");
 }
 
 TEST(DebugPage, AScriptStandingTwiceIsRemovedInBothPlacesAndCollectedOnce)
@@ -522,7 +547,7 @@ TEST(DebugPage, AScriptStandingTwiceIsRemovedInBothPlacesAndCollectedOnce)
         WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage(twice + "<p></p>" + twice), kHeader).str();
     EXPECT_EQ(debug.find("var same;"), std::string::npos);
     EXPECT_NE(debug.find("<p></p>"), std::string::npos);
-    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "var WYSIWYG = WYSIWYG || {};var same;");
+    EXPECT_EQ(ReadFile(WrittenScript()), "var WYSIWYG = WYSIWYG || {};var same;");
 }
 
 TEST(DebugPage, AnUnclosedScriptDoesNotStopTheDebugPage)
@@ -534,7 +559,7 @@ TEST(DebugPage, AnUnclosedScriptDoesNotStopTheDebugPage)
                                   .str();
     EXPECT_EQ(debug.find("var a;"), std::string::npos);
     EXPECT_NE(debug.find("<script>never closed"), std::string::npos);
-    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "var WYSIWYG = WYSIWYG || {};var a;");
+    EXPECT_EQ(ReadFile(WrittenScript()), "var WYSIWYG = WYSIWYG || {};var a;");
 }
 
 TEST(DebugPage, OfTheEditorPageKeepsOnlyTheHeaderScriptsTheStylesAndTheBody)
@@ -547,16 +572,16 @@ TEST(DebugPage, OfTheEditorPageKeepsOnlyTheHeaderScriptsTheStylesAndTheBody)
 
     EXPECT_EQ(CountOf(debug, "<script"), 3u);
     EXPECT_EQ(CountOf(debug, "</script>"), 3u);
-    EXPECT_NE(debug.find(header + "\n\n        <script type='text/javascript' src='" +
-                         Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() +
-                         "/WYSIWYGDebug.js'></script>"),
+    EXPECT_NE(debug.find(header + "\n\n        <script type='text/javascript'" + Nonce() + " src='" +
+                         Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/" +
+                         WrittenScript().filename().string() + "'></script>"),
               std::string::npos);
-    EXPECT_EQ(CountOf(debug, "<style>"), 2u);
+    EXPECT_EQ(CountOf(debug, "<style" + Nonce() + ">"), 2u);
     EXPECT_NE(debug.find(std::string(PageResources::Find("styles/UnderlineOverline.css"))),
               std::string::npos);
     EXPECT_TRUE(debug.ends_with(kBody + "</html>"));
 
-    const std::string script = ReadFile(temp.path() / "WYSIWYGDebug.js");
+    const std::string script = ReadFile(WrittenScript());
     EXPECT_TRUE(script.starts_with("var WYSIWYG = WYSIWYG || {};"));
     EXPECT_EQ(CountOf(script, "var WYSIWYG = WYSIWYG || {};"), 1u);
     // Every module and every main-script section, in page order.
@@ -581,29 +606,55 @@ TEST(DebugPage, ScriptFileIsWrittenWhereTheScriptElementPointsWhateverTheSeparat
     TemporaryDirectoryOverride override(given);
     const std::string debug =
         WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var x;</script>"), kHeader).str();
-    const std::string source =
-        Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/WYSIWYGDebug.js";
+    const std::string source = Vosk::Gateway::GenerateUrlPath(temp.path().string()).str() + "/" +
+                               WrittenScript().filename().string();
     EXPECT_NE(debug.find("src='" + source + "'"), std::string::npos) << debug;
     EXPECT_EQ(source.find('\\'), std::string::npos);
-    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "var WYSIWYG = WYSIWYG || {};var x;");
-    // The same path, whichever separators it is written with (Windows takes both).
-    const std::string path = WYSIWYGHtmlService::GetDebugScriptPath().str();
-    EXPECT_TRUE(fs::path(path) == temp.path() / "WYSIWYGDebug.js") << path;
+    EXPECT_EQ(ReadFile(WrittenScript()), "var WYSIWYG = WYSIWYG || {};var x;");
+    EXPECT_EQ(WrittenScript().parent_path(), temp.path());
 }
 
-TEST(DebugPage, ScriptFileReplacesTheOldOneAndAnUnwritableDirectoryOnlyLosesTheFile)
+TEST(DebugPage, EachScriptFileIsNewOwnedByTheUserAloneAndAFileLeftThereIsNeverRead)
 {
     ScratchDirectory temp;
+    TemporaryDirectoryOverride override(temp.path().string());
+    // What another user could have left in the shared directory: a file of the old fixed name and a
+    // link under the new names' pattern. Neither is opened, written or loaded.
+    std::ofstream(temp.path() / "WYSIWYGDebug.js") << "planted()";
+    fs::create_symlink(temp.path() / "target", temp.path() / "WYSIWYGDebug-XXXXXX.js");
+    const std::string first =
+        WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var a;</script>"), kHeader).str();
+    const fs::path one = WrittenScript();
+    const std::string second =
+        WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var b;</script>"), kHeader).str();
+    const fs::path two = WrittenScript();
+    EXPECT_NE(one, two);
+    for (const auto& [page, file, text] : {std::tuple{first, one, "var WYSIWYG = WYSIWYG || {};var a;"},
+                                           std::tuple{second, two, "var WYSIWYG = WYSIWYG || {};var b;"}})
     {
-        TemporaryDirectoryOverride override(temp.path().string());
-        std::ofstream(temp.path() / "WYSIWYGDebug.js") << "an older and much longer script text";
-        WYSIWYGHtmlService::WriteDebugScriptFile("new");
-        EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "new");
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(file.parent_path(), temp.path());
+        EXPECT_TRUE(file.filename().string().starts_with("WYSIWYGDebug-"));
+        EXPECT_EQ(ReadFile(file), text);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_FALSE(fs::is_symlink(file));
+        // The page loads the file written, and no other.
+        EXPECT_NE(page.find("/" + file.filename().string() + "'"), std::string::npos);
+        EXPECT_EQ(page.find("/WYSIWYGDebug.js'"), std::string::npos);
     }
+    EXPECT_EQ(ReadFile(temp.path() / "WYSIWYGDebug.js"), "planted()");
+    EXPECT_FALSE(fs::exists(temp.path() / "target"));
+}
+
+TEST(DebugPage, AScriptFileThatCannotBeWrittenGivesThePageWithItsScriptsInline)
+{
+    ScratchDirectory temp;
     TemporaryDirectoryOverride missing((temp.path() / "does-not-exist").string());
     Vosk::Error::ClearReportedAssertions();
-    const UString debug = WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var y;</script>"), kHeader);
-    EXPECT_NE(debug.str().find("WYSIWYGDebug.js"), std::string::npos);
+    EXPECT_TRUE(WYSIWYGHtmlService::WriteDebugScriptFile("var y;").empty());
+    const UString page = SmallPage("<script>var y;</script>");
+    EXPECT_EQ(WYSIWYGHtmlService::GetDebugHtmlPage(page, kHeader), page);
     EXPECT_FALSE(fs::exists(temp.path() / "does-not-exist"));
     EXPECT_TRUE(Vosk::Error::ReportedAssertions().empty());
 }

@@ -252,10 +252,9 @@ async function launchQtBrowser() {
         fs.chmodSync(runtimeDir, 0o700);
         const port = await freePort();
         const name = `wysiwyg-page-tests-${process.pid}-${attempt}`;
-        const child = spawn(qtBrowserPath(), [ name ], {
+        const child = spawn(qtBrowserPath(), [ `127.0.0.1:${port}`, name ], {
             env : {
                 ...browserEnvironment(),
-                QTWEBENGINE_REMOTE_DEBUGGING : `127.0.0.1:${port}`,
                 QT_QPA_PLATFORM : process.env.QT_QPA_PLATFORM || 'offscreen',
                 XDG_RUNTIME_DIR : runtimeDir,
             },

@@ -28,9 +28,14 @@ describe('debug page', () => {
             assert.deepEqual(editor.startupEvents.map((e) => e.eventType), [ 'DOMContentLoaded' ]);
             const scripts = await editor.page.evaluate(
                 () => Array.from(document.scripts, (s) => (s.src ? s.src.replace(/^.*\//, '') : 'inline')));
-            assert.deepEqual(scripts, [ 'qwebchannel.js', 'hostInterop_async.js', 'WYSIWYGDebug.js' ]);
-            const file = fs.readFileSync(path.join(editor.tempDir, 'WYSIWYGDebug.js'), 'utf8');
+            assert.deepEqual(scripts.slice(0, 2), [ 'qwebchannel.js', 'hostInterop_async.js' ]);
+            assert.equal(scripts.length, 3);
+            // A file of its own in the temporary directory, for this user alone.
+            const written = fs.readdirSync(editor.tempDir).filter((n) => /^WYSIWYGDebug-.{6}\.js$/.test(n));
+            assert.deepEqual(written, [ scripts[2] ]);
+            const file = fs.readFileSync(path.join(editor.tempDir, scripts[2]), 'utf8');
             assert.ok(file.startsWith('var WYSIWYG = WYSIWYG || {};'));
+            assert.equal(fs.statSync(path.join(editor.tempDir, scripts[2])).mode & 0o777, 0o600);
             // The debug page behaves as the page: the shell's functions are there.
             assert.equal(await editor.page.evaluate(() => typeof PostUpdateBodyInnerHTML), 'function');
         });

@@ -80,7 +80,8 @@ describe('focus', () => {
 
     test('blur and focus switch the root id, the caret and the selection colours', async () => {
         await withEditor({}, async (editor) => {
-            await editor.page.addScriptTag({content : `window.focusState = ${focusState.toString()};`});
+            // Through the test's channel: the page's policy runs no script element the page did not write.
+            await editor.page.evaluate(`window.focusState = ${focusState.toString()};`);
             assert.deepEqual(await editor.page.evaluate(() => {
                 OnWindowBlur();
                 return focusState();

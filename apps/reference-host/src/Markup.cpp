@@ -2,9 +2,11 @@
 #include "wysiwyg_reference/Markup.hxx"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <system_error>
 
 namespace wysiwyg_reference
 {
@@ -376,7 +378,13 @@ private:
             break;
         case FormatKind::Size:
         {
-            const double scale = IsDecimal(parameter) ? std::stod(parameter) : 0.0;
+            // A number beyond a double's range (hundreds of digits) is refused like any other scale
+            // outside the bounds: from_chars reports it where std::stod would throw.
+            double scale = 0.0;
+            if (!IsDecimal(parameter) ||
+                std::from_chars(parameter.data(), parameter.data() + parameter.size(), scale).ec !=
+                    std::errc())
+                scale = 0.0;
             if (!(scale >= 0.1 && scale <= 10.0))
             {
                 Fail(at, "<h> needs a size scale from 0.1 to 10");

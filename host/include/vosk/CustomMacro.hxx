@@ -101,10 +101,16 @@ std::string HeaderLine();
 std::string RecordLine(const WebInterfaceCustomMacro::Record& record);
 // The record a line holds; nothing (why says so) when the line is not a record.
 std::optional<WebInterfaceCustomMacro::Record> ParseRecordLine(std::string_view line, std::string& why);
-// The records of a journal's text; nothing (why names the line) when the text is not a journal.
+// The most a journal holds: a file of more bytes, or a text of more records, is not read (why says
+// so), so that a journal nobody could have recorded by hand cannot take the host's memory.
+constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
+constexpr std::size_t kMaxRecords = 100000;
+// The records of a journal's text; nothing (why names the line) when the text is not a journal or
+// holds more than kMaxRecords records.
 std::optional<std::vector<WebInterfaceCustomMacro::Record>> ParseJournal(std::string_view text,
                                                                          std::string& why);
-// The records of a journal file; nothing (why says so) when it cannot be read or is not a journal.
+// The records of a journal file; nothing (why says so) when it cannot be read, is larger than
+// kMaxFileBytes (found before the bytes after the cap are read) or is not a journal.
 std::optional<std::vector<WebInterfaceCustomMacro::Record>> ReadFile(const std::string& path,
                                                                      std::string& why);
 } // namespace MacroJournal

@@ -38,6 +38,12 @@ int CFI_delete_file(const char* path, int mode);
 // Opens the file and sets handle. 0 on success; otherwise the system's error number, and handle is
 // CFI_no_file.
 int CFI_open_file(const char* path, int access, int permissions, int format, CFI_file_t* handle);
+// Creates a new file in directory named prefix, six random characters and suffix, readable and
+// writable by this user alone, and opens it for writing; sets handle and path. Never opens a file or
+// follows a link that is already there (another name is tried). 0 on success; otherwise the system's
+// error number, handle is CFI_no_file and path empty.
+int CFI_create_unique_file(const char* directory, const char* prefix, const char* suffix, CFI_file_t* handle,
+                           Vosk::UString* path);
 // Writes count bytes (the host's block write). status is 0 when all were written, else an error number.
 void fm1203(CFI_file_t handle, int count, const void* bytes, int* status);
 // Closes the file; mode 0 keeps it. 0 on success, otherwise the system's error number.

@@ -1,7 +1,8 @@
 // The page tests' second browser: one Qt WebEngine view, as the host shows the editor page, with the
 // engine's remote debugging on so that the page test harness drives it over the DevTools protocol.
 //
-// Usage: wysiwyg-qt-page-browser [NAME] (with QTWEBENGINE_REMOTE_DEBUGGING=<address:port> set)
+// Usage: wysiwyg-qt-page-browser ADDRESS:PORT [NAME] (the debugging server's address; the host's
+// programs open none from the environment's QTWEBENGINE_REMOTE_DEBUGGING)
 // Headless unless QT_QPA_PLATFORM says otherwise. The view first shows about:blank#NAME, by which the
 // harness tells this browser's debugging server from another one's. Prints "ready" on standard output
 // once that page is shown, and quits when standard input closes, so that it never outlives the
@@ -20,14 +21,15 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"))
+    if (argc < 2 || !Vosk::QtHost::IsRemoteDebuggingAddress(argv[1]))
     {
-        std::fputs("wysiwyg-qt-page-browser: set QTWEBENGINE_REMOTE_DEBUGGING to the debugging address\n",
-                   stderr);
+        std::fputs("usage: wysiwyg-qt-page-browser ADDRESS:PORT [NAME]\n", stderr);
         return 2;
     }
-    Vosk::QtHost::PrepareWebEngineProcess();
-    QApplication app(argc, argv);
+    Vosk::QtHost::PrepareWebEngineProcess(argv[1]);
+    // The application object gets the program's name alone.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     Vosk::QtHost::PrepareWebEngineGraphics();
 
     QWebEngineView view;
@@ -43,8 +45,8 @@ int main(int argc, char** argv)
                          std::fflush(stdout);
                      });
     QUrl first("about:blank");
-    if (argc > 1)
-        first.setFragment(QString::fromLocal8Bit(argv[1]));
+    if (argc > 2)
+        first.setFragment(QString::fromLocal8Bit(argv[2]));
     view.setUrl(first);
     view.show();
 

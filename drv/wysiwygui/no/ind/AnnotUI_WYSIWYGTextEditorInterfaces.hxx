@@ -41,10 +41,13 @@ public:
     virtual UString GetBodyInnerHtml(const ApplicationTextLines& lines) const;
     // The format specification (JSON) of the element to wrap around the page's selection.
     virtual UString GetJsonFromApplicationText(const ApplicationTextLines& lines) const;
-    // HTML to insert at the cursor or to paste.
+    // HTML to insert at the cursor or to paste. Paste and the insertion calls need it: a block without
+    // an HTML generator (the bare block) pastes nothing and says nothing, whatever the clipboard holds.
     virtual UString GetHtmlApplicationText(const ApplicationTextLines& lines) const;
-    // True and the SVG text in svg when the host could build it.
-    virtual bool GetSvgFromApplicationText(const UString& text, const UString& attributes,
+    // A drawing redrawn in the format at it: refTextType is the drawing element's type (its
+    // "reftexttype" attribute, such as "Symbol" or "Fraction"), dataText its application text (its
+    // "data-text" attribute). True and the SVG text in svg when the host could build it.
+    virtual bool GetSvgFromApplicationText(const UString& refTextType, const UString& dataText,
                                            const TextFormatOptions& options, UString& svg) const;
 
 protected:
@@ -112,7 +115,8 @@ class IWYSIWYGClipboardTextProcessor : public OM::IBaseOMInterface
 public:
     // Changes, in place, the lines about to be written to the clipboard.
     virtual void PrepareForCopy(ApplicationTextLines& lines) const;
-    // Changes, in place, the lines about to be pasted.
+    // Changes, in place, the lines about to be pasted (optional; the pasted HTML itself comes from
+    // the HTML generator's GetHtmlApplicationText).
     virtual void PrepareForPaste(ApplicationTextLines& lines) const;
 
 protected:

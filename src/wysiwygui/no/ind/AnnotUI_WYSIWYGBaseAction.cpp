@@ -12,7 +12,8 @@ namespace Vosk::AnnotUI
 WYSIWYGBaseAction::WYSIWYGBaseAction(UICompWYSIWYGTextEditor* editor, const WYSIWYGContextMenuData& data)
     : m_contextMenuData(data), m_wysiwygTextEditor(editor)
 {
-    WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr);
+    if (WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr))
+        m_blockAlive = m_wysiwygTextEditor->m_lifetime;
 }
 
 bool WYSIWYGBaseAction::PerformActionInternal(bool& /*requestUpdate*/)
@@ -22,11 +23,16 @@ bool WYSIWYGBaseAction::PerformActionInternal(bool& /*requestUpdate*/)
 
 bool WYSIWYGBaseAction::PerformAction()
 {
+    // The menu outlived its block: there is nothing to act on.
+    if (IsBlockGone())
+        return false;
     bool requestUpdate = false;
     const bool result = PerformActionInternal(requestUpdate);
     if (!result || !requestUpdate)
         return result;
-    UIComp::HostInterop::UicompWebApp* webApp = m_wysiwygTextEditor ? m_wysiwygTextEditor->m_webApp : nullptr;
+    // The action's own work may have ended the block.
+    UICompWYSIWYGTextEditor* editor = GetWYSIWYGTextEditor();
+    UIComp::HostInterop::UicompWebApp* webApp = editor ? editor->m_webApp : nullptr;
     if (!WYSIWYG_ALWAYS(webApp != nullptr))
         return result;
     // The command reports a view without a browser.

@@ -1,10 +1,13 @@
 #pragma once
 // The base of the editor's context-menu items: the block's standard actions and the host's own
-// items derive from it. Each action keeps its own copy of the menu's context-menu data and a plain
-// pointer to the block, so a menu must not outlive the block.
+// items derive from it. Each action keeps its own copy of the menu's context-menu data and the block
+// with its lifetime token: a menu may outlive its block (a non-modal menu, a block the host destroys
+// while it is open), and an action whose block is gone does nothing.
 
 #include "vosk/Menu.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGContextMenuData.hxx"
+
+#include <memory>
 
 namespace Vosk::AnnotUI
 {
@@ -36,7 +39,13 @@ protected:
     WYSIWYGBaseAction& operator=(const WYSIWYGBaseAction&) = default;
     WYSIWYGBaseAction& operator=(WYSIWYGBaseAction&&) = default;
 
-    UICompWYSIWYGTextEditor* GetWYSIWYGTextEditor() const { return m_wysiwygTextEditor; }
+    // The block, or null once it is gone.
+    UICompWYSIWYGTextEditor* GetWYSIWYGTextEditor() const
+    {
+        return IsBlockGone() ? nullptr : m_wysiwygTextEditor;
+    }
+    // The action was made for a block that no longer exists.
+    bool IsBlockGone() const { return m_wysiwygTextEditor && m_blockAlive.expired(); }
     // The action's copy of the menu's data; a host action that changes the element stores the new
     // element data here (SetHtmlElementData) and asks for the update.
     const WYSIWYGContextMenuData& GetContextMenuData() const { return m_contextMenuData; }
@@ -54,6 +63,7 @@ private:
 
     WYSIWYGContextMenuData m_contextMenuData;
     UICompWYSIWYGTextEditor* m_wysiwygTextEditor = nullptr; // the block, not owned
+    std::weak_ptr<const bool> m_blockAlive;                 // the block's lifetime token
     mutable UString m_label;
 };
 

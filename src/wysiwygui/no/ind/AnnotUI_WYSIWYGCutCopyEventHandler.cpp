@@ -58,11 +58,11 @@ bool WYSIWYGCutCopyEventHandler::ProcessEvent()
             text += '\n';
         text += lines[i].str();
     }
-    if (text.empty())
-        return true;
-    // The clipboard's text ends at a NUL character, which annotation text cannot hold: such a copy
-    // is not written, and a cut of it is undone in the page rather than lost.
-    if (text.find('\0') != std::string::npos)
+    // Nothing to write (the host's copy preparation emptied the lines), or a text the clipboard cannot
+    // carry whole (its text ends at a NUL character, which annotation text cannot hold): the clipboard
+    // is left alone, and a cut, whose selection the page has deleted already, is undone in the page
+    // rather than lost.
+    if (text.empty() || text.find('\0') != std::string::npos)
     {
         if (data.isCut)
             UndoRejectedEdit();

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <climits>
+#include <random>
 #include <string>
 
 namespace Vosk::AnnotUI
@@ -78,17 +79,23 @@ std::string_view Resource(std::string_view path)
     return text;
 }
 
+// The nonce attribute of the page's own script and style elements.
+std::string NonceAttribute()
+{
+    return " nonce='" + WYSIWYGHtmlService::GetPageNonce().str() + "'";
+}
+
 std::string ModuleBlock(std::string_view name)
 {
     std::string block;
     if (name == "UnderlineOverline")
     {
         // The decoration lines are drawn by this style element; it stands outside the script element.
-        block += "<style>\n";
+        block += "<style" + NonceAttribute() + ">\n";
         block += Resource("styles/UnderlineOverline.css");
         block += "</style>\n";
     }
-    block += "<script type='text/javascript'>\n";
+    block += "<script type='text/javascript'" + NonceAttribute() + ">\n";
     block += Resource("modules/" + std::string(name) + ".js");
     block += "</script>\n";
     return block;
@@ -110,7 +117,7 @@ const std::string& ModuleBlocks()
 // The main page script's sections: the resources under main/, in the order of their file names.
 std::string MainScript()
 {
-    std::string script = "<script type='text/javascript' lang='javascript'>\n";
+    std::string script = "<script type='text/javascript' lang='javascript'" + NonceAttribute() + ">\n";
     for (const PageResources::Resource& resource : PageResources::All())
         if (resource.path.starts_with("main/"))
             script += resource.text;
@@ -153,9 +160,11 @@ std::string FontFaceFragment(const UString& family, const UString& path, int fac
         .str();
 }
 
-std::string DebugScriptFileName()
+// The debug script file written last.
+UString& LastDebugScriptPath()
 {
-    return "WYSIWYGDebug.js";
+    static UString path;
+    return path;
 }
 
 // The temporary directory with '/' separators, as both the debug script's address and its file use it.
@@ -307,12 +316,61 @@ UString WYSIWYGHtmlService::GetInstallationDirectory()
 
 UString WYSIWYGHtmlService::GetScriptsHeader()
 {
-    static const UString header(
-        "<script type='text/javascript' src='qrc:///qtwebchannel/qwebchannel.js'></script>\n"
-        "<script type='text/javascript' "
-        "src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'>"
-        "</script>");
+    static const UString header("<script type='text/javascript'" + NonceAttribute() +
+                                " src='qrc:///qtwebchannel/qwebchannel.js'></script>\n"
+                                "<script type='text/javascript'" +
+                                NonceAttribute() +
+                                " src='zebo/menus/visualassistant/js/internal_only/hostInterop_async.js'>"
+                                "</script>");
     return header;
+}
+
+UString WYSIWYGHtmlService::GetPageNonce()
+{
+    // 132 random bits from the system's source, in base64: markup that reaches the page cannot know
+    // them, so no script element of its own runs.
+    static const UString nonce = []
+    {
+        static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::random_device random;
+        std::string text;
+        for (int i = 0; i < 22; ++i)
+            text += kDigits[random() % 64];
+        return UString(text);
+    }();
+    return nonce;
+}
+
+UString WYSIWYGHtmlService::GetContentSecurityPolicy()
+{
+    // SHA-256 (base64) of each inline event handler's text: the body's own and those the host's
+    // non-editable elements carry (their texts are the page's entry points for the host's HTML).
+    static constexpr std::string_view kHandlerHashes[] = {
+        "UV6kjtQJN5LWgah9estASFvbKWUNNW4veiuFl2RdAEM=", // NotifyKeyDown(event)
+        "FBWKL9lUCP0ZK4bgt8nWnMBMXc9RU6YyGNPmkhjNM0g=", // NotifyKeyUp(event)
+        "9ZBR0BoDtcD1y1KM/LqZ2T0TqNTXAPnyW/5y9o1a1Hw=", // NotifyOnPaste(event)
+        "fj/1IObOXR84YEIqJqRWcbHIeBEPMuBS7uQclnyC/a0=", // NotifyOnCutCopy(event)
+        "raIOUuyzDCYXCBwwtWr5b7j/Ha9N8jsLOQXR4dzqOxU=", // NotifyDragDrop(event)
+        "pCgjlrfAxG2c44Mniuxg9rcwV7hzwiu4K6UAWlkCjDg=", // NotifyContextMenu(event, this)
+        "lCG8We3W1KdnsztCb9yUoloYyry7a9y0JdCmE0SIrxo=", // NotifyMouseHover(event, this)
+        "2njAMHjPwhfP99SIeGEY9h7DuGkzVzCjRwKlnikcqe0=", // NotifyMouseOut(event, this)
+    };
+    static const UString policy = []
+    {
+        const std::string nonce = "'nonce-" + GetPageNonce().str() + "'";
+        // 'unsafe-eval' is for the host's caret-event scripts (oncaretin, oncaretout), which the page
+        // runs as functions; no inline script or javascript: address runs.
+        std::string text = "default-src 'none'; script-src " + nonce + " 'unsafe-eval' 'unsafe-hashes'";
+        for (const std::string_view hash : kHandlerHashes)
+            text += " 'sha256-" + std::string(hash) + "'";
+        text += "; style-src-elem " + nonce +
+                "; style-src-attr 'unsafe-inline'; font-src file:; img-src 'none'; media-src 'none'; "
+                "connect-src 'none'; object-src 'none'; frame-src 'none'; child-src 'none'; "
+                "worker-src 'none'; manifest-src 'none'; form-action 'none'";
+        // No base-uri: the page puts its head back when a script removed it, base included.
+        return UString(text);
+    }();
+    return policy;
 }
 
 UString WYSIWYGHtmlService::GetHtmlPage()
@@ -326,7 +384,10 @@ UString WYSIWYGHtmlService::GetHtmlPage()
         // scripts would be read in that encoding too.
         text += "<meta charset=\"utf-8\">\n";
         text += "<base href=\"" + baseUrl + "/index.html\">\n";
-        text += "<style>\n";
+        // Before every script and style element.
+        text += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + GetContentSecurityPolicy().str() +
+                "\">\n";
+        text += "<style" + NonceAttribute() + ">\n";
         text += Resource("styles/Head.css");
         text += "</style>\n";
         text += GetScriptsHeader().str();
@@ -441,23 +502,30 @@ std::size_t WYSIWYGHtmlService::FindTaggedBlock(const UString& text, std::size_t
 
 UString WYSIWYGHtmlService::GetDebugScriptPath()
 {
-    return UString(SlashedTemporaryDirectory() + CFI_directory_separator + DebugScriptFileName());
+    return LastDebugScriptPath();
 }
 
-void WYSIWYGHtmlService::WriteDebugScriptFile(const UString& script)
+UString WYSIWYGHtmlService::WriteDebugScriptFile(const UString& script)
 {
-    const UString path = GetDebugScriptPath();
-    CFI_delete_file(path.utf8_str(), -1);
+    // A name of its own, created exclusively: a file or link of any name left in the shared temporary
+    // directory by another user is never opened, and the page loads only the file written here.
     CFI_file_t handle = CFI_no_file;
-    if (CFI_open_file(path.utf8_str(), CFI_access_write, CFI_default_permissions, CFI_format_binary,
-                      &handle) != 0)
-        return;
+    UString path;
+    if (CFI_create_unique_file(SlashedTemporaryDirectory().c_str(), "WYSIWYGDebug-", ".js", &handle, &path) !=
+        0)
+        return UString();
+    int status = -1;
     if (WYSIWYG_ALWAYS(script.length() <= static_cast<std::size_t>(INT_MAX)))
-    {
-        int status = 0;
         fm1203(handle, static_cast<int>(script.length()), script.utf8_str(), &status);
+    const int closed = CFI_close_file(handle, 0);
+    if (status != 0 || closed != 0)
+    {
+        // A part of the script would be a broken page: no file rather than that.
+        CFI_delete_file(path.utf8_str(), -1);
+        return UString();
     }
-    CFI_close_file(handle, 0);
+    LastDebugScriptPath() = path;
+    return path;
 }
 
 UString WYSIWYGHtmlService::GetDebugHtmlPage(const UString& page, const UString& scriptsHeader)
@@ -491,13 +559,16 @@ UString WYSIWYGHtmlService::GetDebugHtmlPage(const UString& page, const UString&
         pos = FindTaggedBlock(UString(result), pos, "<script", "</script>", block);
     }
 
+    const UString written = WriteDebugScriptFile(UString(std::string(kNamespace) + collected));
+    if (written.empty())
+        return page; // its scripts stay inline: the page works, only not as the debug page
+    const std::string name = written.str().substr(written.str().rfind('/') + 1);
     const std::string source =
-        Gateway::GenerateUrlPath(UString(SlashedTemporaryDirectory())).str() + "/" + DebugScriptFileName();
-    const std::string element =
-        "\n        <script type='text/javascript' src='" + source + "'></script>\n        ";
+        Gateway::GenerateUrlPath(UString(SlashedTemporaryDirectory())).str() + "/" + name;
+    const std::string element = "\n        <script type='text/javascript'" + NonceAttribute() + " src='" +
+                                source + "'></script>\n        ";
     ReplaceAll(result, scriptsHeader.str(), scriptsHeader.str() + "\n" + element);
 
-    WriteDebugScriptFile(UString(std::string(kNamespace) + collected));
     return UString(std::move(result));
 }
 

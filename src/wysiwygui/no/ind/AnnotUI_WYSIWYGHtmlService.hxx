@@ -35,6 +35,16 @@ public:
     static UString GetHtmlPage();
     // The two external script elements of the page's head.
     static UString GetScriptsHeader();
+    // The page's script and style elements carry this nonce, drawn once per process; its policy
+    // runs no other script element and applies no other style element.
+    static UString GetPageNonce();
+    // The page's Content-Security-Policy (a meta element after its base): its own script and style
+    // elements (by the nonce), the event handlers the page and the host's elements write (by their
+    // texts' SHA-256: the body's Notify... handlers and NotifyContextMenu, NotifyMouseHover and
+    // NotifyMouseOut with (event, this)), eval for the host's caret scripts, style attributes, and
+    // font files by file URL; nothing else loads: no fetch, images, style sheets, frames, plugins,
+    // workers or forms.
+    static UString GetContentSecurityPolicy();
     // Loads the page (or the debug page while the "WYSIWYG Visualizer" flag is on) into the view.
     static void ShowHtmlPage(UI::Comp::HtmlView* htmlView);
     // A script that loads the machine's font faces the document does not have yet.
@@ -50,11 +60,15 @@ public:
 
     // --- debug aids ------------------------------------------------------------------------
     // The page with every inline script moved into the debug script file, which it loads instead;
-    // writes that file. Script elements that stand in scriptsHeader stay.
+    // writes that file. Script elements that stand in scriptsHeader stay. When the file cannot be
+    // written whole, the page as it is (its scripts inline).
     static UString GetDebugHtmlPage(const UString& page, const UString& scriptsHeader);
-    // Replaces the debug script file with the script text.
-    static void WriteDebugScriptFile(const UString& script);
-    // Where the debug script file is written: WYSIWYGDebug.js in the temporary directory.
+    // Writes the script text into a new debug script file, WYSIWYGDebug-XXXXXX.js in the temporary
+    // directory: created exclusively under a name of its own (never a file or link another user
+    // left there), readable and writable by this user alone. Answers its path, or empty (and no
+    // file) when it could not be written whole.
+    static UString WriteDebugScriptFile(const UString& script);
+    // The debug script file written last by this process; empty before the first.
     static UString GetDebugScriptPath();
     // The first opening text at or after start, or npos. block becomes the text from that opening up
     // to and including the first closing text after it, or empty when no closing text follows.

@@ -256,13 +256,15 @@ bool WYSIWYGTextMacroHandler::ReplayApplicationText(const UString& rest)
     {
         t.remove_prefix(std::string_view(kNumLines).size());
         int count = 0;
-        if (ScanNumbers(Trimmed(t), &count, 1) != 1)
+        // A negative count announces no text: the record is out of range.
+        if (ScanNumbers(Trimmed(t), &count, 1) != 1 || count < 0)
             return false;
         // A new text starts: lines of a text whose records stopped early are dropped rather than
         // becoming the first lines of this one.
         h.pendingLines.clear();
         h.lastLineContinues = false;
         h.expectedLineCount = count;
+        h.announcedLineCount = count;
         // A text of no lines has no line record to complete it.
         if (count == 0 && WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr))
         {
@@ -271,6 +273,21 @@ bool WYSIWYGTextMacroHandler::ReplayApplicationText(const UString& rest)
             m_wysiwygTextEditor->changed(m_wysiwygTextEditor, 2);
         }
         return true;
+    }
+    // A line record numbered outside every text announced (before any "NUM_LINES", below 1, or
+    // beyond the last count) cannot be replayed: it fails, where a line out of sequence within the
+    // text is passed over.
+    if (StartsWith(t, "LINE("))
+    {
+        const std::string_view digits = t.substr(5);
+        int recorded = 0;
+        if (ScanNumbers(digits, &recorded, 1) == 1)
+        {
+            if (recorded < 1 || h.announcedLineCount < 0 || recorded > h.announcedLineCount)
+                return false;
+        }
+        else if (!digits.empty() && (digits[0] == '-' || (digits[0] >= '0' && digits[0] <= '9')))
+            return false; // a number beyond the int range, so beyond any text
     }
     if (h.expectedLineCount < 0)
         return true;
@@ -315,7 +332,8 @@ bool WYSIWYGTextMacroHandler::ReplayApplicationText(const UString& rest)
 bool WYSIWYGTextMacroHandler::ReplayKeyboard(const UString& rest)
 {
     int n[6] = {0, 0, 0, 0, 0, 0}; // keyCode, shift, ctrl, alt, capsLock, numLock
-    if (ScanNumbers(rest.view(), n, kKeyboard.count) != kKeyboard.count)
+    // A negative key code is no key: the record is out of range.
+    if (ScanNumbers(rest.view(), n, kKeyboard.count) != kKeyboard.count || n[0] < 0)
         return false;
     using KeyboardInput::KeyModifier;
     std::vector<KeyModifier> modifiers;

@@ -27,6 +27,9 @@ public:
     std::vector<UString> pendingLines;
     // The line count of the last "NUM_LINES" record; -1 while no text is being read.
     int expectedLineCount = -1;
+    // The line count of the last "NUM_LINES" record, kept after its text was applied; -1 before any.
+    // A line record numbered beyond it belongs to no text.
+    int announcedLineCount = -1;
     // The last line record read ended with the continuation backslash.
     bool lastLineContinues = false;
 };

@@ -49,7 +49,19 @@ private:
 // Prepares the process for Qt WebEngine; call before the QApplication is created. Adds the engine's
 // sandbox switch only when the process runs as root (the engine refuses to start as root with its
 // sandbox), and asks for shared OpenGL contexts as the engine requires.
-void PrepareWebEngineProcess();
+// The engine's remote-debugging server (DevTools, which lets whoever reaches the port run script in
+// every page) is opened only at remoteDebugging ("PORT" or "ADDRESS:PORT"), which the program takes
+// from its own command line: QTWEBENGINE_REMOTE_DEBUGGING inherited from the environment, and the
+// remote-debugging switches in QTWEBENGINE_CHROMIUM_FLAGS, are dropped.
+// The engine's own network is cut unless keepEngineNetwork: peer connections (WebRTC) send no UDP
+// (its policy "disable_non_proxied_udp") and the engine's traffic goes to a proxy at port 0 of the
+// loopback address, where nothing can listen (loopback included), so that no peer connection reaches
+// any address over TCP either. The editor page loads only local files, which no proxy concerns; a
+// host application whose other views need the network passes true.
+void PrepareWebEngineProcess(const std::string& remoteDebugging = {}, bool keepEngineNetwork = false);
+// Whether text names a remote-debugging address as PrepareWebEngineProcess takes it: a port from 1
+// to 65535, optionally after an IPv4 address or a host name and a colon.
+bool IsRemoteDebuggingAddress(const std::string& text);
 
 // Unless verbose, keeps the diagnostics of Qt and of the browser engine off standard error: Qt's
 // debug output, notes and warnings and the page's console messages (other critical and fatal

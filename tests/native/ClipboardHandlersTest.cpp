@@ -173,8 +173,10 @@ TEST_F(ClipboardHandlers, NothingToWriteLeavesTheClipboardAndTheTextAndACutIsUnd
             EXPECT_FALSE(Peer::IsChanged(*editor));
             if (isCut)
             {
-                ASSERT_EQ(Scripts().size(), 1u);
-                EXPECT_EQ(Scripts()[0].rfind("document.body.innerHTML=", 0), 0u) << Scripts()[0];
+                // The page's cut is no step of its history, and the page gets its text back.
+                ASSERT_EQ(Scripts().size(), 2u);
+                EXPECT_EQ(Scripts()[0], "DropRejectedEdit();");
+                EXPECT_EQ(Scripts()[1].rfind("document.body.innerHTML=", 0), 0u) << Scripts()[1];
             }
             else
                 EXPECT_TRUE(Scripts().empty());

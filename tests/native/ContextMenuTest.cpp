@@ -454,7 +454,8 @@ TEST_F(EditorTest, ItemsOfAMenuThatOutlivesItsBlockDoNothing)
     SetClipboard("x");
     Menu menu;
     editor->OnCreateContextMenu(&menu, "", Record(true, true, true, kElement));
-    ASSERT_EQ(menu.Items().size(), 8u);
+    // The host's item and the standard ones, Undo and Redo first among them, with separators.
+    ASSERT_EQ(menu.Items().size(), 11u);
     editor->destroy();
     Vosk::OM::OM_delete_object(editor);
     editor = nullptr;

@@ -183,19 +183,25 @@ void ShowFrameworkMessage(const UIFW::Framework::ShownError& error)
     box->open();
 }
 
-// Whether w takes the keyboard focus from Tab in window as Qt's own focus chain decides: the policy
-// of the widget its focus goes to (its deepest focus proxy) admits Tab, and it is enabled and shown.
+// The widget that w gives the keyboard focus to: its deepest focus proxy, or w itself.
+QWidget* FocusTarget(QWidget* w)
+{
+    while (w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+// Whether w takes the keyboard focus from Tab in window, as Qt's own focus chain decides: the policy
+// of the widget its focus goes to admits Tab, and w is enabled and shown.
 bool TakesTabFocus(QWidget* w, const QWidget* window)
 {
-    QWidget* proxy = w;
-    while (proxy->focusProxy())
-        proxy = proxy->focusProxy();
+    const QWidget* target = FocusTarget(w);
     // As QWidget::focusNextPrevChild: every control, or only the text fields and lists (macOS).
     const Qt::FocusPolicy wanted =
         QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls ? Qt::TabFocus
                                                                                      : Qt::StrongFocus;
-    return (proxy->focusPolicy() & wanted) == wanted && w->isEnabled() && w->window() == window &&
-           w->isVisibleTo(window) && proxy->window() == window;
+    return (target->focusPolicy() & wanted) == wanted && w->isEnabled() && w->window() == window &&
+           w->isVisibleTo(window) && target->window() == window;
 }
 
 // The dialog's keyboard navigation from a browser view: the keyboard focus is in a view's page,
@@ -205,9 +211,8 @@ bool TakesTabFocus(QWidget* w, const QWidget* window)
 // view is at its end. False when the focus is in no view, or no other widget takes it.
 bool MoveFocusOutOfView(bool forward)
 {
-    QWidget* focused = QApplication::focusWidget();
     QWebEngineView* view = nullptr;
-    for (QWidget* w = focused; w && !view; w = w->parentWidget())
+    for (QWidget* w = QApplication::focusWidget(); w && !view; w = w->parentWidget())
         view = qobject_cast<QWebEngineView*>(w);
     if (!view)
         return false;
@@ -216,12 +221,7 @@ bool MoveFocusOutOfView(bool forward)
     for (QWidget* w = forward ? view->nextInFocusChain() : view->previousInFocusChain(); w && w != view;
          w = forward ? w->nextInFocusChain() : w->previousInFocusChain())
     {
-        if (inView(w) || !TakesTabFocus(w, window))
-            continue;
-        QWidget* proxy = w;
-        while (proxy->focusProxy())
-            proxy = proxy->focusProxy();
-        if (inView(proxy))
+        if (inView(w) || inView(FocusTarget(w)) || !TakesTabFocus(w, window))
             continue;
         w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;

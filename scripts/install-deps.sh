@@ -7,13 +7,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # libgumbo-dev: the HTML5 parser the fuzz targets check the reference host's HTML with (the fuzz
 # build only). g++-mingw-w64-x86-64-posix, googletest (its sources), wine64: the Windows cross build
 # and its native tests under wine (windows.build, windows.native); fonts-wine: wine's own fonts. clang-format-14 and git: the format check (format.clang-format) and the list of
-# tracked sources it checks.
+# tracked sources it checks. xdotool: real key presses on the X server of the shell's window test
+# (e2e.shell.keyboard-x11).
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-14 git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsimdjson-dev libfontconfig-dev fontconfig fonts-dejavu-core
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
-  chromium nodejs xvfb xauth
+  chromium nodejs xvfb xauth xdotool
   libgumbo-dev
   g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine
 )

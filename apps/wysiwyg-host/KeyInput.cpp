@@ -108,13 +108,19 @@ void PressKey(QWidget* fallback, const KeyStroke& stroke, const Modifiers& modif
     if (modifiers.alt)
         mods |= Qt::AltModifier;
     QString text = stroke.text;
-    // With Ctrl or Alt held a key is a shortcut and types nothing; Shift gives the upper case.
-    if (modifiers.ctrl || modifiers.alt)
+    // A key keeps its text with Alt held, as keyboards deliver it (Alt+O comes with "o", AltGr on
+    // Windows as Ctrl+Alt with the layout's character); the page decides that it types nothing. With
+    // Ctrl alone a key types nothing. Shift gives the upper case.
+    if (modifiers.ctrl && !modifiers.alt)
         text.clear();
     else if (modifiers.shift)
         text = text.toUpper();
-    QKeyEvent press(QEvent::KeyPress, stroke.key, mods, text);
-    QKeyEvent release(QEvent::KeyRelease, stroke.key, mods, text);
+    int key = stroke.key;
+    // Shift+Tab arrives as Backtab, as Qt's platform plugins deliver it.
+    if (key == Qt::Key_Tab && modifiers.shift)
+        key = Qt::Key_Backtab;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
 }

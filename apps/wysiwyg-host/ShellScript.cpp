@@ -27,9 +27,9 @@ const std::vector<std::string>& LineCalls()
 const std::vector<std::string>& PrintTargets()
 {
     static const std::vector<std::string> targets = {
-        "applicationText", "uncommittedText", "html",   "changed",  "builder", "clipboard",
-        "journal",         "assertions",      "events", "messages", "dialog",  "zoom",
-        "tooltip",         "renderer",        "history"};
+        "applicationText", "uncommittedText", "html",    "changed",  "builder", "clipboard",
+        "journal",         "assertions",      "events",  "messages", "dialog",  "zoom",
+        "tooltip",         "renderer",        "history", "focus"};
     return targets;
 }
 

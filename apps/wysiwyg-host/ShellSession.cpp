@@ -694,6 +694,21 @@ json ShellSession::Impl::Print(const std::string& what)
         QWebEngineView* web = host ? host->View() : nullptr;
         return web ? json(static_cast<long long>(web->page()->renderProcessPid())) : json(nullptr);
     }
+    if (what == "focus")
+    {
+        // Where the keyboard focus is: the block whose view has it (its index), the other item, or
+        // elsewhere (null).
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && focused == otherItem)
+            return "other";
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+        {
+            const QWebEngineView* web = blocks[i].host ? blocks[i].host->View() : nullptr;
+            if (focused && web && (focused == web || web->isAncestorOf(focused)))
+                return i;
+        }
+        return nullptr;
+    }
     if (what == "messages")
     {
         json out = json::array();

@@ -7,6 +7,7 @@ struct AcceleratorState
 {
     std::vector<Vosk::KWUI::AcceleratorRequest> requests;
     std::function<bool(const Vosk::KWUI::AcceleratorRequest&)> handler;
+    std::function<bool(bool)> navigator;
 };
 
 AcceleratorState& State()
@@ -20,8 +21,15 @@ AcceleratorState& State()
 bool KWUI_process_accelerator(const char* keyName, std::uint32_t specialKey, std::uint32_t modifiers)
 {
     const Vosk::KWUI::AcceleratorRequest request{keyName ? keyName : "", specialKey, modifiers};
-    State().requests.push_back(request);
-    return State().handler ? State().handler(request) : false;
+    AcceleratorState& state = State();
+    state.requests.push_back(request);
+    if (state.handler && state.handler(request))
+        return true;
+    // The dialog's own keys: Tab and Shift+Tab move between its controls.
+    constexpr std::uint32_t held = KWUI_MODIFIER_CTRL | KWUI_MODIFIER_ALT;
+    if (specialKey != KWUI_SPECIAL_KEY_TAB || (modifiers & held) != 0 || !state.navigator)
+        return false;
+    return state.navigator((modifiers & KWUI_MODIFIER_SHIFT) == 0);
 }
 
 namespace Vosk::KWUI
@@ -40,6 +48,11 @@ void ClearAcceleratorRequests()
 void SetAcceleratorHandler(std::function<bool(const AcceleratorRequest&)> handler)
 {
     State().handler = std::move(handler);
+}
+
+void SetFocusNavigator(std::function<bool(bool forward)> navigator)
+{
+    State().navigator = std::move(navigator);
 }
 
 } // namespace Vosk::KWUI

@@ -4,12 +4,14 @@
 #include "vosk/EVT.hxx"
 #include "vosk/FontList.hxx"
 #include "vosk/Interop.hxx"
+#include "vosk/KWUI.hxx"
 #include "vosk/Menu.hxx"
 #include "vosk/UIFW.hxx"
 #include "vosk/qt/PlainText.hxx"
 #include "vosk/qt/QtKeyboardInput.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -187,6 +189,52 @@ void ShowFrameworkMessage(const UIFW::Framework::ShownError& error)
     box->open();
 }
 
+// The widget that w gives the keyboard focus to: its deepest focus proxy, or w itself.
+QWidget* FocusTarget(QWidget* w)
+{
+    while (w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+// Whether w takes the keyboard focus from Tab in window, as Qt's own focus chain decides: the policy
+// of the widget its focus goes to admits Tab, and w is enabled and shown.
+bool TakesTabFocus(QWidget* w, const QWidget* window)
+{
+    const QWidget* target = FocusTarget(w);
+    // As QWidget::focusNextPrevChild: every control, or only the text fields and lists (macOS).
+    const Qt::FocusPolicy wanted =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls ? Qt::TabFocus
+                                                                                     : Qt::StrongFocus;
+    return (target->focusPolicy() & wanted) == wanted && w->isEnabled() && w->window() == window &&
+           w->isVisibleTo(window) && target->window() == window;
+}
+
+// The dialog's keyboard navigation from a browser view: the keyboard focus is in a view's page,
+// which swallowed Tab or Shift+Tab and reported it. The focus moves to the next or previous widget
+// of the view's window in its focus chain (its tab order) that takes Tab focus and lies outside the
+// view, as QWidget::focusNextPrevChild moves it between other widgets; round the chain when the
+// view is at its end. False when the focus is in no view, or no other widget takes it.
+bool MoveFocusOutOfView(bool forward)
+{
+    QWebEngineView* view = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && !view; w = w->parentWidget())
+        view = qobject_cast<QWebEngineView*>(w);
+    if (!view)
+        return false;
+    const QWidget* window = view->window();
+    const auto inView = [view](const QWidget* w) { return w == view || view->isAncestorOf(w); };
+    for (QWidget* w = forward ? view->nextInFocusChain() : view->previousInFocusChain(); w && w != view;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain())
+    {
+        if (inView(w) || inView(FocusTarget(w)) || !TakesTabFocus(w, window))
+            continue;
+        w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 struct QtHostServices::Impl
@@ -207,6 +255,7 @@ QtHostServices::QtHostServices() : m_impl(std::make_unique<Impl>())
     UITools::WebEventService::SetPresenter(QtPresenter(m_impl->shown));
     UIFW::SetErrorPresenter(&ShowFrameworkMessage);
     KeyboardInput::SetKeyboardInputFactory(QtKeyboardInputFactory());
+    KWUI::SetFocusNavigator(&MoveFocusOutOfView);
     // The machine's font configuration is read at the first turn of the event loop, while the first
     // editor page is still loading, rather than when that page has loaded and asks for the font faces
     // (the block's answer to it waits for them). On this thread: fontconfig is used by Qt here too.
@@ -215,6 +264,7 @@ QtHostServices::QtHostServices() : m_impl(std::make_unique<Impl>())
 
 QtHostServices::~QtHostServices()
 {
+    KWUI::SetFocusNavigator(nullptr);
     KeyboardInput::SetKeyboardInputFactory({});
     UIFW::SetErrorPresenter(nullptr);
     UITools::WebEventService::SetPresenter({});

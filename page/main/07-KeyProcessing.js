@@ -30,9 +30,12 @@ function GetEventKeysDataFromEvent(event) {
     return keys;
 }
 
+// Shift, Ctrl and Alt themselves.
+function IsModifierKey(keyCode) { return keyCode === 16 || keyCode === 17 || keyCode === 18; }
+
 // A key with Ctrl, Shift or Alt, or Escape; the modifier keys themselves are none.
 function IsAcceleratorsKey(keys) {
-    if (keys.keyCode === 16 || keys.keyCode === 17 || keys.keyCode === 18)
+    if (IsModifierKey(keys.keyCode))
         return false;
     return keys.ctrlKey || keys.shiftKey || keys.altKey || keys.keyCode === 27;
 }

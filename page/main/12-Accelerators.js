@@ -1,5 +1,5 @@
-// Accelerator keys: every key with Ctrl, Shift or Alt, and Escape, is reported to the native side as
-// "OnAccelerator", except the plain editing shortcuts the page or the browser handles itself.
+// Accelerator keys: every key with Ctrl, Shift or Alt, Escape and Tab, is reported to the native side
+// as "OnAccelerator", except the plain editing shortcuts the page or the browser handles itself.
 
 // Shift alone (no Ctrl, no Alt): with a typeable key this is just a capital or a shifted character.
 function IsDefaultShortCutKeys(keys) { return keys.shiftKey && !keys.ctrlKey && !keys.altKey; }
@@ -42,8 +42,12 @@ function GetAcceleratorData(keys) {
     };
 }
 
+// Tab, with or without Shift: the page swallows it (the host's text has no tab) and reports it, so
+// that the host can move the keyboard focus to the dialog's next or previous control.
+function IsFocusNavigationKey(keys) { return keys.keyCode === 9; }
+
 function NotifyAccelerators(keys) {
-    if (!IsAcceleratorsKey(keys) || !CanNotifyAccelerators(keys))
+    if (!(IsAcceleratorsKey(keys) || IsFocusNavigationKey(keys)) || !CanNotifyAccelerators(keys))
         return;
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnAccelerator",
                                                        JSON.stringify(GetAcceleratorData(keys)));

@@ -247,7 +247,8 @@ function ProcessKeyDown(keys) {
         KeepCaretOnEmptyLine();
         return true;
     }
-    // The host's text has no tab, and the browser would move the focus away.
+    // The host's text has no tab, and the browser would move the focus away: the host moves it, to
+    // the dialog's next or previous control, on the report (NotifyAccelerators).
     if (keyCode === 9)
         return true;
     if (IsAltGraphCharacter(keys)) {
@@ -271,9 +272,11 @@ function ProcessKeyDown(keys) {
         SkipPlaceholdersBesideCaret(keys);
         return false;
     }
-    // Alt with a key is a shortcut for the host (reported above), not typing.
+    // Alt with a key is a shortcut for the host (reported above), never typing: the key comes with
+    // its text (Qt gives Alt+O the text "o"), which the browser would insert. Alt itself, and Shift
+    // or Ctrl pressed while Alt is held, are left to the browser.
     if (keys.altKey)
-        return false;
+        return !IsModifierKey(keys.keyCode);
     var typed = IsTypeableKeyCharCode(keyCode) ? OverrideTyping(keys) : null;
     if (typed !== null) {
         WYSIWYG.WYSIWYGConsole.Print("NotifyKeyDown: overrideTyping");

@@ -7,6 +7,7 @@
 #include "vosk/Env.hxx"
 #include "vosk/Error.hxx"
 #include "vosk/Interop.hxx"
+#include "vosk/KWUI.hxx"
 #include "vosk/MT.hxx"
 #include "vosk/OM.hxx"
 #include "vosk/SM.hxx"
@@ -30,6 +31,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -377,6 +379,61 @@ TEST_F(QtBrowserControl, FocusEnteringAndLeavingTheViewIsReportedToTheComponents
     EXPECT_TRUE(seen[0].focus);
     EXPECT_EQ(seen[1].object, component);
     EXPECT_FALSE(seen[1].focus);
+}
+
+TEST_F(QtBrowserControl, TabAndShiftTabFromTheViewFollowTheWindowsTabOrderToWidgetsThatTakeTheFocus)
+{
+    LoadTestPage();
+    // After the view in the tab order: a disabled field, a hidden one, a spin box (its focus goes to
+    // its own field), the other item and a last field, whose successor is the view again.
+    auto* disabled = new QLineEdit(window.get());
+    disabled->setEnabled(false);
+    auto* hidden = new QLineEdit(window.get());
+    hidden->hide();
+    auto* spin = new QSpinBox(window.get());
+    auto* last = new QLineEdit(window.get());
+    window->layout()->addWidget(disabled);
+    window->layout()->addWidget(spin);
+    window->layout()->addWidget(last);
+    QWidget::setTabOrder(host->View(), disabled);
+    QWidget::setTabOrder(disabled, hidden);
+    QWidget::setTabOrder(hidden, spin);
+    QWidget::setTabOrder(spin, other);
+    QWidget::setTabOrder(other, last);
+    // The layout shows the new widgets from the event loop.
+    ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow() && spin->isVisible() && last->isVisible(); }));
+    const auto inView = [&]
+    {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && host->View()->isAncestorOf(focused);
+    };
+    const auto tab = [](bool shift)
+    { return KWUI_process_accelerator("Tab", KWUI_SPECIAL_KEY_TAB, shift ? KWUI_MODIFIER_SHIFT : 0); };
+    host->View()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor(inView));
+    EXPECT_TRUE(tab(false));
+    EXPECT_TRUE(spin->hasFocus()) << "the disabled and the hidden field are passed";
+    host->View()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor(inView));
+    EXPECT_TRUE(tab(true));
+    EXPECT_EQ(QApplication::focusWidget(), last) << "round the tab order from its start";
+    // From a widget outside any view the page reported nothing: the focus stays.
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return other->hasFocus(); }));
+    EXPECT_FALSE(tab(false));
+    EXPECT_TRUE(other->hasFocus());
+    // Ctrl+Tab is no navigation.
+    host->View()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor(inView));
+    EXPECT_FALSE(KWUI_process_accelerator("Tab", KWUI_SPECIAL_KEY_TAB, KWUI_MODIFIER_CTRL));
+    EXPECT_TRUE(inView());
+    // A view alone in its window keeps the focus.
+    for (QWidget* w :
+         {static_cast<QWidget*>(other), static_cast<QWidget*>(spin), static_cast<QWidget*>(last)})
+        w->setEnabled(false);
+    EXPECT_FALSE(tab(false));
+    EXPECT_FALSE(tab(true));
+    EXPECT_TRUE(inView());
 }
 
 TEST_F(QtBrowserControl, EachViewOfADialogIsItsOwnItemWithItsOwnWindowAndFocus)

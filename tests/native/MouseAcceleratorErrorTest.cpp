@@ -27,6 +27,7 @@ protected:
         editor->SetMouseUpEventObserver(nullptr);
         Vosk::KWUI::ClearAcceleratorRequests();
         Vosk::KWUI::SetAcceleratorHandler(nullptr);
+        Vosk::KWUI::SetFocusNavigator(nullptr);
         Vosk::Error::ClearLogLines();
         Vosk::Error::ClearReportedAssertions();
         MACH__checking_level = savedCheckingLevel;
@@ -162,6 +163,7 @@ TEST_F(PageEvents, SpecialKeysAreSentByTheirHostNameAndBit)
         {"F10", "F10", 0x400000},
         {"F11", "F11", 0x800000},
         {"F12", "F12", 0x1000000},
+        {"Tab", "Tab", 0x2000000},
     };
     for (const Case& c : table)
         Event(Accelerator(true, false, false, "x", c.code));
@@ -207,6 +209,77 @@ TEST_F(PageEvents, AcceleratorHandlerAnswersWhetherTheHostRanACommand)
     ASSERT_TRUE(f5 && s);
     EXPECT_TRUE(f5->ProcessEvent());
     EXPECT_FALSE(s->ProcessEvent());
+}
+
+TEST_F(PageEvents, TabAndShiftTabThatNoAcceleratorTookMoveTheFocusThroughTheDialogsNavigator)
+{
+    std::vector<bool> moves; // forward or not, one per call of the navigator
+    bool moved = true;       // what the navigator answers
+    Vosk::KWUI::SetFocusNavigator(
+        [&](bool forward)
+        {
+            moves.push_back(forward);
+            return moved;
+        });
+    bool tabBound = false; // the host's accelerator table binds Ctrl+Tab, and Tab when this is set
+    Vosk::KWUI::SetAcceleratorHandler(
+        [&](const Vosk::KWUI::AcceleratorRequest& r)
+        {
+            return r.specialKey == KWUI_SPECIAL_KEY_TAB &&
+                   (r.modifiers == KWUI_MODIFIER_CTRL || (tabBound && r.modifiers == 0));
+        });
+    const auto run = [&](bool ctrl, bool shift, bool alt, const char* key, const char* code)
+    {
+        const std::string payload = nlohmann::ordered_json{
+            {"ctrlKey", ctrl},
+            {"shiftKey", shift},
+            {"altKey", alt},
+            {"key", key},
+            {"code", code}}.dump();
+        auto handler = WYSIWYGEventHandlerFactory::CreateEventHandler("OnAccelerator", payload, editor);
+        return handler && handler->ProcessEvent();
+    };
+    struct Case
+    {
+        const char* name;
+        bool ctrl, shift, alt;
+        const char* code;
+        bool handled;
+        std::vector<bool> moves; // the navigator's calls
+    };
+    const Case cases[] = {
+        {"Tab", false, false, false, "Tab", true, {true}},
+        {"Shift+Tab", false, true, false, "Tab", true, {false}},
+        {"Ctrl+Tab, the host's accelerator", true, false, false, "Tab", true, {}},
+        {"Ctrl+Shift+Tab", true, true, false, "Tab", false, {}},
+        {"Alt+Tab", false, false, true, "Tab", false, {}},
+        {"Alt+Shift+Tab", false, true, true, "Tab", false, {}},
+        // The key decides by its code: a tab character under another key is none.
+        {"a tab character with another code", false, false, false, "KeyI", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        moves.clear();
+        EXPECT_EQ(run(c.ctrl, c.shift, c.alt, "\t", c.code), c.handled) << c.name;
+        EXPECT_EQ(moves, c.moves) << c.name;
+    }
+    // The navigator finds no other control: Tab stays unhandled.
+    moves.clear();
+    moved = false;
+    EXPECT_FALSE(run(false, false, false, "\t", "Tab"));
+    EXPECT_EQ(moves, std::vector<bool>{true});
+    // The host's table takes Tab itself: the focus stays.
+    moves.clear();
+    moved = true;
+    tabBound = true;
+    EXPECT_TRUE(run(false, false, false, "\t", "Tab"));
+    EXPECT_TRUE(moves.empty());
+    // Without a navigator nothing moves and nothing is handled.
+    Vosk::KWUI::SetFocusNavigator(nullptr);
+    tabBound = false;
+    EXPECT_FALSE(run(false, true, false, "\t", "Tab"));
+    EXPECT_EQ(Vosk::KWUI::AcceleratorRequests().back(),
+              (Vosk::KWUI::AcceleratorRequest{"Tab", KWUI_SPECIAL_KEY_TAB, KWUI_MODIFIER_SHIFT}));
 }
 
 TEST_F(PageEvents, ScriptErrorIsReportedAndLoggedWhenChecking)

@@ -12,6 +12,7 @@ const t = (name, fn) => editingTest(ctx, name, fn);
 const REF = 'data-text="&lt;REF&gt;" reftexttype="Ref" data-name="ref"';
 const ALT = 1;
 const CTRL = 2;
+const SHIFT = 8;
 
 // One key pressed and released through the browser's input pipeline with exact key values, as a
 // keyboard layout produces them: the modifier keys go down first and up last.
@@ -19,12 +20,14 @@ async function pressExact({key, code, keyCode, modifiers, text}) {
     const cdp = await ctx.page.context().newCDPSession(ctx.page);
     const modifierKeys = [];
     if (modifiers & CTRL)
-        modifierKeys.push({key : 'Control', code : 'ControlLeft', windowsVirtualKeyCode : 17});
+        modifierKeys.push({bit : CTRL, key : 'Control', code : 'ControlLeft', windowsVirtualKeyCode : 17});
     if (modifiers & ALT)
-        modifierKeys.push({key : 'Alt', code : 'AltLeft', windowsVirtualKeyCode : 18});
+        modifierKeys.push({bit : ALT, key : 'Alt', code : 'AltLeft', windowsVirtualKeyCode : 18});
+    if (modifiers & SHIFT)
+        modifierKeys.push({bit : SHIFT, key : 'Shift', code : 'ShiftLeft', windowsVirtualKeyCode : 16});
     let held = 0;
-    for (const m of modifierKeys) {
-        held |= m.key === 'Control' ? CTRL : ALT;
+    for (const {bit, ...m} of modifierKeys) {
+        held |= bit;
         await cdp.send('Input.dispatchKeyEvent', {type : 'rawKeyDown', modifiers : held, ...m});
     }
     await cdp.send('Input.dispatchKeyEvent', {
@@ -37,8 +40,8 @@ async function pressExact({key, code, keyCode, modifiers, text}) {
     });
     await cdp.send('Input.dispatchKeyEvent',
                    {type : 'keyUp', modifiers, key, code, windowsVirtualKeyCode : keyCode});
-    for (const m of modifierKeys.reverse()) {
-        held &= m.key === 'Control' ? ~CTRL : ~ALT;
+    for (const {bit, ...m} of modifierKeys.reverse()) {
+        held &= ~bit;
         await cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', modifiers : held, ...m});
     }
     await cdp.detach();
@@ -185,6 +188,74 @@ describe('Alt shortcuts', () => {
             assert.deepEqual(
                 (await ctx.events('OnAccelerator')).map((e) => e.eventData),
                 [ {ctrlKey : false, shiftKey : false, altKey : true, key : 'X', code : 'KeyX'} ]);
+            assert.deepEqual(await ctx.events('OnKeystroke'), []);
+        });
+    }
+
+    // Qt gives a key pressed with Alt its text (Alt+O comes with "o"), which the browser inserts
+    // unless the page swallows the key; with or without a menu mnemonic of the host's for it.
+    const withText = [
+        {
+            name : 'Alt+O inside a text',
+            body : '$<|>&<br>',
+            key : 'o',
+            code : 'KeyO',
+            keyCode : 79,
+            reported : 'O'
+        },
+        {
+            name : 'Alt+O at the end of a text before a line break',
+            body : 'a é|<br>',
+            key : 'o',
+            code : 'KeyO',
+            keyCode : 79,
+            reported : 'O'
+        },
+        {
+            name : 'Alt+O over a selected range',
+            body : 'a[b 😀]d<br>',
+            key : 'o',
+            code : 'KeyO',
+            keyCode : 79,
+            reported : 'O'
+        },
+        {
+            name : 'Alt+Shift+O in a format span',
+            body :
+                `<span id="b" class="BoldFormattedText" style="font-weight:bold" data-text="&lt;B&gt;" data-closure="&lt;/B&gt;">a|b</span><br>`,
+            key : 'O',
+            code : 'KeyO',
+            keyCode : 79,
+            shift : true,
+            reported : 'O'
+        },
+        {
+            name : 'Alt+7 on a placeholder line',
+            body : `ab<br>${Z}|<br>`,
+            key : '7',
+            code : 'Digit7',
+            keyCode : 55,
+            reported : '7'
+        },
+        {name : 'Alt+Space', body : 'a|b<br>', key : ' ', code : 'Space', keyCode : 32, reported : ' '},
+        {name : 'Alt+- (a mark)', body : 'a|b<br>', key : '-', code : 'Minus', keyCode : 189, reported : '½'},
+    ];
+    for (const c of withText) {
+        t(`${c.name}, carrying its text, types nothing: swallowed and reported`, async () => {
+            await ctx.load(c.body);
+            const before = await ctx.marked();
+            await pressExact({
+                key : c.key,
+                code : c.code,
+                keyCode : c.keyCode,
+                modifiers : ALT | (c.shift ? SHIFT : 0),
+                text : c.key
+            });
+            assert.equal(await ctx.marked(), before);
+            assert.deepEqual((await mainKeys()).map((e) => [e.key, e.prevented]), [ [ c.key, true ] ]);
+            assert.deepEqual(
+                (await ctx.events('OnAccelerator')).map((e) => e.eventData),
+                [ {ctrlKey : false, shiftKey : !!c.shift, altKey : true, key : c.reported, code : c.code} ]);
             assert.deepEqual(await ctx.events('OnKeystroke'), []);
         });
     }

@@ -50,11 +50,24 @@ describe('accelerators and swallowed keys', () => {
             body : 'ab|cd<br>',
             accelerator : {ctrlKey : true, shiftKey : false, altKey : false, key : '=', code : 'Equal'}
         },
-        {key : 'Tab', swallowed : true, body : 'ab|cd<br>', accelerator : null},
+        // Tab types nothing and is reported, with its Shift state, so that the host can move the
+        // keyboard focus to the dialog's next or previous control.
+        {
+            key : 'Tab',
+            swallowed : true,
+            body : 'ab|cd<br>',
+            accelerator : {ctrlKey : false, shiftKey : false, altKey : false, key : '\t', code : 'Tab'}
+        },
+        {
+            key : 'Shift+Tab',
+            swallowed : true,
+            body : 'ab|cd<br>',
+            accelerator : {ctrlKey : false, shiftKey : true, altKey : false, key : '\t', code : 'Tab'}
+        },
     ];
     for (const c of cases) {
         t(`${c.key}: ${c.swallowed ? 'swallowed' : 'left to the browser'}, ${
-              c.accelerator ? `reported with key "${c.accelerator.key}"` : 'not reported'}`,
+              c.accelerator ? `reported with key ${JSON.stringify(c.accelerator.key)}` : 'not reported'}`,
           async () => {
               await ctx.load('ab|cd<br>');
               await ctx.press(c.key);

@@ -66,6 +66,8 @@ constexpr SpecialKey kSpecialKeys[] = {
     {"F10", "F10", 0x400000},
     {"F11", "F11", 0x800000},
     {"F12", "F12", 0x1000000},
+    // Tab and Shift+Tab: the dialog framework moves the keyboard focus on them (vosk/KWUI.hxx).
+    {"Tab", "Tab", KWUI_SPECIAL_KEY_TAB},
 };
 
 } // namespace

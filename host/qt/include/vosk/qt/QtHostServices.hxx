@@ -14,10 +14,14 @@ namespace Vosk::QtHost
 {
 
 // Installs the Qt timer scheduler, the clipboard store, the presenter of the web event service's
-// menus (QMenu) and tooltips (QToolTip), that of the dialog framework's messages and the synthetic
-// keyboard input (vosk/qt/QtKeyboardInput.hxx) for as long as it lives, and has the machine's font
-// configuration read at the first turn of the event loop. Create it after the QApplication; timeouts
-// pending at either switch move with it.
+// menus (QMenu) and tooltips (QToolTip), that of the dialog framework's messages, the synthetic
+// keyboard input (vosk/qt/QtKeyboardInput.hxx) and the dialog's keyboard navigation for as long as it
+// lives, and has the machine's font configuration read at the first turn of the event loop. The
+// navigation (KWUI::SetFocusNavigator): Tab and Shift+Tab that the page of a browser view with the
+// keyboard focus reported, and that no accelerator of the host took, move the focus to the next or
+// previous widget of the view's window in its tab order (round it at its end); a host that keeps
+// Tab in the editor binds it in its accelerator table or sets the navigator to none afterwards.
+// Create it after the QApplication; timeouts pending at either switch move with it.
 class QtHostServices
 {
 public:

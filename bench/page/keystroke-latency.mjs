@@ -459,8 +459,12 @@ async function main() {
                 for (const other of sessions)
                     if (other.id !== session.id && (!pageLike(other.name) || other.id === 'page'))
                         entry[session.id].ratios[other.id] = ratioOf(session.id, other.id);
-            if (entry.earlier)
-                entry.page.ratios.earlier = ratioOf('page', 'earlier');
+            // The page against the earlier page in the same text.
+            for (const session of sessions.filter((s) => s.name === 'earlier')) {
+                const page = session.text === 'plain' ? 'page' : `page ${session.text}`;
+                if (entry[page])
+                    entry[page].ratios[session.id] = ratioOf(page, session.id);
+            }
             results.sizes[size] = entry;
             if (options.profile) {
                 fs.mkdirSync(options.profile, {recursive : true});

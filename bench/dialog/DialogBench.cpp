@@ -20,8 +20,12 @@
 // within a round, so that a machine whose speed drifts still compares like with like. Prints each
 // run, then a table of medians (Markdown). Nothing is asserted: ctest runs one short round.
 //
+// The measured processes see the project's test fonts (six faces), or with --fonts machine the
+// machine's own font configuration, every face of which the editors are offered.
+//
 // Usage: wysiwyg-dialog-bench [--rounds N] [--sizes 1,5,20] [--idle-ms MS] [--wait-ms MS]
 //                             [--keys N] [--lines N] [--shell PATH] [--no-window] [--trace]
+//                             [--fonts test|machine]
 
 #include "ProcessTree.hxx"
 #include "vosk/MT.hxx"
@@ -471,12 +475,17 @@ struct Options
     QString self;
 };
 
+// --fonts machine: the measured processes see the machine's own fonts instead of the test fonts.
+bool g_machineFonts = false;
+
 QProcessEnvironment ChildEnvironment(bool offscreen)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (offscreen)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!env.contains(QStringLiteral("FONTCONFIG_FILE")))
+    if (g_machineFonts)
+        env.remove(QStringLiteral("FONTCONFIG_FILE"));
+    else if (!env.contains(QStringLiteral("FONTCONFIG_FILE")))
         env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(WYSIWYG_BENCH_FONTS));
     return env;
 }
@@ -958,11 +967,16 @@ int main(int argc, char** argv)
                                       QStringLiteral("Leaves out the shell's window on a bare X server."));
     const QCommandLineOption trace(
         QStringLiteral("trace"), QStringLiteral("Prints the time line of one dialog of each kind instead."));
+    const QCommandLineOption fonts(QStringLiteral("fonts"),
+                                   QStringLiteral("test: the project's test fonts (default); machine: the "
+                                                  "machine's own font configuration."),
+                                   QStringLiteral("test|machine"), QStringLiteral("test"));
     const QCommandLineOption child(QStringLiteral("child"), QStringLiteral("Internal: the measured dialog."),
                                    QStringLiteral("editors|bare"));
     const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Internal: views in it."),
                                    QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({rounds, sizes, idleMs, waitMs, keys, lines, shell, noWindow, trace, child, count});
+    parser.addOptions(
+        {rounds, sizes, idleMs, waitMs, keys, lines, shell, noWindow, trace, fonts, child, count});
     if (!parser.parse(words))
     {
         std::cerr << "wysiwyg-dialog-bench: " << parser.errorText().toStdString() << std::endl;
@@ -985,8 +999,11 @@ int main(int argc, char** argv)
     o.waitMs = parser.value(waitMs).toInt(&ok[2]);
     o.keys = parser.value(keys).toInt(&ok[3]);
     o.lines = parser.value(lines).toInt(&ok[4]);
+    const QString fontsChosen = parser.value(fonts);
+    g_machineFonts = fontsChosen == QStringLiteral("machine");
     if (!chosenSizes || !std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ||
-        o.rounds < 1 || o.idleMs < 100 || o.waitMs < 100 || o.keys < 1 || o.lines < 1)
+        (!g_machineFonts && fontsChosen != QStringLiteral("test")) || o.rounds < 1 || o.idleMs < 100 ||
+        o.waitMs < 100 || o.keys < 1 || o.lines < 1)
     {
         std::cerr << "wysiwyg-dialog-bench: unusable argument (see --help)" << std::endl;
         return 2;

@@ -1,7 +1,9 @@
 // End-to-end keystroke latency through the Qt host: from the key event handed to the focused widget
 // to the block's uncommitted application text holding the typed character, against a floor built in
 // the same program (FloorPage: a bare editable page in the same kind of view that sends its innerHTML
-// over Qt WebChannel on every input).
+// over Qt WebChannel on every input). By default the floor's message is as long as the block's
+// report (measured first, one key typed in the block at each size), so that the channel carries the
+// same amount for both; --floor body sends the body's innerHTML alone.
 //
 // Both hold the same lines with the caret at the end of the last one; the same keys are typed there.
 // Each key is timed on its own: after it, the page is let settle (a round trip through the page)
@@ -9,7 +11,7 @@
 // table shows the median over the rounds of each round's figures and of the ratio within the round.
 //
 //   wysiwygui_e2e_latency [--sizes 1,100,1000,5000] [--keys 200] [--rounds 3] [--warmup 10]
-//                         [--host reference|none] [--json FILE]
+//                         [--host reference|none] [--floor same-size|body] [--json FILE]
 
 #include "FloorPage.hxx"
 #include "vosk/CustomMacro.hxx"
@@ -174,6 +176,8 @@ public:
                 if (m.json.rfind("{\"EventType\":\"OnKeystroke\"", 0) == 0 && m.delivered)
                 {
                     m_lastKeystroke = at;
+                    m_lastMessageSize = static_cast<std::size_t>(
+                        QString::fromUtf8(m.json.data(), static_cast<qsizetype>(m.json.size())).size());
                     ++m_keystrokes;
                 }
             });
@@ -241,6 +245,9 @@ public:
         return latency;
     }
 
+    // The length of the last "OnKeystroke" message, in UTF-16 code units.
+    std::size_t LastMessageSize() const { return m_lastMessageSize; }
+
 private:
     bool Settle()
     {
@@ -263,6 +270,7 @@ private:
     QWidget* m_target = nullptr;
     std::size_t m_lineCount = 0;
     std::size_t m_keystrokes = 0;
+    std::size_t m_lastMessageSize = 0;
     Clock::time_point m_lastKeystroke;
 };
 
@@ -270,11 +278,11 @@ private:
 class FloorDialog
 {
 public:
-    explicit FloorDialog(const std::vector<std::string>& lines)
+    FloorDialog(const std::vector<std::string>& lines, std::size_t messageSize)
     {
         m_window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(m_window.get());
-        m_floor = std::make_unique<wysiwyg_bench::FloorPage>(lines, m_window.get());
+        m_floor = std::make_unique<wysiwyg_bench::FloorPage>(lines, m_window.get(), messageSize);
         layout->addWidget(m_floor->View());
         m_window->resize(480, 260);
     }
@@ -303,6 +311,9 @@ public:
             return std::nullopt;
         return latency;
     }
+
+    // The length of the last message, in UTF-16 code units.
+    std::size_t LastMessageSize() const { return static_cast<std::size_t>(m_floor->LastText().size()); }
 
 private:
     bool Settle()
@@ -360,8 +371,12 @@ int main(int argc, char** argv)
     const QCommandLineOption roundsOption("rounds", "Rounds.", "count", "3");
     const QCommandLineOption warmupOption("warmup", "Keys typed before measuring.", "count", "10");
     const QCommandLineOption hostOption("host", "reference (default) or none.", "host", "reference");
+    const QCommandLineOption floorOption(
+        "floor", "same-size (default): the floor's message as long as the block's; body: its innerHTML.",
+        "kind", "same-size");
     const QCommandLineOption jsonOption("json", "Also write the figures as JSON.", "file");
-    parser.addOptions({sizesOption, keysOption, roundsOption, warmupOption, hostOption, jsonOption});
+    parser.addOptions(
+        {sizesOption, keysOption, roundsOption, warmupOption, hostOption, floorOption, jsonOption});
     parser.process(app);
     std::vector<int> sizes;
     for (const QString& s : parser.value(sizesOption).split(',', Qt::SkipEmptyParts))
@@ -370,22 +385,42 @@ int main(int argc, char** argv)
     const int rounds = parser.value(roundsOption).toInt();
     const int warmup = parser.value(warmupOption).toInt();
     const bool referenceHost = parser.value(hostOption) != "none";
-    if (sizes.empty() || keys <= 0 || rounds <= 0 || warmup < 0)
+    const bool sameSize = parser.value(floorOption) == "same-size";
+    if (sizes.empty() || keys <= 0 || rounds <= 0 || warmup < 0 ||
+        (!sameSize && parser.value(floorOption) != "body"))
     {
         std::cerr << "wysiwygui_e2e_latency: unusable arguments\n";
         return 2;
     }
 
-    json results = {{"keys", keys}, {"rounds", rounds}, {"host", referenceHost ? "reference" : "none"}};
-    std::printf(
-        "| lines | block p50 / p95 ms | floor p50 / p95 ms | block / floor p50 | block / floor p95 |\n");
-    std::printf("|---|---|---|---|---|\n");
+    json results = {{"keys", keys},
+                    {"rounds", rounds},
+                    {"host", referenceHost ? "reference" : "none"},
+                    {"floor", sameSize ? "same-size" : "body"}};
+    std::printf("| lines | block p50 / p95 ms | floor p50 / p95 ms | block / floor p50 | block / floor p95 | "
+                "message block / floor (characters) |\n");
+    std::printf("|---|---|---|---|---|---|\n");
     for (const int size : sizes)
     {
         std::vector<std::string> lines;
         for (int i = 0; i < size; ++i)
             lines.push_back(BenchLine(i));
         std::vector<double> blockP50, blockP95, floorP50, floorP95, ratioP50, ratioP95;
+        // The block's report at this size: two keys typed in a block of its own (the first key's report
+        // can carry more).
+        std::size_t messageSize = 0;
+        if (sameSize)
+        {
+            BlockDialog probe(lines, referenceHost);
+            std::string why;
+            if (!Run(probe, 1, 1, why))
+            {
+                std::cerr << "wysiwygui_e2e_latency: block at " << size << " lines: " << why << "\n";
+                return 1;
+            }
+            messageSize = probe.LastMessageSize();
+        }
+        std::size_t blockMessage = 0, floorMessage = 0;
         for (int round = 0; round < rounds; ++round)
         {
             std::optional<std::vector<double>> block, floor;
@@ -401,16 +436,18 @@ int main(int argc, char** argv)
                         std::cerr << "wysiwygui_e2e_latency: block at " << size << " lines: " << why << "\n";
                         return 1;
                     }
+                    blockMessage = dialog.LastMessageSize();
                 }
                 else
                 {
-                    FloorDialog dialog(lines);
+                    FloorDialog dialog(lines, messageSize);
                     floor = Run(dialog, warmup, keys, why);
                     if (!floor)
                     {
                         std::cerr << "wysiwygui_e2e_latency: floor at " << size << " lines: " << why << "\n";
                         return 1;
                     }
+                    floorMessage = dialog.LastMessageSize();
                 }
             }
             const Figures b = FiguresOf(*block);
@@ -424,10 +461,12 @@ int main(int argc, char** argv)
         }
         const json entry = {{"blockP50", Median(blockP50)}, {"blockP95", Median(blockP95)},
                             {"floorP50", Median(floorP50)}, {"floorP95", Median(floorP95)},
-                            {"ratioP50", Median(ratioP50)}, {"ratioP95", Median(ratioP95)}};
+                            {"ratioP50", Median(ratioP50)}, {"ratioP95", Median(ratioP95)},
+                            {"blockMessage", blockMessage}, {"floorMessage", floorMessage}};
         results["sizes"][std::to_string(size)] = entry;
-        std::printf("| %d | %.2f / %.2f | %.2f / %.2f | %.2f | %.2f |\n", size, Median(blockP50),
-                    Median(blockP95), Median(floorP50), Median(floorP95), Median(ratioP50), Median(ratioP95));
+        std::printf("| %d | %.2f / %.2f | %.2f / %.2f | %.2f | %.2f | %zu / %zu |\n", size, Median(blockP50),
+                    Median(blockP95), Median(floorP50), Median(floorP95), Median(ratioP50), Median(ratioP95),
+                    blockMessage, floorMessage);
         std::fflush(stdout);
     }
     if (parser.isSet(jsonOption))

@@ -37,7 +37,7 @@ QString Escaped(const std::string& line)
 
 } // namespace
 
-FloorPage::FloorPage(const std::vector<std::string>& lines, QWidget* parent)
+FloorPage::FloorPage(const std::vector<std::string>& lines, QWidget* parent, std::size_t messageSize)
     : m_view(new QWebEngineView(parent))
 {
     m_channel = new QWebChannel(m_view);
@@ -49,16 +49,31 @@ FloorPage::FloorPage(const std::vector<std::string>& lines, QWidget* parent)
     QString body;
     for (const auto& line : lines)
         body += Escaped(line) + "<br>";
-    const QString html =
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>" +
-        QString::fromUtf8(channelScript.readAll()) + "</script></head><body contenteditable=\"true\">" +
-        body +
-        "</body><script>"
+    // The page's script in the head, started once the body is parsed, so that the body holds the
+    // lines alone.
+    const QString script =
+        "document.addEventListener('DOMContentLoaded', function () {"
         "new QWebChannel(qt.webChannelTransport, function (channel) {"
         "  var floor = channel.objects.floor;"
         "  window.floorRoundTrip = function () { floor.roundTrip(); };"
+        "  var size = " +
+        QString::number(messageSize) +
+        ", fill = null;"
         "  document.body.addEventListener('input', function () {"
-        "    floor.report(JSON.stringify({EventType: 'OnKeystroke', EventData: document.body.innerHTML}));"
+        "    var html = document.body.innerHTML;"
+        "    if (size === 0) {"
+        "      floor.report(JSON.stringify({EventType: 'OnKeystroke', EventData: html}));"
+        "      return;"
+        "    }"
+        // The fill is sized once, at the first key: the message then grows with the body, as the
+        // block's report does.
+        "    if (fill === null) {"
+        "      var bare = JSON.stringify({EventType: 'OnKeystroke', EventData: JSON.stringify({Html: html, "
+        "Fill: ''})});"
+        "      fill = 'x'.repeat(Math.max(0, size - bare.length));"
+        "    }"
+        "    floor.report(JSON.stringify({EventType: 'OnKeystroke', EventData: JSON.stringify({Html: html, "
+        "Fill: fill})}));"
         "  });"
         "  document.body.focus();"
         "  var texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT), last = null;"
@@ -66,7 +81,10 @@ FloorPage::FloorPage(const std::vector<std::string>& lines, QWidget* parent)
         "  if (last) document.getSelection().collapse(last, last.length);"
         "  floor.pageReady();"
         "});"
-        "</script></html>";
+        "});";
+    const QString html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>" +
+                         QString::fromUtf8(channelScript.readAll()) + "</script><script>" + script +
+                         "</script></head><body contenteditable=\"true\">" + body + "</body></html>";
     m_view->setHtml(html, QUrl("file:///"));
 }
 

@@ -71,3 +71,26 @@ export function summariseProfile(profile, count = 15) {
                               .map(([ name, us ]) => ({name, ms : us / 1000, percent : (100 * us) / total}));
     return {totalMs : total / 1000, top : rows(selfByName), inclusive : rows(totalByName)};
 }
+
+// The texts the page benchmark types into, as annotation markup (docs/markup.md) for the host to
+// make its body from:
+//   host       the lines of benchLine as they are, the body as the default (reference) host writes it;
+//   formatted  a format a line (an underline, an overline, a strikethrough, a double underline in
+//              turn) over one word;
+//   elements   a symbol and a fraction a line.
+// Each with the text the comparison editors hold instead: the characters the page shows.
+const escapeMarkup = (text) => text.replace(/[$<>]/g, (c) => '$' + c);
+const FORMATS = [ [ '<u>', '</u>' ], [ '<o>', '</o>' ], [ '<s>', '</s>' ], [ '<u:double>', '</u>' ] ];
+export const markupTexts = {
+    host : (i) => escapeMarkup(benchLine(i)),
+    formatted : (i) => {
+        const [open, close] = FORMATS[i % FORMATS.length];
+        return `${i + 1}. Größe Ø 12,5 mm ${open}"café"${close} & $<Bohrung$> $$ 😀 Seite A`;
+    },
+    elements : (i) => `${i + 1}. Größe <#dia> 12,5 mm "café" & $<Bohrung$> <%stacked:1|4> $$ 😀 Seite A`,
+};
+export const shownTexts = {
+    host : benchLine,
+    formatted : benchLine,
+    elements : (i) => `${i + 1}. Größe ⌀ 12,5 mm "café" & <Bohrung> ¼ $ 😀 Seite A`,
+};

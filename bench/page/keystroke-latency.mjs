@@ -15,22 +15,40 @@
 // A second figure ends after the layout that the next frame needs (a forced layout right after the
 // report), which every editor pays before the user sees the character.
 //
+// The headline figure is the frame time: the keys typed once more, paced one per frame at a random
+// phase as a typist's are (after a frame, a random wait under a frame's length, the key pressed, its
+// frame awaited, the key released), each sample from the key's keydown to the end of the first frame
+// after it (a message posted from that frame's animation callback runs once the frame's rendering on
+// the page's thread is done). In that pass the comparison editors serialise nothing; the page does
+// what it always does (its report is part of its key handling).
+//
+// The page types into several texts (--texts), the comparison editors into the characters the page
+// shows:
+//   plain      the benchmark's lines (bench-support.mjs) in the body the block sends for plain text;
+//   host       the same lines in the body the default (reference) host writes, from the host shell;
+//   formatted  a format a line (underline, overline, strikethrough, double underline), host's body;
+//   elements   a symbol and a fraction a line, host's body.
+// The host's bodies come from the shell ($WYSIWYG_HOST, else the build tree's), `{"print": "html"}`.
 // The editors take turns within each round (the order rotates every round), so that whatever else
 // the machine does falls on all of them alike; each round's ratios are taken within the round and the
 // table shows their median over the rounds.
 //
 //   node bench/page/keystroke-latency.mjs [--sizes 1,100,1000,5000] [--keys 200] [--rounds 3]
 //        [--editors page,contenteditable,quill,prosemirror] [--json FILE]
+//        [--texts plain,host,formatted,elements] [--measure report,frame]
 //        [--profile DIR]   (a CPU profile of the page at each size, DevTools format, with a summary)
 //        [--earlier-page-tool FILE]   (one more editor, "earlier": the page as that page tool prints
 //                          it, e.g. the page of an earlier commit, to compare a change side by side)
 //
 // The page tool is the build tree's (WYSIWYG_PAGE_TOOL, else build/apps/wysiwyg-page/wysiwyg-page);
 // chromium is WYSIWYG_CHROMIUM or chromium on PATH.
+import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {parseArgs} from 'node:util';
 
+import {fontconfigFile, shellPath} from '../../tests/e2e/shell.mjs';
 import {
     launchBrowser,
     openEditorPage,
@@ -39,7 +57,14 @@ import {
     sourceDir
 } from '../../tests/page/harness.mjs';
 
-import {benchLines, lineHtml, summariseProfile, typedKeys} from './bench-support.mjs';
+import {
+    benchLines,
+    lineHtml,
+    markupTexts,
+    shownTexts,
+    summariseProfile,
+    typedKeys
+} from './bench-support.mjs';
 
 const {values : options} = parseArgs({
     options : {
@@ -51,8 +76,17 @@ const {values : options} = parseArgs({
         json : {type : 'string'},
         profile : {type : 'string'},
         'earlier-page-tool' : {type : 'string'},
+        texts : {type : 'string', default : 'plain,host,formatted,elements'},
+        measure : {type : 'string', default : 'report,frame'},
     },
 });
+const texts = options.texts.split(',');
+for (const text of texts)
+    if (text !== 'plain' && !markupTexts[text])
+        throw new Error(`unknown text ${text}`);
+const measures = options.measure.split(',');
+const measureReport = measures.includes('report');
+const measureFrame = measures.includes('frame');
 const sizes = options.sizes.split(',').map(Number);
 const keyCount = Number(options.keys);
 const rounds = Number(options.rounds);
@@ -68,12 +102,25 @@ for (const name of editors) {
 // The recorder every editor reports to, and the keydown stamp. Installed before the editor's own
 // scripts run; the window's capture listener sees each keydown before any editor does.
 const RECORDER = `(() => {
-    const bench = { start: 0, report: [], laidOut: [], armed: false };
+    const bench = { start: 0, report: [], laidOut: [], frames: [], armed: false, pacing: false, frameDone: null };
     window.__bench = bench;
-    window.addEventListener('keydown', () => { bench.start = performance.now(); bench.armed = true; }, true);
+    window.addEventListener('keydown', () => {
+        const start = performance.now();
+        bench.start = start;
+        bench.armed = true;
+        if (bench.pacing)
+            bench.frameDone = new Promise((resolve) => requestAnimationFrame(() => {
+                const channel = new MessageChannel();
+                channel.port1.onmessage = () => {
+                    bench.frames.push(performance.now() - start);
+                    resolve();
+                };
+                channel.port2.postMessage(0);
+            }));
+    }, true);
     bench.sent = () => {
         const reported = performance.now();
-        if (!bench.armed)
+        if (!bench.armed || bench.pacing)
             return;
         bench.armed = false;
         bench.report.push(reported - bench.start);
@@ -81,6 +128,8 @@ const RECORDER = `(() => {
         bench.laidOut.push(performance.now() - bench.start);
     };
     bench.send = (eventType, data) => {
+        if (bench.pacing)
+            return;
         const text = JSON.stringify({ EventType: eventType, EventData: data });
         if (text.length > 0)
             bench.sent();
@@ -93,7 +142,7 @@ const nodeModules = path.join(sourceDir, 'node_modules');
 
 function contentEditableDocument() {
     return `<!DOCTYPE html><html><head><meta charset="utf-8"><script>${RECORDER}</script>
-<style>body { font-size: 12px; }</style></head>
+<style>body { font-size: 12px; white-space: pre-wrap; }</style></head>
 <body contenteditable="true"></body>
 <script>
 document.body.addEventListener('input', () => __bench.send('OnKeystroke', document.body.innerHTML));
@@ -172,8 +221,43 @@ async function serveComparisonEditors(page) {
     });
 }
 
-// Opens one editor holding the lines with the caret at their end; resolves to { page, close }.
-async function openEditor(browser, name, lines) {
+// The body the default host writes for lines of markup: the host shell's HTML of the text.
+const bodyDir = fs.mkdtempSync(path.join(os.tmpdir(), 'wysiwyg-keystroke-bench-'));
+process.on('exit', () => fs.rmSync(bodyDir, {recursive : true, force : true}));
+function hostBody(markupLines) {
+    const file = path.join(bodyDir, 'text.txt');
+    fs.writeFileSync(file, markupLines.join('\n') + '\n');
+    const run =
+        spawnSync(shellPath(), [ '--offscreen', '--style', 'Multiline', '--text', file, '--script', '-' ], {
+            input : '{"print": "html"}\n',
+            encoding : 'utf8',
+            env : {...process.env, QT_QPA_PLATFORM : 'offscreen', FONTCONFIG_FILE : fontconfigFile()},
+            timeout : 600000,
+            maxBuffer : 256 * 1024 * 1024,
+        });
+    const answer = (run.stdout || '').split('\n').find((line) => line.startsWith('{"print":"html"'));
+    if (run.status !== 0 || !answer)
+        throw new Error(`the shell gave no body (${run.status}): ${run.stderr}`);
+    return JSON.parse(answer).value;
+}
+
+// What each text holds for the size: the page's body and the lines the comparison editors hold.
+function textOf(text, size) {
+    if (text === 'plain') {
+        const lines = benchLines(size);
+        return {body : lines.map(lineHtml).join(''), lines};
+    }
+    const of = (make) => Array.from({length : size}, (_, i) => make(i));
+    return {body : hostBody(of(markupTexts[text])), lines : of(shownTexts[text])};
+}
+
+// A line in the bare contenteditable body, whose blanks do not collapse (white-space: pre-wrap).
+const preWrapLineHtml = (line) =>
+    line.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;') + '<br>';
+
+// Opens one editor holding the lines (the page: the body) with the caret at their end; resolves to
+// { page, close }.
+async function openEditor(browser, name, lines, body) {
     if (name === 'page' || name === 'earlier') {
         const tool = process.env.WYSIWYG_PAGE_TOOL;
         if (name === 'earlier')
@@ -196,7 +280,7 @@ async function openEditor(browser, name, lines) {
                     window.__bench.sent();
             };
         });
-        await setBody(page, lines.map(lineHtml).join(''));
+        await setBody(page, body);
         await page.evaluate(() => {
             SetFocus();
             SetCursorLast();
@@ -214,7 +298,7 @@ async function openEditor(browser, name, lines) {
     if (name === 'prosemirror')
         await page.waitForFunction(() => window.benchReady === true);
     if (name === 'contenteditable') {
-        await page.evaluate((html) => window.benchLoad(html), lines.map(lineHtml).join(''));
+        await page.evaluate((html) => window.benchLoad(html), lines.map(preWrapLineHtml).join(''));
         await page.evaluate(() => {
             document.body.focus();
             const selection = document.getSelection();
@@ -249,6 +333,28 @@ async function typeKeys(page, keys) {
         () => ({report : window.__bench.report.slice(), laidOut : window.__bench.laidOut.slice()}));
 }
 
+// Types the keys paced one per frame at a random phase; resolves to the frame times [ms] of the
+// measured keys.
+async function typePaced(page, keys) {
+    await page.evaluate(() => {
+        window.__bench.pacing = true;
+        window.__bench.frames.length = 0;
+    });
+    for (let i = 0; i < keys.length; i++) {
+        if (i === warmup)
+            await page.evaluate(() => { window.__bench.frames.length = 0; });
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(
+                                                  () => setTimeout(resolve, Math.random() * 16.7))));
+        await page.keyboard.down(keys[i]);
+        await page.evaluate(() => window.__bench.frameDone);
+        await page.keyboard.up(keys[i]);
+    }
+    return page.evaluate(() => {
+        window.__bench.pacing = false;
+        return window.__bench.frames.slice();
+    });
+}
+
 function percentile(samples, p) {
     const sorted = [...samples ].sort((a, b) => a - b);
     if (sorted.length === 0)
@@ -258,8 +364,8 @@ function percentile(samples, p) {
 
 const median = (values) => percentile(values, 50);
 
-async function profilePage(browser, lines, keys, file) {
-    const editor = await openEditor(browser, 'page', lines);
+async function profilePage(browser, lines, body, keys, file) {
+    const editor = await openEditor(browser, 'page', lines, body);
     const session = await editor.page.context().newCDPSession(editor.page);
     await session.send('Profiler.enable');
     await session.send('Profiler.setSamplingInterval', {interval : 100});
@@ -272,94 +378,128 @@ async function profilePage(browser, lines, keys, file) {
     return summariseProfile(profile);
 }
 
+// The typing sessions of a size: the page (and the earlier page) in each text, the comparison editors
+// in the plain text's characters. A session's id is the editor's name, with the text after it for a
+// text other than plain.
+const pageLike = (name) => name === 'page' || name === 'earlier';
+function sessionsOf() {
+    const list = [];
+    for (const name of editors)
+        for (const text of pageLike(name) ? texts : [ 'plain' ])
+            list.push({id : text === 'plain' ? name : `${name} ${text}`, name, text});
+    return list;
+}
+
 async function main() {
     const browser = await launchBrowser();
     const version = browser.version();
     const keys = typedKeys(warmup + keyCount);
-    const results = {browser : version, keys : keyCount, rounds, sizes : {}};
+    const sessions = sessionsOf();
+    const results = {browser : version, keys : keyCount, rounds, texts, sizes : {}};
     try {
         for (const size of sizes) {
-            const lines = benchLines(size);
+            const made =
+                Object.fromEntries(texts.concat([ 'plain' ]).map((text) => [text, textOf(text, size)]));
             const perRound = [];
             for (let round = 0; round < rounds; round++) {
-                const order = editors.map((_, i) => editors[(i + round) % editors.length]);
+                const order = sessions.map((_, i) => sessions[(i + round) % sessions.length]);
                 const figures = {};
-                for (const name of order) {
-                    const editor = await openEditor(browser, name, lines);
+                for (const session of order) {
+                    const {lines, body} = made[session.text];
+                    const editor = await openEditor(browser, session.name, lines, body);
                     try {
-                        const samples = await typeKeys(editor.page, keys);
-                        if (samples.report.length !== keyCount)
-                            throw new Error(`${name} at ${size} lines reported ${samples.report.length} of ${
-                                keyCount} keys`);
-                        // Space keys apart from the others: the page rewrites the text's blanks after one.
-                        const measured = keys.slice(warmup);
-                        const ofKeys = (space) =>
-                            samples.report.filter((_, i) => (measured[i] === 'Space') === space);
-                        figures[name] = {
-                            spaceP50 : percentile(ofKeys(true), 50),
-                            otherP50 : percentile(ofKeys(false), 50),
-                            p50 : percentile(samples.report, 50),
-                            p95 : percentile(samples.report, 95),
-                            laidOutP50 : percentile(samples.laidOut, 50),
-                            laidOutP95 : percentile(samples.laidOut, 95),
-                        };
+                        const entry = {};
+                        if (measureReport) {
+                            const samples = await typeKeys(editor.page, keys);
+                            if (samples.report.length !== keyCount)
+                                throw new Error(`${session.id} at ${size} lines reported ${
+                                    samples.report.length} of ${keyCount} keys`);
+                            // Space keys apart from the others: the page rewrites the text's blanks after
+                            // one.
+                            const measured = keys.slice(warmup);
+                            const ofKeys = (space) =>
+                                samples.report.filter((_, i) => (measured[i] === 'Space') === space);
+                            Object.assign(entry, {
+                                spaceP50 : percentile(ofKeys(true), 50),
+                                otherP50 : percentile(ofKeys(false), 50),
+                                p50 : percentile(samples.report, 50),
+                                p95 : percentile(samples.report, 95),
+                                laidOutP50 : percentile(samples.laidOut, 50),
+                                laidOutP95 : percentile(samples.laidOut, 95),
+                            });
+                        }
+                        if (measureFrame) {
+                            const frames = await typePaced(editor.page, keys);
+                            if (frames.length !== keyCount)
+                                throw new Error(
+                                    `${session.id} at ${size} lines: ${frames.length} of ${keyCount} frames`);
+                            entry.frameP50 = percentile(frames, 50);
+                            entry.frameP95 = percentile(frames, 95);
+                        }
+                        figures[session.id] = entry;
                     } finally {
                         await editor.close();
                     }
                 }
                 perRound.push(figures);
             }
+            const fields =
+                [ 'p50', 'p95', 'laidOutP50', 'laidOutP95', 'spaceP50', 'otherP50', 'frameP50', 'frameP95' ];
             const entry = {};
-            for (const name of editors) {
-                const of = (field) => median(perRound.map((figures) => figures[name][field]));
-                entry[name] = {
-                    p50 : of('p50'),
-                    p95 : of('p95'),
-                    laidOutP50 : of('laidOutP50'),
-                    laidOutP95 : of('laidOutP95'),
-                    spaceP50 : of('spaceP50'),
-                    otherP50 : of('otherP50')
-                };
-                if (name !== 'page' && editors.includes('page')) {
-                    const ratio = (field) =>
-                        median(perRound.map((figures) => figures.page[field] / figures[name][field]));
-                    entry[name].pageRatio = {
-                        p50 : ratio('p50'),
-                        p95 : ratio('p95'),
-                        laidOutP50 : ratio('laidOutP50'),
-                        laidOutP95 : ratio('laidOutP95')
-                    };
-                }
+            const ratioOf = (a, b) => Object.fromEntries(fields.map(
+                (field) => [field,
+                            median(perRound.map((figures) => figures[a][field] / figures[b][field]))]));
+            for (const {id} of sessions) {
+                entry[id] = Object.fromEntries(
+                    fields.map((field) => [field, median(perRound.map((figures) => figures[id][field]))]));
+                entry[id].ratios = {};
+            }
+            // Each text of the page against the comparison editors and against the page in plain text.
+            for (const session of sessions.filter((s) => s.name === 'page'))
+                for (const other of sessions)
+                    if (other.id !== session.id && (!pageLike(other.name) || other.id === 'page'))
+                        entry[session.id].ratios[other.id] = ratioOf(session.id, other.id);
+            // The page against the earlier page in the same text.
+            for (const session of sessions.filter((s) => s.name === 'earlier')) {
+                const page = session.text === 'plain' ? 'page' : `page ${session.text}`;
+                if (entry[page])
+                    entry[page].ratios[session.id] = ratioOf(page, session.id);
             }
             results.sizes[size] = entry;
             if (options.profile) {
                 fs.mkdirSync(options.profile, {recursive : true});
-                const file = path.join(options.profile, `page-${size}-lines.cpuprofile`);
-                entry.page.profile = await profilePage(browser, lines, keys, file);
+                for (const text of texts) {
+                    const file = path.join(options.profile, `page-${text}-${size}-lines.cpuprofile`);
+                    entry[text === 'plain' ? 'page' : `page ${text}`].profile =
+                        await profilePage(browser, made[text].lines, made[text].body, keys, file);
+                }
             }
             printSize(size, entry);
         }
     } finally {
         await browser.close();
     }
-    printTable(results);
+    printTables(results);
     if (options.json)
         fs.writeFileSync(options.json, JSON.stringify(results, null, 2));
 }
 
-const ms = (value) => value.toFixed(3);
-const ratio = (value) => value.toFixed(2);
+const ms = (value) => (Number.isFinite(value) ? value.toFixed(value < 10 ? 2 : 1) : '-');
+const ratio = (value) => (Number.isFinite(value) ? value.toFixed(2) : '-');
 
 function printSize(size, entry) {
     console.log(`${size} lines:`);
-    for (const [name, figures] of Object.entries(entry)) {
-        console.log(
-            `  ${name.padEnd(16)} report p50 ${ms(figures.p50)} ms p95 ${ms(figures.p95)} ms; laid out p50 ${
+    for (const [id, figures] of Object.entries(entry)) {
+        const parts = [];
+        if (measureFrame)
+            parts.push(`frame p50 ${ms(figures.frameP50)} ms p95 ${ms(figures.frameP95)} ms`);
+        if (measureReport)
+            parts.push(`report p50 ${ms(figures.p50)} ms p95 ${ms(figures.p95)} ms; laid out p50 ${
                 ms(figures.laidOutP50)} ms p95 ${ms(figures.laidOutP95)} ms; p50 of Space ${
                 ms(figures.spaceP50)} ms, of the other keys ${ms(figures.otherP50)} ms`);
+        console.log(`  ${id.padEnd(20)} ${parts.join('; ')}`);
         if (figures.profile) {
-            console.log(
-                `  profile of the page (self time, ${figures.profile.totalMs.toFixed(0)} ms sampled):`);
+            console.log(`  profile of ${id} (self time, ${figures.profile.totalMs.toFixed(0)} ms sampled):`);
             for (const row of figures.profile.top)
                 console.log(`    ${row.percent.toFixed(1).padStart(5)} %  ${row.name}`);
             console.log('  inclusive:');
@@ -369,25 +509,34 @@ function printSize(size, entry) {
     }
 }
 
-function printTable(results) {
+function printTables(results) {
     const sizes = Object.keys(results.sizes);
-    console.log(`\n${results.browser}; ${results.keys} keys typed at the end of the text; median of ${
-        results.rounds} rounds`);
-    console.log(`| page vs | ${sizes.map((size) => `${size} line${size === '1' ? '' : 's'}`).join(' | ')} |`);
-    console.log(`|---|${sizes.map(() => '---').join('|')}|`);
-    for (const name of editors.filter((name) => name !== 'page')) {
-        for (const [label, a, b] of [[ 'reported', 'p50', 'p95' ],
-                                     [ 'laid out', 'laidOutP50', 'laidOutP95' ]]) {
-            const cells = sizes.map((size) => {
-                const r = results.sizes[size][name].pageRatio;
-                return r ? `${ratio(r[a])} / ${ratio(r[b])}` : '-';
-            });
-            console.log(`| ${name}, ${label}, p50 / p95 | ${cells.join(' | ')} |`);
-        }
+    const header = (first) => {
+        console.log(
+            `| ${first} | ${sizes.map((size) => `${size} line${size === '1' ? '' : 's'}`).join(' | ')} |`);
+        console.log(`|---|${sizes.map(() => '---').join('|')}|`);
+    };
+    const pages =
+        Object.keys(results.sizes[sizes[0]]).filter((id) => id === 'page' || id.startsWith('page '));
+    const row = (label, cell) =>
+        console.log(`| ${label} | ${sizes.map((size) => cell(results.sizes[size])).join(' | ')} |`);
+    const tables = [];
+    if (measureFrame)
+        tables.push(
+            [ 'frame time, keydown to the next frame (keys paced one a frame)', 'frameP50', 'frameP95' ]);
+    if (measureReport)
+        tables.push([ 'report time, keydown to the report', 'p50', 'p95' ]);
+    for (const [title, a, b] of tables) {
+        console.log(`\n${results.browser}; ${title}; ${results.keys} keys at the end of the text; median of ${
+            results.rounds} rounds; p50 / p95`);
+        header('editor, text');
+        for (const id of Object.keys(results.sizes[sizes[0]]))
+            row(`${id}, ms`, (entry) => `${ms(entry[id][a])} / ${ms(entry[id][b])}`);
+        for (const id of pages)
+            for (const other of Object.keys(results.sizes[sizes[0]][id].ratios))
+                row(`${id} / ${other}`,
+                    (entry) => `${ratio(entry[id].ratios[other][a])} / ${ratio(entry[id].ratios[other][b])}`);
     }
-    console.log(`| page, reported, p50 / p95 ms | ${
-        sizes.map((size) => `${ms(results.sizes[size].page.p50)} / ${ms(results.sizes[size].page.p95)}`)
-            .join(' | ')} |`);
 }
 
 await main();

@@ -2,13 +2,16 @@
 
 function UpdateFontFormatFromMBD() { WYSIWYG.TextFormattingUtils.UpdateFontFormat(true); }
 
-// The faces of the host's fonts that are being loaded, by family, style and weight.
-var fontFacesLoading = new Set();
+// The faces of the host's fonts this page registered, by family, style and weight.
+var hostFontFaces = new Map();
 
-// Loads a face of one of the host's fonts, unless the document's font set already holds that family,
-// style and weight. document.fonts.check cannot decide this: it answers whether text would render
-// without a load, and current Chromium answers true for a family the set does not hold at all (a
-// system font, or none), so faces that are not installed on the system would never reach the page.
+// Registers a face of one of the host's fonts, unless the document's font set already holds that
+// family, style and weight. The face is added to the document's font set without being loaded: the
+// engine loads it when text first uses its family, style and weight, as it does a @font-face rule,
+// so a host that offers every face of its families costs only the faces the text shows.
+// document.fonts.check cannot decide whether the set holds a face: it answers whether text would
+// render without a load, and current Chromium answers true for a family the set does not hold at all
+// (a system font, or none), so faces that are not installed on the system would never reach the page.
 // localName, when given, is the name the face file is installed under: the face is looked up by it
 // first (the engine then uses the installed file, which all its processes share, instead of a copy
 // in each page), and loaded from its URL when the name finds nothing.
@@ -19,7 +22,7 @@ function LoadFontFace(fontFamily, url, style, weight, localName) {
     };
     var unquoted = function(text) { return String(text).replace(/^(["'])(.*)\1$/, "$2"); };
     var key = JSON.stringify([ fontFamily, style, weightNumber(weight) ]);
-    if (fontFacesLoading.has(key))
+    if (hostFontFaces.has(key))
         return;
     var held = false;
     document.fonts.forEach(function(face) {
@@ -29,7 +32,6 @@ function LoadFontFace(fontFamily, url, style, weight, localName) {
     });
     if (held)
         return;
-    fontFacesLoading.add(key);
     var cssString = function(text) {
         return "\"" + String(text).replace(/[\\"]/g, "\\$&").replace(/[\n\r\f]/g, function(c) {
             return "\\" + c.charCodeAt(0).toString(16) + " ";
@@ -39,14 +41,11 @@ function LoadFontFace(fontFamily, url, style, weight, localName) {
     if (localName)
         source = "local(" + cssString(localName) + "), " + source;
     var fontFace = new FontFace(fontFamily, source, {style : style, weight : weight});
-    fontFace.load().then(
-        function(loaded) {
-            fontFacesLoading.delete(key);
-            document.fonts.add(loaded);
-        },
-        function(error) {
-            fontFacesLoading.delete(key);
-            WYSIWYG.WYSIWYGConsole.Print("LoadFontFace: " + fontFamily + " " + style + " " + weight +
-                                         " did not load: " + error);
-        });
+    hostFontFaces.set(key, fontFace);
+    // Settles once the engine loaded the face for text that uses it; never for a face no text uses.
+    fontFace.loaded.catch(function(error) {
+        WYSIWYG.WYSIWYGConsole.Print("LoadFontFace: " + fontFamily + " " + style + " " + weight +
+                                     " did not load: " + error);
+    });
+    document.fonts.add(fontFace);
 }

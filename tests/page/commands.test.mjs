@@ -235,10 +235,10 @@ const rows = [
         name : 'LoadFontFaces',
         request : {command : 'LoadFontFaces'},
         check : async (ctx) => {
-            // The test fonts are DejaVu; their faces are in the page's font set once loaded.
+            // The test fonts are DejaVu; their faces are in the page's font set, registered for the
+            // text to load when it uses them.
             await ctx.page.waitForFunction(
-                () => fontFacesLoading.size === 0 &&
-                      [...document.fonts ].some((f) => f.family.replace(/["']/g, '') === 'DejaVu Serif'));
+                () => [...document.fonts].some((f) => f.family.replace(/["']/g, '') === 'DejaVu Serif'));
             unchanged(ctx);
         },
     },

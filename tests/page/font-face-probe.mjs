@@ -18,6 +18,12 @@ export const fontFaceProbe = `(() => {
         document.fonts.delete(held);
     } finally {
         window.FontFace = Real;
+        // The faces stay registered, unloaded, until text uses them; none is left for later tests.
+        for (const [key, face] of [...hostFontFaces])
+            if (made.some(([family]) => family === JSON.parse(key)[0])) {
+                document.fonts.delete(face);
+                hostFontFaces.delete(key);
+            }
     }
     return JSON.stringify(made);
 })()`;
@@ -31,7 +37,8 @@ export const fontFacesExpected = [
 
 // A face the host names by the name it is installed under shows the installed face of that name, not
 // the file of its URL (here another face), and the same face as that face's own file; a name that is
-// installed nowhere leaves the face to its URL. Needs the test fonts (DejaVu, which
+// installed nowhere leaves the face to its URL. A face loads when text first uses it: before, and
+// for a face no text uses, it stays unloaded. Needs the test fonts (DejaVu, which
 // scripts/install-deps.sh installs).
 export const installedFaceProbe = `(async () => {
     const dir = 'file:///usr/share/fonts/truetype/dejavu/';
@@ -39,18 +46,21 @@ export const installedFaceProbe = `(async () => {
     LoadFontFace('Probe File', dir + 'DejaVuSans-Bold.ttf', 'normal', 'normal');
     LoadFontFace('Probe Fallback', dir + 'DejaVuSans-Bold.ttf', 'normal', 'normal', 'Installed-Nowhere');
     LoadFontFace('Probe Regular', dir + 'DejaVuSans.ttf', 'normal', 'normal');
-    while (fontFacesLoading.size > 0)
-        await new Promise((resolve) => setTimeout(resolve, 10));
+    LoadFontFace('Probe Unused', dir + 'DejaVuSerif-Bold.ttf', 'normal', 'normal', 'DejaVuSerif-Bold');
     const families = ['Probe Named', 'Probe File', 'Probe Fallback', 'Probe Regular'];
-    const status = {};
-    for (const face of document.fonts) {
-        const family = face.family.replace(/^"|"$/g, '');
-        if (families.includes(family))
-            status[family] = face.status;
-    }
+    const statuses = () => {
+        const status = {};
+        for (const face of document.fonts) {
+            const family = face.family.replace(/^"|"$/g, '');
+            if (families.includes(family) || family === 'Probe Unused')
+                status[family] = face.status;
+        }
+        return status;
+    };
+    await document.fonts.ready;
+    const registered = statuses();
     const box = document.createElement('div');
     box.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;white-space:pre;font-size:40px';
-    const width = {};
     for (const family of families) {
         const span = document.createElement('span');
         span.style.fontFamily = '"' + family + '", monospace';
@@ -58,13 +68,21 @@ export const installedFaceProbe = `(async () => {
         box.appendChild(span);
     }
     document.documentElement.appendChild(box);
+    // The first layout asks for the faces; they are measured once loaded.
+    box.getBoundingClientRect();
+    await document.fonts.ready;
+    const width = {};
     for (const span of box.children)
         width[span.style.fontFamily.split(',')[0].replace(/"/g, '')] = span.getBoundingClientRect().width;
     box.remove();
-    for (const face of [...document.fonts])
-        if (families.includes(face.family.replace(/^"|"$/g, '')))
+    const status = statuses();
+    for (const [key, face] of [...hostFontFaces])
+        if (JSON.parse(key)[0].startsWith('Probe ')) {
             document.fonts.delete(face);
+            hostFontFaces.delete(key);
+        }
     return JSON.stringify({
+        registered,
         status,
         namedAsFile : width['Probe Named'] === width['Probe File'],
         fallbackAsFile : width['Probe Fallback'] === width['Probe File'],
@@ -72,11 +90,19 @@ export const installedFaceProbe = `(async () => {
     });
 })()`;
 export const installedFaceExpected = {
+    registered : {
+        'Probe Named' : 'unloaded',
+        'Probe File' : 'unloaded',
+        'Probe Fallback' : 'unloaded',
+        'Probe Regular' : 'unloaded',
+        'Probe Unused' : 'unloaded'
+    },
     status : {
         'Probe Named' : 'loaded',
         'Probe File' : 'loaded',
         'Probe Fallback' : 'loaded',
-        'Probe Regular' : 'loaded'
+        'Probe Regular' : 'loaded',
+        'Probe Unused' : 'unloaded'
     },
     namedAsFile : true,
     fallbackAsFile : true,

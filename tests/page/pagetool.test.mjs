@@ -73,16 +73,28 @@ describe('font faces', () => {
                     });
                     eval(script);
                     await added;
-                    return Array.from(document.fonts, (f) => ({
-                                                          family : f.family.replace(/^"|"$/g, ''),
-                                                          status : f.status,
-                                                          style : f.style,
-                                                          weight : f.weight
-                                                      }));
+                    // Registered, the face loads when text uses it.
+                    const before = Array.from(document.fonts, (f) => f.status);
+                    const line = document.createElement('div');
+                    line.style.fontFamily = '"DejaVu Sans"';
+                    line.textContent = 'Größe';
+                    document.documentElement.appendChild(line);
+                    line.getBoundingClientRect();
+                    await document.fonts.ready;
+                    line.remove();
+                    return [
+                        before, ...Array.from(document.fonts, (f) => ({
+                                                                  family : f.family.replace(/^"|"$/g, ''),
+                                                                  status : f.status,
+                                                                  style : f.style,
+                                                                  weight : f.weight
+                                                              }))
+                    ];
                 }, stdout);
-                assert.deepEqual(
-                    faces,
-                    [ {family : 'DejaVu Sans', status : 'loaded', style : 'normal', weight : 'normal'} ]);
+                assert.deepEqual(faces, [
+                    [ 'unloaded' ],
+                    {family : 'DejaVu Sans', status : 'loaded', style : 'normal', weight : 'normal'}
+                ]);
             });
         } finally {
             fs.rmSync(root, {recursive : true, force : true});
@@ -139,6 +151,92 @@ describe('font faces', () => {
             }
         });
     }
+
+    // Every family, weight and style of the test fonts (bold and italic synthesised where the face
+    // is missing) looks the same with the host's faces registered and loaded on first use as with the
+    // same faces loaded before the text is shown. The host's families are renamed in the page, so that
+    // text the page failed to give its face falls back to another font instead of the installed one.
+    test('text in each face of the host shows that face when the face loads on first use', async () => {
+        const {stdout} = await runPageTool([ '--font-faces' ], {});
+        await withEditor({}, async (editor) => {
+            const lines = await editor.page.evaluate(async (script) => {
+                const calls = [];
+                const register = LoadFontFace;
+                window.LoadFontFace = (family, ...rest) => {
+                    calls.push([ family, ...rest ]);
+                    register('Host ' + family, ...rest);
+                };
+                try {
+                    eval(script);
+                    await document.fonts.ready;
+                    await new Promise((resolve) => setTimeout(resolve, 0));
+                } finally {
+                    window.LoadFontFace = register;
+                }
+                const sources = [];
+                for (const [family, url, style, weight, localName] of calls) {
+                    const source = (localName ? `local("${localName}"), ` : '') + `url("${url}")`;
+                    sources.push(new FontFace('Eager ' + family, source, {style, weight}).load());
+                }
+                for (const face of await Promise.all(sources))
+                    document.fonts.add(face);
+                const families = [...new Set(calls.map(([ family ]) => family)) ];
+                const make = (prefix) => {
+                    const box = document.createElement('div');
+                    box.className = 'face-lines';
+                    box.style.cssText =
+                        'position:fixed;left:0;top:0;z-index:10;background:white;color:black;' +
+                        'padding:4px;font-size:20px;white-space:pre;display:none';
+                    for (const family of families)
+                        for (const weight of ['normal', 'bold'])
+                            for (const style of ['normal', 'italic']) {
+                                const line = document.createElement('div');
+                                line.style.cssText = `font-family:"${prefix} ${family}", monospace;` +
+                                                     `font-weight:${weight};font-style:${style}`;
+                                line.textContent =
+                                    `${family} ${weight} ${style}: Größe $5 <A> & "B" fi ffl AV`;
+                                box.appendChild(line);
+                            }
+                    document.documentElement.appendChild(box);
+                    return box;
+                };
+                make('Host').id = 'lazy';
+                make('Eager').id = 'eager';
+                const status = () => [...hostFontFaces.values()].map((f) => f.status);
+                return {calls : calls.length, families : families.length, unused : status()};
+            }, stdout);
+            assert.ok(lines.families >= 3 && lines.calls >= 6, JSON.stringify(lines));
+            assert.deepEqual(lines.unused, Array(lines.calls).fill('unloaded'),
+                             'no face loads before text uses it');
+            const shot = async (id) => {
+                const box = await editor.page.evaluate(async (id) => {
+                    for (const box of document.querySelectorAll('.face-lines'))
+                        box.style.display = box.id === id ? 'block' : 'none';
+                    document.getElementById(id).getBoundingClientRect();
+                    await document.fonts.ready;
+                    await new Promise((resolve) =>
+                                          requestAnimationFrame(() => requestAnimationFrame(resolve)));
+                    const {width, height} = document.getElementById(id).getBoundingClientRect();
+                    return {x : 0, y : 0, width : Math.ceil(width), height : Math.ceil(height)};
+                }, id);
+                // The page's clip, not an element's: the element checks need a newer engine.
+                return editor.page.screenshot({clip : box});
+            };
+            const lazy = await shot('lazy');
+            const eager = await shot('eager');
+            assert.ok(lazy.equals(eager), 'the faces loaded on first use look as the faces loaded before');
+            // The faces the text used are loaded now, the same in both.
+            assert.deepEqual(
+                await editor.page.evaluate(() => [...hostFontFaces.values()].map((f) => f.status)),
+                Array(lines.calls).fill('loaded'));
+            // Against text that lost its face: the fallback looks different.
+            await editor.page.evaluate(() => {
+                for (const line of document.getElementById('lazy').children)
+                    line.style.fontFamily = 'monospace';
+            });
+            assert.ok(!(await shot('lazy')).equals(eager), 'the fallback font shows differently');
+        });
+    });
 
     test("the machine's font-face script runs in the page without an error", async () => {
         const {stdout} = await runPageTool([ '--font-faces' ], {});

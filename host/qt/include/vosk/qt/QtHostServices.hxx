@@ -48,7 +48,8 @@ private:
 
 // Prepares the process for Qt WebEngine; call before the QApplication is created. Adds the engine's
 // sandbox switch only when the process runs as root (the engine refuses to start as root with its
-// sandbox), and asks for shared OpenGL contexts as the engine requires.
+// sandbox), asks for shared OpenGL contexts as the engine requires, and keeps the siblings of the
+// view's native window from becoming native windows themselves (they would be drawn black).
 void PrepareWebEngineProcess();
 
 // Unless verbose, keeps the diagnostics of Qt and of the browser engine off standard error: Qt's

@@ -4,6 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
+# xdotool and xclip: the windowed end-to-end tests' real X input and another program's clipboard;
+# libx11-dev: their helper that grabs the screen and closes a window as a window manager does.
 # libgumbo-dev: the HTML5 parser the fuzz targets check the reference host's HTML with (the fuzz
 # build only). clang-format-14 and git: the format check (format.clang-format) and the list of
 # tracked sources it checks.
@@ -12,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfontconfig-dev fontconfig fonts-dejavu-core
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
-  chromium nodejs xvfb xauth
+  chromium nodejs xvfb xauth xdotool xclip libx11-dev
   libgumbo-dev
 )
 

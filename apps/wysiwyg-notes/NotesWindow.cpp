@@ -134,6 +134,7 @@ struct NotesWindow::Impl
     bool busy = false;          // OK or Cancel is running
     std::size_t buttonRuns = 0; // OK and Cancel runs so far
     bool closed = false;
+    bool started = false; // the page is up and has the keyboard
     Vosk::OM::UndoMark mark = 0;
 
     void BuildBlock();
@@ -536,6 +537,12 @@ void NotesWindow::Impl::ShowPane()
 
 void NotesWindow::Impl::UpdateTitle()
 {
+    // Until the editor is ready the window is named after the application alone.
+    if (!started)
+    {
+        window->setWindowTitle("wysiwyg-notes");
+        return;
+    }
     modified = ComputeModified();
     const QString name =
         path.empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(path)).fileName();
@@ -623,6 +630,7 @@ bool NotesWindow::Start(std::string& why)
     if (!s.FocusBlock(why))
         return false;
     s.mark = Vosk::OM::OM_set_undo_mark();
+    s.started = true;
     s.ShowPane();
     return true;
 }
@@ -887,6 +895,15 @@ void NotesWindow::closeEvent(QCloseEvent* event)
     if (!s.closed && !s.MaybeSave())
     {
         event->ignore();
+        // Back to the editing, with the keyboard in the block (a bare X server gives the window
+        // the keyboard back only when it asks).
+        QTimer::singleShot(0, this,
+                           [this]
+                           {
+                               activateWindow();
+                               std::string why;
+                               m_impl->FocusBlock(why);
+                           });
         return;
     }
     s.closed = true;

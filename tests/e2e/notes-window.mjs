@@ -234,6 +234,28 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
         }
     });
 
+    test('a name that is no file yet is a new note, which Ctrl+S writes there', async () => {
+        const server = await startXServer();
+        const app = {exited : Promise.resolve(0)};
+        try {
+            const file = path.join(tempDir('wysiwyg-notes-window-'), 'new.txt');
+            Object.assign(app, startNotes(server.display, [ file ]));
+            const id = await noteWindow(server.display, file);
+            assert.ok(!fs.existsSync(file));
+            await type(server.display, 'Neu <1>');
+            await until('the title to mark the change',
+                        async () => (await title(server.display, id)) === 'new.txt * - wysiwyg-notes');
+            await keys(server.display, 'ctrl+s');
+            await until('the new file', () => fs.existsSync(file) && fileText(file) === 'Neu $<1$>\n');
+            await onDisplay(server.display, tool, [ 'close', id ]);
+            assert.equal(await app.exited, 0, app.stderr());
+        } finally {
+            app.child?.kill();
+            await app.exited;
+            server.stop();
+        }
+    });
+
     test('the window is drawn (toolbar, palette, buttons) and a windowed start prints nothing', async () => {
         const server = await startXServer();
         const app = {exited : Promise.resolve(0)};

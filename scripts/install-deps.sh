@@ -4,6 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
+# qt6-svg-dev: the notes application draws its symbols palette from the reference host's SVG.
 # xdotool and xclip: the windowed end-to-end tests' real X input and another program's clipboard;
 # libx11-dev: their helper that grabs the screen and closes a window as a window manager does.
 # libgumbo-dev: the HTML5 parser the fuzz targets check the reference host's HTML with (the fuzz
@@ -13,7 +14,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-14 git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfontconfig-dev fontconfig fonts-dejavu-core
-  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-svg-dev
   chromium nodejs xvfb xauth xdotool xclip libx11-dev
   libgumbo-dev
 )

@@ -169,12 +169,13 @@ void FormattingControls::BuildFormatBar(const std::vector<std::string>& fontFami
         a->setFont(f);
         return a;
     };
-    styled(AddFormat(bar, "format-b", "B", "Bold", {FormatKind::Bold, ""}),
+    styled(AddFormat(bar, "format-b", "B", "Bold (Ctrl+B)", {FormatKind::Bold, ""}),
            [](QFont& f) { f.setBold(true); });
-    styled(AddFormat(bar, "format-i", "I", "Italic", {FormatKind::Italic, ""}),
+    styled(AddFormat(bar, "format-i", "I", "Italic (Ctrl+I)", {FormatKind::Italic, ""}),
            [](QFont& f) { f.setItalic(true); });
-    QAction* underline = styled(AddFormat(nullptr, "format-u", "U", "Underline", {FormatKind::Underline, ""}),
-                                [](QFont& f) { f.setUnderline(true); });
+    QAction* underline =
+        styled(AddFormat(nullptr, "format-u", "U", "Underline (Ctrl+U)", {FormatKind::Underline, ""}),
+               [](QFont& f) { f.setUnderline(true); });
     QAction* underlineDouble = AddFormat(nullptr, "format-u-double", "Double underline", "Double underline",
                                          {FormatKind::Underline, "double"});
     underline->setIconText("U");

@@ -29,6 +29,9 @@ int Fail(const std::string& why)
 
 int Grab(int argc, char** argv, const char* file)
 {
+    // The X display's screen, whatever platform the caller's environment names (the tests' is
+    // offscreen, whose screen is always black).
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)

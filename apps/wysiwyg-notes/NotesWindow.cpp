@@ -338,19 +338,27 @@ void NotesWindow::Impl::BuildMenus()
                         else
                             ShowNote(std::move(lines), from.toStdString(), true);
                     });
-    file->addAction("&Save", QKeySequence::Save, window,
-                    [this]
-                    {
-                        std::string why;
-                        if (path.empty())
-                        {
-                            const QString to = QFileDialog::getSaveFileName(window, "Save note");
-                            if (!to.isEmpty() && !window->SaveAs(to.toStdString(), why))
-                                QMessageBox::warning(window, "wysiwyg-notes", QString::fromStdString(why));
-                        }
-                        else if (!window->Save(why))
-                            QMessageBox::warning(window, "wysiwyg-notes", QString::fromStdString(why));
-                    });
+    QAction* save = file->addAction("&Save", QKeySequence::Save);
+    connect(save, &QAction::triggered, window,
+            [this, save]
+            {
+                // A Save asked for while OK or Cancel runs (a key pressed right after theirs)
+                // follows them, once their waits have ended.
+                if (busy)
+                {
+                    QTimer::singleShot(50, save, &QAction::trigger);
+                    return;
+                }
+                std::string why;
+                if (path.empty())
+                {
+                    const QString to = QFileDialog::getSaveFileName(window, "Save note");
+                    if (!to.isEmpty() && !window->SaveAs(to.toStdString(), why))
+                        QMessageBox::warning(window, "wysiwyg-notes", QString::fromStdString(why));
+                }
+                else if (!window->Save(why))
+                    QMessageBox::warning(window, "wysiwyg-notes", QString::fromStdString(why));
+            });
     file->addAction("Save &As...", QKeySequence::SaveAs, window,
                     [this]
                     {
@@ -783,8 +791,9 @@ bool NotesWindow::Ok(std::string& why)
         // The dialog goes on from the confirmed text: Cancel returns to it from now on.
         s.mark = Vosk::OM::OM_set_undo_mark();
         s.UpdateTitle();
-        statusBar()->showMessage("Text committed", 3000);
         ok = s.FocusBlock(why);
+        // Once the keyboard is back in the page.
+        statusBar()->showMessage("Text committed", 3000);
     }
     else if (why.empty())
         why = "the block did not commit";

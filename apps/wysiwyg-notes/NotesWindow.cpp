@@ -374,6 +374,7 @@ void NotesWindow::Impl::BuildMenus()
     // The block's own items, as its context menu has them. Their keys are shown, and the page handles
     // them itself while it has the keyboard; elsewhere (the live pane) they keep their usual meaning,
     // so the menu's items take no keys of their own.
+    // Undo and Redo, when the block offers them, go first, followed by a separator.
     editMenu = bar->addMenu("&Edit");
     using namespace Vosk::AnnotUI;
     const auto add =

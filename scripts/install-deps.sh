@@ -4,6 +4,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
+# qt6-svg-dev: the notes application draws its symbols palette from the reference host's SVG.
+# xdotool and xclip: the windowed end-to-end tests' real X input and another program's clipboard;
+# libx11-dev: their helper that grabs the screen and closes a window as a window manager does.
 # libgumbo-dev: the HTML5 parser the fuzz targets check the reference host's HTML with (the fuzz
 # build only). g++-mingw-w64-x86-64-posix, googletest (its sources), wine64: the Windows cross build
 # and its native tests under wine (windows.build, windows.native); fonts-wine: wine's own fonts. clang-format-14 and git: the format check (format.clang-format) and the list of
@@ -13,8 +16,8 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-14 git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsimdjson-dev libfontconfig-dev fontconfig fonts-dejavu-core
-  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
-  chromium nodejs xvfb xauth xdotool
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-svg-dev
+  chromium nodejs xvfb xauth xdotool xclip libx11-dev
   libgumbo-dev
   g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine
 )

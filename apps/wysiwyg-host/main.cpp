@@ -135,7 +135,36 @@ std::string HelpText(QCommandLineParser& parser)
     help.replace(QStringLiteral("<executable_name>"), QString::fromUtf8(kProgram));
     help += QStringLiteral(
         "\nA script is one JSON command per line; each prints its output as one JSON object per line.\n"
-        "Exit status: 0 the script ran, 1 a command failed, 2 an unusable argument or script line.\n");
+        "Script commands (docs/architecture.md, \"The host shell\", describes them):\n"
+        "  {\"type\": TEXT}                        a real key press for each character\n"
+        "  {\"key\": NAME, \"ctrl\": B, \"shift\": B, \"alt\": B}   one real key press\n"
+        "  {\"call\": OPERATION, \"lines\": [...], \"type\": N}   one of the block's operations\n"
+        "  {\"focus\": B}                         the block gains or loses the keyboard focus\n"
+        "  {\"js\": SOURCE}                        runs script in the page, prints {\"js\": value}\n"
+        "  {\"clipboard\": TEXT}                   sets the system clipboard\n"
+        "  {\"wait\": MS}                          waits\n"
+        "  {\"print\": WHAT}                       prints {\"print\": WHAT, \"value\": ...}\n"
+        "  {\"ime\": {\"preedit\": T, \"commit\": T, \"release\": KEY}}   an input method's event\n"
+        "  {\"mouse\": \"down|up|move|click\", \"x\": N, \"y\": N, \"button\": \"left|right\"}\n"
+        "  {\"drag\": {\"from\": [X, Y], \"to\": [X, Y]}}   a left-button drag\n"
+        "  {\"block\": N}                         later commands act on block N (from 0)\n"
+        "  {\"replay\": FILE}                      plays a macro journal into the dialog\n"
+        "  {\"contextmenu\": true | {\"x\": N, \"y\": N}}   a right click; prints the menu's items\n"
+        "  {\"menu\": LABEL, \"answer\": TEXT}       picks the open menu's item\n"
+        "  {\"hover\": {\"x\": N, \"y\": N}}           rests the pointer on a page point\n");
+    const auto names = [](const std::vector<std::string>& list)
+    {
+        QStringList out;
+        for (const std::string& n : list)
+            out << QString::fromStdString(n);
+        return out.join(QStringLiteral(", "));
+    };
+    help +=
+        QStringLiteral("Operations without arguments: ") + names(wysiwyg_host::PlainCalls()) +
+        QStringLiteral(".\nOperations with \"lines\": ") + names(wysiwyg_host::LineCalls()) +
+        QStringLiteral(".\nWhat \"print\" knows: ") + names(wysiwyg_host::PrintTargets()) +
+        QStringLiteral(
+            ".\nExit status: 0 the script ran, 1 a command failed, 2 an unusable argument or script line.\n");
     return help.toStdString();
 }
 
@@ -311,6 +340,11 @@ int main(int argc, char** argv)
     }
     Arguments& arguments = std::get<Arguments>(parsed);
     ShellOptions& options = arguments.options;
+    // The single-line styles keep the first line of a text; nothing else says that the rest went.
+    if (options.style != 2 && options.lines.size() > 1)
+        std::cerr << kProgram << ": the " << (options.style == 1 ? "Wide" : "KeyIn")
+                  << " style keeps only the first of the " << options.lines.size()
+                  << " lines of --text (--style Multiline keeps them all)" << std::endl;
 
     std::ifstream scriptFile;
     std::istream* script = nullptr;

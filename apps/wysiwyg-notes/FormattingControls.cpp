@@ -1,6 +1,7 @@
 #include "FormattingControls.hxx"
 
 #include "vosk/Color.hxx"
+#include "wysiwyg_reference/Html.hxx"
 #include "wysiwyg_reference/Markup.hxx"
 
 #include <QAction>
@@ -11,7 +12,9 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -68,6 +71,25 @@ std::optional<QFont> FontDrawing(const QString& text, const QFont& base)
             return font;
     }
     return std::nullopt;
+}
+
+// A symbol's picture: the reference host's drawing of it (the SVG the page shows), in black.
+QIcon SymbolIcon(const wysiwyg_reference::SymbolInfo& symbol, qreal ratio)
+{
+    wysiwyg_reference::Lettering lettering;
+    lettering.colorId = 216;
+    const std::string svg = wysiwyg_reference::SymbolSvg(symbol, lettering);
+    QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+    const int side = static_cast<int>(std::ceil(22 * std::max<qreal>(ratio, 1)));
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    if (renderer.isValid())
+    {
+        QPainter painter(&pixmap);
+        renderer.render(&painter, QRectF(0, 0, side, side));
+    }
+    pixmap.setDevicePixelRatio(std::max<qreal>(ratio, 1));
+    return QIcon(pixmap);
 }
 
 QIcon Swatch(int index)
@@ -147,12 +169,13 @@ void FormattingControls::BuildFormatBar(const std::vector<std::string>& fontFami
         a->setFont(f);
         return a;
     };
-    styled(AddFormat(bar, "format-b", "B", "Bold", {FormatKind::Bold, ""}),
+    styled(AddFormat(bar, "format-b", "B", "Bold (Ctrl+B)", {FormatKind::Bold, ""}),
            [](QFont& f) { f.setBold(true); });
-    styled(AddFormat(bar, "format-i", "I", "Italic", {FormatKind::Italic, ""}),
+    styled(AddFormat(bar, "format-i", "I", "Italic (Ctrl+I)", {FormatKind::Italic, ""}),
            [](QFont& f) { f.setItalic(true); });
-    QAction* underline = styled(AddFormat(nullptr, "format-u", "U", "Underline", {FormatKind::Underline, ""}),
-                                [](QFont& f) { f.setUnderline(true); });
+    QAction* underline =
+        styled(AddFormat(nullptr, "format-u", "U", "Underline (Ctrl+U)", {FormatKind::Underline, ""}),
+               [](QFont& f) { f.setUnderline(true); });
     QAction* underlineDouble = AddFormat(nullptr, "format-u-double", "Double underline", "Double underline",
                                          {FormatKind::Underline, "double"});
     underline->setIconText("U");
@@ -221,8 +244,39 @@ void FormattingControls::BuildFormatBar(const std::vector<std::string>& fontFami
         m_actions.push_back(action);
         colors.push_back(action);
     }
-    QToolButton* color = MenuButton(bar, colors.at(1), colors);
-    color->setToolTip("Colour of the selection");
+    // The button shows the caret's colour (ShowState) and opens the palette: no colour of its own,
+    // which would read as the colour of the text.
+    m_color = new QToolButton(bar);
+    m_color->setObjectName("color-button");
+    auto* menu = new QMenu(m_color);
+    menu->addActions(colors);
+    m_color->setMenu(menu);
+    m_color->setPopupMode(QToolButton::InstantPopup);
+    m_color->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(m_color);
+    ShowColor(0);
+}
+
+void FormattingControls::ShowColor(int index)
+{
+    QString name;
+    for (const NamedColor& c : kColors)
+        if (c.index == index)
+            name = c.name;
+    const bool known = index >= 1 && index <= 216;
+    if (known)
+        m_color->setIcon(Swatch(index));
+    else
+    {
+        // No colour known: an empty frame.
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        m_color->setIcon(QIcon(pixmap));
+    }
+    m_color->setText(known ? (name.isEmpty() ? QString("Colour %1").arg(index) : name) : QString("Colour"));
+    m_color->setToolTip(
+        known ? QString("Colour at the caret: %1; choose the colour of the selection").arg(m_color->text())
+              : QString("Choose the colour of the selection"));
 }
 
 void FormattingControls::BuildSymbols()
@@ -239,13 +293,11 @@ void FormattingControls::BuildSymbols()
     {
         auto* action = new QAction(Q(symbol.glyph), m_symbols);
         action->setObjectName("symbol-" + Q(symbol.code));
-        action->setToolTip(Q(symbol.name) + " (" + Q(symbol.glyph) + ")");
-        // The page draws symbols itself; the button needs a font with the glyph, else it is labelled
-        // with the symbol's code.
-        if (const auto font = FontDrawing(action->text(), m_symbols->font()))
-            action->setFont(*font);
-        else
-            action->setIconText(Q(symbol.code));
+        // The button shows the symbol as the page does, in the reference host's own drawing; the
+        // tooltip names it, with its character where a font draws that.
+        action->setIcon(SymbolIcon(symbol, m_symbols->devicePixelRatioF()));
+        const auto font = FontDrawing(action->text(), m_symbols->font());
+        action->setToolTip(font ? Q(symbol.name) + " (" + Q(symbol.glyph) + ")" : Q(symbol.name));
         const std::string code = wysiwyg_reference::SymbolCode(symbol.code);
         connect(action, &QAction::triggered, this,
                 [this, code] { m_operations.InsertAtCursorPosition({Vosk::UString(code)}); });
@@ -253,6 +305,8 @@ void FormattingControls::BuildSymbols()
         auto* button = new QToolButton(m_symbols);
         button->setDefaultAction(action);
         button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(22, 22));
         button->setMinimumSize(30, 28);
         grid->addWidget(button, i / columns, i % columns);
         ++i;
@@ -310,6 +364,7 @@ void FormattingControls::ShowState(const wysiwyg_reference::ReferenceHost::State
         if (std::abs(m_size->itemData(i).toString().toDouble() - f.fontSizeScale) < 1e-6)
             size = i;
     m_size->setCurrentIndex(size);
+    ShowColor(known ? f.colorId : 0);
 }
 
 } // namespace wysiwyg_notes

@@ -14,6 +14,7 @@
 class QAction;
 class QComboBox;
 class QToolBar;
+class QToolButton;
 class QWidget;
 
 namespace wysiwyg_notes
@@ -43,6 +44,8 @@ public:
     QAction* Action(const QString& name) const;
     QComboBox* FontBox() const { return m_font; }
     QComboBox* SizeBox() const { return m_size; }
+    // The colour button: it shows the caret's colour and opens the palette's colours.
+    QToolButton* ColorButton() const { return m_color; }
 
 private:
     QAction* AddFormat(QToolBar* bar, const QString& name, const QString& label, const QString& tip,
@@ -50,6 +53,7 @@ private:
     void BuildFormatBar(const std::vector<std::string>& fontFamilies);
     void BuildSymbols();
     void BuildFractions();
+    void ShowColor(int index);
 
     BlockOperations& m_operations;
     QWidget* m_parent;
@@ -58,6 +62,7 @@ private:
     QToolBar* m_fractions = nullptr;
     QComboBox* m_font = nullptr;
     QComboBox* m_size = nullptr;
+    QToolButton* m_color = nullptr;
     std::vector<QAction*> m_actions;
 };
 

@@ -2,28 +2,29 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <fstream>
-#include <iterator>
 
 namespace wysiwyg_notes
 {
 
 bool ReadNote(const std::string& path, std::vector<std::string>& lines, std::string& why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // QFile refuses a directory at open; a stream would throw at the first read of one.
+    QFile file(QString::fromStdString(path));
+    if (QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly))
     {
         why = "cannot read " + path;
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
     {
         why = "cannot read " + path;
         return false;
     }
+    const std::string text = bytes.toStdString();
     // Stateless: a sequence cut off at the end of the file is an error too.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString decoded = decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));

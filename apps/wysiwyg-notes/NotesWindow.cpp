@@ -5,7 +5,9 @@
 #include "BlockOperations.hxx"
 #include "FormattingControls.hxx"
 #include "NoteFile.hxx"
+#include "vosk/Clipboard.hxx"
 #include "vosk/FontList.hxx"
+#include "vosk/KWUI.hxx"
 #include "vosk/MT.hxx"
 #include "vosk/OM.hxx"
 #include "vosk/Property.hxx"
@@ -19,6 +21,12 @@
 #include "vosk/qt/QtWebChannelBridge.hxx"
 #include "wysiwyg_reference/ReferenceHost.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGContextMenuData.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGCopyAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGCutAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGDeleteAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGSelectAllAction.hxx"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,11 +44,16 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindow>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -103,7 +116,11 @@ struct NotesWindow::Impl
     NotesWindow* window = nullptr;
     std::vector<std::string> note;
     std::string path;
-    bool modified = false; // the note differs from its file
+    // The note's file as last read or written (what the note is compared with); empty for a note
+    // that has no file yet, which counts as modified once it holds text.
+    std::vector<std::string> saved;
+    bool hasFile = false;
+    bool modified = false; // the note or the editor's text differs from the file
 
     // Declared before the block so that it outlives it.
     wysiwyg_reference::ReferenceHost referenceHost;
@@ -121,10 +138,13 @@ struct NotesWindow::Impl
     QPlainTextEdit* pane = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    QMenu* editMenu = nullptr;
     std::size_t activity = 0;
     bool paneUpdatePending = false;
-    bool busy = false; // OK or Cancel is running
+    bool busy = false;          // OK or Cancel is running
+    std::size_t buttonRuns = 0; // OK and Cancel runs so far
     bool closed = false;
+    bool started = false; // the page is up and has the keyboard
     Vosk::OM::UndoMark mark = 0;
 
     void BuildBlock();
@@ -132,6 +152,16 @@ struct NotesWindow::Impl
     void ShowPane();
     void SchedulePane();
     void UpdateTitle();
+    // Whether the note as confirmed or the editor's text as shown differs from the note's file.
+    bool ComputeModified() const;
+    // Asks whether to save a modified note before it goes; false: the user chose to keep it open.
+    bool MaybeSave();
+    // Shows the lines as a new note of path ("" for none) from its file's state.
+    void ShowNote(std::vector<std::string> lines, std::string file, bool fromFile);
+    void BuildMenus();
+    // Runs one of the block's standard actions (its context-menu items), as the menu does.
+    void RunAction(Vosk::AnnotUI::WYSIWYGBaseAction& action);
+    bool Accelerator(const Vosk::KWUI::AcceleratorRequest& request);
     bool FocusBlock(std::string& why);
     bool ViewHasFocus() const
     {
@@ -165,6 +195,9 @@ void NotesWindow::Impl::BuildBlock()
     const Vosk::Property::EnumValue style("PresentationStyle", Editor::GetClassIdentifier(),
                                           Editor::Multiline, {"KeyIn", "Wide", "Multiline"});
     editor->set_property(&style);
+    // Both copies of the text start as the note, so that the editor's text (the uncommitted copy, the
+    // live pane) is the note's from the start, not only after the first edit.
+    editor->SetApplicationText(UStrings(note));
     int count = 0;
     Vosk::UICOMP** children = nullptr;
     editor->ask_children(&count, &children);
@@ -176,7 +209,7 @@ void NotesWindow::Impl::BuildBlock()
 
 void NotesWindow::Impl::BuildWindow()
 {
-    window->resize(900, 600);
+    window->resize(900, 640);
     auto* central = new QWidget(window);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(8, 6, 8, 8);
@@ -209,16 +242,31 @@ void NotesWindow::Impl::BuildWindow()
     pane->setReadOnly(true);
     pane->setLineWrapMode(QPlainTextEdit::NoWrap);
     pane->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    pane->setMaximumHeight(110);
+    // Room for four lines and the scroll bar below them, which then covers none of them.
+    const auto paneHeight = [this](int lines)
+    {
+        return pane->fontMetrics().lineSpacing() * lines + 2 * pane->frameWidth() +
+               2 * static_cast<int>(pane->document()->documentMargin()) +
+               pane->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    };
+    pane->setMinimumHeight(paneHeight(4));
+    pane->setMaximumHeight(paneHeight(8));
     paneLayout->addWidget(pane);
     layout->addWidget(paneBox, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, central);
     okButton = buttons->button(QDialogButtonBox::Ok);
     cancelButton = buttons->button(QDialogButtonBox::Cancel);
-    okButton->setToolTip("Commit the text to the note");
+    okButton->setToolTip("Commit the text to the note (Ctrl+Return)");
     buttons->button(QDialogButtonBox::Cancel)
-        ->setToolTip("Return the text to what it was when the dialog opened");
+        ->setToolTip("Return the text to what it was when the dialog opened or was last committed (Esc)");
+    // The keys reach the window when the keyboard is outside the page; inside it the page reports
+    // them as accelerators (Accelerator below).
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(key, window), &QShortcut::activated, okButton, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, cancelButton,
+            &QPushButton::click);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, window,
             [this]
@@ -235,31 +283,10 @@ void NotesWindow::Impl::BuildWindow()
                     window->statusBar()->showMessage(QString::fromStdString(why));
             });
 
-    QMenu* file = window->menuBar()->addMenu("&File");
-    file->addAction("&Save", QKeySequence::Save, window,
-                    [this]
-                    {
-                        std::string why;
-                        if (path.empty())
-                        {
-                            const QString to = QFileDialog::getSaveFileName(window, "Save note");
-                            if (!to.isEmpty() && !window->SaveAs(to.toStdString(), why))
-                                WarnPlainly(window, why);
-                        }
-                        else if (!window->Save(why))
-                            WarnPlainly(window, why);
-                    });
-    file->addAction("Save &As...", QKeySequence::SaveAs, window,
-                    [this]
-                    {
-                        std::string why;
-                        const QString to = QFileDialog::getSaveFileName(window, "Save note as",
-                                                                        QString::fromStdString(path));
-                        if (!to.isEmpty() && !window->SaveAs(to.toStdString(), why))
-                            WarnPlainly(window, why);
-                    });
-    file->addSeparator();
-    file->addAction("&Quit", QKeySequence::Quit, window, &QWidget::close);
+    BuildMenus();
+    // Created now, so that its first message does not move the buttons above it.
+    window->statusBar()->setSizeGripEnabled(true);
+    window->setMinimumSize(window->minimumSizeHint().expandedTo(QSize(560, 480)));
 
     items = std::make_unique<Vosk::MT::DialogItems>(dialog.GetDialogData());
     host->DescribeItem(*items);
@@ -279,13 +306,223 @@ void NotesWindow::Impl::BuildWindow()
     referenceHost.referencePrompt = [this](const std::string& name,
                                            const std::string& value) -> std::optional<std::string>
     {
-        bool ok = false;
-        const QString v = QInputDialog::getText(window, "Edit Reference",
-                                                Vosk::QtHost::ShownAsPlainText(QString::fromStdString(name)),
-                                                QLineEdit::Normal, QString::fromStdString(value), &ok);
-        return ok ? std::optional<std::string>(v.toStdString()) : std::nullopt;
+        QInputDialog dialog(window);
+        dialog.setWindowTitle("Edit Reference");
+        dialog.setLabelText(Vosk::QtHost::ShownAsPlainText(QString::fromStdString(name)));
+        dialog.setTextValue(QString::fromStdString(value));
+        // Wide enough for its title and a value of some length.
+        dialog.setMinimumWidth(
+            std::max(360, dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue().toStdString();
     };
+    referenceHost.onPasteChanged = [this](const std::string& what)
+    { window->statusBar()->showMessage(QString::fromStdString(what), 8000); };
+    Vosk::KWUI::SetAcceleratorHandler([this](const Vosk::KWUI::AcceleratorRequest& request)
+                                      { return Accelerator(request); });
     UpdateTitle();
+}
+
+void NotesWindow::Impl::BuildMenus()
+{
+    QMenuBar* bar = window->menuBar();
+    QMenu* file = bar->addMenu("&File");
+    file->addAction("&New", QKeySequence::New, window,
+                    [this]
+                    {
+                        if (MaybeSave())
+                            ShowNote({""}, "", false);
+                    });
+    file->addAction("&Open...", QKeySequence::Open, window,
+                    [this]
+                    {
+                        if (!MaybeSave())
+                            return;
+                        const QString from = QFileDialog::getOpenFileName(
+                            window, "Open note", QFileInfo(QString::fromStdString(path)).path());
+                        if (from.isEmpty())
+                            return;
+                        std::vector<std::string> lines;
+                        std::string why;
+                        if (!ReadNote(from.toStdString(), lines, why))
+                            WarnPlainly(window, why);
+                        else
+                            ShowNote(std::move(lines), from.toStdString(), true);
+                    });
+    QAction* save = file->addAction("&Save", QKeySequence::Save);
+    connect(save, &QAction::triggered, window,
+            [this, save]
+            {
+                // A Save asked for while OK or Cancel runs (a key pressed right after theirs)
+                // follows them, once their waits have ended.
+                if (busy)
+                {
+                    QTimer::singleShot(50, save, &QAction::trigger);
+                    return;
+                }
+                std::string why;
+                if (path.empty())
+                {
+                    const QString to = QFileDialog::getSaveFileName(window, "Save note");
+                    if (!to.isEmpty() && !window->SaveAs(to.toStdString(), why))
+                        WarnPlainly(window, why);
+                }
+                else if (!window->Save(why))
+                    WarnPlainly(window, why);
+            });
+    file->addAction("Save &As...", QKeySequence::SaveAs, window,
+                    [this]
+                    {
+                        std::string why;
+                        const QString to = QFileDialog::getSaveFileName(window, "Save note as",
+                                                                        QString::fromStdString(path));
+                        if (!to.isEmpty() && !window->SaveAs(to.toStdString(), why))
+                            WarnPlainly(window, why);
+                    });
+    file->addSeparator();
+    file->addAction("&Quit", QKeySequence::Quit, window, &QWidget::close);
+
+    // The block's own items, as its context menu has them. Their keys are shown, and the page handles
+    // them itself while it has the keyboard; elsewhere (the live pane) they keep their usual meaning,
+    // so the menu's items take no keys of their own.
+    // Undo and Redo, when the block offers them, go first, followed by a separator.
+    editMenu = bar->addMenu("&Edit");
+    using namespace Vosk::AnnotUI;
+    const auto add =
+        [this](std::function<std::unique_ptr<WYSIWYGBaseAction>(const WYSIWYGContextMenuData&)> make,
+               const QKeySequence& key)
+    {
+        const WYSIWYGContextMenuData probe(Vosk::UString("{}"));
+        QAction* item = editMenu->addAction(QString::fromUtf8(make(probe)->GetLabel()));
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        connect(item, &QAction::triggered, window,
+                [this, make]
+                {
+                    // Everything is available: the page does nothing where there is nothing to do.
+                    const WYSIWYGContextMenuData data(Vosk::UString(
+                        R"({"CutAvailable":true,"CopyAvailable":true,"DeleteAvailable":true})"));
+                    if (auto action = make(data))
+                        RunAction(*action);
+                });
+        return item;
+    };
+    add([this](const WYSIWYGContextMenuData& d) { return std::make_unique<WYSIWYGCutAction>(editor, d); },
+        QKeySequence::Cut);
+    add([this](const WYSIWYGContextMenuData& d) { return std::make_unique<WYSIWYGCopyAction>(editor, d); },
+        QKeySequence::Copy);
+    QAction* paste = add([this](const WYSIWYGContextMenuData& d)
+                         { return std::make_unique<WYSIWYGPasteAction>(editor, d); },
+                         QKeySequence::Paste);
+    add([this](const WYSIWYGContextMenuData& d) { return std::make_unique<WYSIWYGDeleteAction>(editor, d); },
+        QKeySequence::Delete);
+    editMenu->addSeparator();
+    add([this](const WYSIWYGContextMenuData& d)
+        { return std::make_unique<WYSIWYGSelectAllAction>(editor, d); },
+        QKeySequence::SelectAll);
+    // Paste is offered when the clipboard holds text, as in the block's context menu.
+    connect(editMenu, &QMenu::aboutToShow, window,
+            [paste] { paste->setEnabled(CLIPBOARD_check(CLIPBOARD_TEXT_FORMAT)); });
+}
+
+void NotesWindow::Impl::RunAction(Vosk::AnnotUI::WYSIWYGBaseAction& action)
+{
+    if (!action.CanExecute())
+        return;
+    // The menu took the keyboard for a moment: the page gets it back first, with its selection.
+    std::string why;
+    if (!ViewHasFocus() && !FocusBlock(why))
+        return;
+    action.PerformAction();
+}
+
+bool NotesWindow::Impl::Accelerator(const Vosk::KWUI::AcceleratorRequest& request)
+{
+    // Keys pressed in the page that it leaves to the application: the toolbar's formats, and the
+    // dialog's keys.
+    const bool ctrlOnly = request.modifiers == KWUI_MODIFIER_CTRL;
+    const char* format = nullptr;
+    if (ctrlOnly && request.specialKey == 0)
+    {
+        if (request.keyName == "B")
+            format = "format-b";
+        else if (request.keyName == "I")
+            format = "format-i";
+        else if (request.keyName == "U")
+            format = "format-u";
+    }
+    if (format)
+    {
+        if (QAction* action = controls->Action(format))
+            action->trigger();
+        return true;
+    }
+    // Escape and Ctrl+Return: the window's shortcuts take them too when the page lets the key go on,
+    // so they are run once, later, and only when no shortcut ran in the meantime.
+    QPushButton* button = nullptr;
+    if (request.keyName == "Escape" && request.modifiers == 0)
+        button = cancelButton;
+    else if (request.keyName == "Enter" && ctrlOnly)
+        button = okButton;
+    if (!button)
+        return false;
+    QTimer::singleShot(0, window,
+                       [this, button, runs = buttonRuns]
+                       {
+                           if (runs == buttonRuns && !busy)
+                               button->click();
+                       });
+    return true;
+}
+
+void NotesWindow::Impl::ShowNote(std::vector<std::string> lines, std::string file, bool fromFile)
+{
+    note = lines.empty() ? std::vector<std::string>{""} : std::move(lines);
+    path = std::move(file);
+    hasFile = fromFile;
+    saved = fromFile ? note : std::vector<std::string>{};
+    editor->SetApplicationText(UStrings(note));
+    std::string why;
+    window->Settle(why);
+    mark = Vosk::OM::OM_set_undo_mark();
+    ShowPane();
+    UpdateTitle();
+    FocusBlock(why);
+}
+
+bool NotesWindow::Impl::ComputeModified() const
+{
+    const auto differs = [this](const std::vector<std::string>& lines)
+    {
+        if (hasFile)
+            return lines != saved;
+        // A note without a file is modified once it holds something.
+        return !(lines.empty() || (lines.size() == 1 && lines[0].empty()));
+    };
+    return differs(note) || (editor && differs(Strings(editor->GetUncommittedApplicationText())));
+}
+
+bool NotesWindow::Impl::MaybeSave()
+{
+    if (!ComputeModified())
+        return true;
+    const auto answer =
+        QMessageBox::question(window, "wysiwyg-notes", "The note has changes that are not saved.",
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    std::string why;
+    const QString to =
+        path.empty() ? QFileDialog::getSaveFileName(window, "Save note") : QString::fromStdString(path);
+    if (to.isEmpty())
+        return false;
+    if (window->SaveAs(to.toStdString(), why))
+        return true;
+    WarnPlainly(window, why);
+    return false;
 }
 
 void NotesWindow::Impl::SchedulePane()
@@ -311,11 +548,23 @@ void NotesWindow::Impl::ShowPane()
         lines << QString::fromStdString(l.str());
     const QString text = lines.join('\n');
     if (pane->toPlainText() != text)
+    {
         pane->setPlainText(text);
+        // A reference's tooltip goes with the edit (the reference may be gone).
+        QToolTip::hideText();
+    }
+    UpdateTitle();
 }
 
 void NotesWindow::Impl::UpdateTitle()
 {
+    // Until the editor is ready the window is named after the application alone.
+    if (!started)
+    {
+        window->setWindowTitle("wysiwyg-notes");
+        return;
+    }
+    modified = ComputeModified();
     const QString name =
         path.empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(path)).fileName();
     window->setWindowTitle(name + (modified ? " *" : "") + " - wysiwyg-notes");
@@ -332,12 +581,16 @@ bool NotesWindow::Impl::FocusBlock(std::string& why)
     return window->Settle(why);
 }
 
-NotesWindow::NotesWindow(std::vector<std::string> lines, std::string path) : m_impl(std::make_unique<Impl>())
+NotesWindow::NotesWindow(std::vector<std::string> lines, std::string path, bool fromFile)
+    : m_impl(std::make_unique<Impl>())
 {
     Impl& s = *m_impl;
     s.window = this;
     s.note = lines.empty() ? std::vector<std::string>{""} : std::move(lines);
     s.path = std::move(path);
+    s.hasFile = fromFile && !s.path.empty();
+    if (s.hasFile)
+        s.saved = s.note;
     s.BuildBlock();
     if (s.view)
         s.BuildWindow();
@@ -346,6 +599,7 @@ NotesWindow::NotesWindow(std::vector<std::string> lines, std::string path) : m_i
 NotesWindow::~NotesWindow()
 {
     Impl& s = *m_impl;
+    Vosk::KWUI::SetAcceleratorHandler(nullptr);
     if (s.host)
         s.host->Close();
     if (s.editor)
@@ -376,17 +630,28 @@ bool NotesWindow::Start(std::string& why)
         return false;
     }
     show();
-    activateWindow();
     s.editor->dialog_post_constructor(s.dialog.GetDialogData());
     if (!WaitFor([&] { return s.host->IsPageInitialised() && !s.host->Browser()->IsLoading(); }, kStartBound))
     {
         why = "the editor page did not start";
         return false;
     }
+    // Only in the active window do focus moves reach the widgets and the page (a focus loss is what
+    // commits). A window manager activates a window it shows; without one (a bare X server) the
+    // window asks once it is on the screen, as a request made before that can be lost.
+    if (QGuiApplication::platformName() == "offscreen")
+        activateWindow();
+    else if (!isActiveWindow())
+    {
+        WaitFor([this] { return windowHandle() && windowHandle()->isExposed(); }, kSettleBound);
+        activateWindow();
+        WaitFor([this] { return isActiveWindow(); }, kSettleBound);
+    }
     // The dialog opens with the keyboard in the block; from here, Cancel returns to this text.
     if (!s.FocusBlock(why))
         return false;
     s.mark = Vosk::OM::OM_set_undo_mark();
+    s.started = true;
     s.ShowPane();
     return true;
 }
@@ -434,6 +699,11 @@ void NotesWindow::ClickDialogButton(bool ok)
 {
     // The button's own click: its signal runs OK or Cancel as for a user's click.
     (ok ? m_impl->okButton : m_impl->cancelButton)->click();
+}
+
+bool NotesWindow::IsModified() const
+{
+    return m_impl->ComputeModified();
 }
 
 std::string NotesWindow::PaneText() const
@@ -524,19 +794,19 @@ bool NotesWindow::Ok(std::string& why)
     if (s.busy || !s.editor)
         return true;
     s.busy = true;
+    ++s.buttonRuns;
     // The focus leaving the block commits its text, as in any dialog.
     s.okButton->setFocus(Qt::OtherFocusReason);
     bool ok = WaitFor([&] { return !s.ViewHasFocus() || s.closed; }, kSettleBound) && Settle(why);
     if (ok)
     {
-        const std::vector<std::string> committed = Strings(s.editor->GetApplicationText());
-        s.modified = s.modified || committed != s.note;
-        s.note = committed;
+        s.note = Strings(s.editor->GetApplicationText());
         // The dialog goes on from the confirmed text: Cancel returns to it from now on.
         s.mark = Vosk::OM::OM_set_undo_mark();
         s.UpdateTitle();
-        statusBar()->showMessage("Text committed", 3000);
         ok = s.FocusBlock(why);
+        // Once the keyboard is back in the page.
+        statusBar()->showMessage("Text committed", 3000);
     }
     else if (why.empty())
         why = "the block did not commit";
@@ -550,6 +820,7 @@ bool NotesWindow::Cancel(std::string& why)
     if (s.busy || !s.editor)
         return true;
     s.busy = true;
+    ++s.buttonRuns;
     // Whatever the page still holds is committed first, so that nothing reaches the block after
     // the undo.
     s.okButton->setFocus(Qt::OtherFocusReason);
@@ -566,6 +837,7 @@ bool NotesWindow::Cancel(std::string& why)
         ok = ok && s.FocusBlock(why);
     }
     s.busy = false;
+    s.UpdateTitle();
     return ok;
 }
 
@@ -583,10 +855,19 @@ bool NotesWindow::Save(std::string& why)
 bool NotesWindow::SaveAs(const std::string& path, std::string& why)
 {
     Impl& s = *m_impl;
+    // What is saved is what the editor shows: the block commits it into the note first, as OK does.
+    if (s.busy)
+    {
+        why = "the dialog is busy";
+        return false;
+    }
+    if (!Ok(why))
+        return false;
     if (!WriteNote(path, s.note, why))
         return false;
     s.path = path;
-    s.modified = false;
+    s.saved = s.note;
+    s.hasFile = true;
     s.UpdateTitle();
     statusBar()->showMessage("Saved " + QString::fromStdString(path), 3000);
     return true;
@@ -633,26 +914,19 @@ std::vector<std::string> NotesWindow::ApplicationText() const
 void NotesWindow::closeEvent(QCloseEvent* event)
 {
     Impl& s = *m_impl;
-    if (s.modified)
+    if (!s.closed && !s.MaybeSave())
     {
-        const auto answer =
-            QMessageBox::question(this, "wysiwyg-notes", "The note has changes that are not saved.",
-                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-        std::string why;
-        bool saved = false;
-        if (answer == QMessageBox::Save)
-        {
-            const QString to = s.path.empty() ? QFileDialog::getSaveFileName(this, "Save note")
-                                              : QString::fromStdString(s.path);
-            saved = !to.isEmpty() && SaveAs(to.toStdString(), why);
-        }
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saved))
-        {
-            if (!why.empty())
-                WarnPlainly(this, why);
-            event->ignore();
-            return;
-        }
+        event->ignore();
+        // Back to the editing, with the keyboard in the block (a bare X server gives the window
+        // the keyboard back only when it asks).
+        QTimer::singleShot(0, this,
+                           [this]
+                           {
+                               activateWindow();
+                               std::string why;
+                               m_impl->FocusBlock(why);
+                           });
+        return;
     }
     s.closed = true;
     QMainWindow::closeEvent(event);

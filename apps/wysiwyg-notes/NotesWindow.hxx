@@ -19,8 +19,9 @@ class FormattingControls;
 class NotesWindow : public QMainWindow
 {
 public:
-    // lines: the note's text; path: its file ("" for none yet).
-    NotesWindow(std::vector<std::string> lines, std::string path);
+    // lines: the note's text; path: its file ("" for none yet); fromFile: the lines are the file's
+    // (false: a new note that is to be saved as path).
+    NotesWindow(std::vector<std::string> lines, std::string path, bool fromFile = true);
     ~NotesWindow() override;
     NotesWindow(const NotesWindow&) = delete;
     NotesWindow& operator=(const NotesWindow&) = delete;
@@ -32,7 +33,7 @@ public:
     bool Ok(std::string& why);
     // Cancel: the block's text returns to what it was when the dialog opened, through the undo mark.
     bool Cancel(std::string& why);
-    // The note as last confirmed with OK (or as opened).
+    // The note as last confirmed with OK or Save (or as opened).
     const std::vector<std::string>& Note() const;
     // The block's application text as the dialog's host reads it (GetApplicationText).
     std::vector<std::string> ApplicationText() const;
@@ -42,12 +43,15 @@ public:
     std::vector<std::string> UncommittedText() const;
     // The page's HTML as the block last read it.
     std::string Html() const;
+    // Whether the note or the editor's text differs from the note's file (the title's "*").
+    bool IsModified() const;
     // Clicks the dialog's OK (true) or Cancel (false) button.
     void ClickDialogButton(bool ok);
     // What the live pane shows.
     std::string PaneText() const;
 
-    // Writes the note to its file or to path (which becomes its file).
+    // Writes the note to its file or to path (which becomes its file), after the block has committed
+    // what it shows into the note (as OK does).
     bool Save(std::string& why);
     bool SaveAs(const std::string& path, std::string& why);
 

@@ -9,6 +9,8 @@
 //   --finish ok|cancel how the dialog ends after the sample session (or right away without it)
 //   --save-as FILE     then writes the note as File > Save As does
 //   --screenshot FILE  then writes a PNG of the window
+// --verbose lets the browser engine's and Qt's diagnostics through (they are quiet otherwise).
+// A note's file that does not exist yet starts an empty note that File > Save writes there.
 // Exit: 0 done, 1 the session failed, 2 unusable arguments or an unreadable note.
 
 #include "NoteFile.hxx"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -74,8 +77,11 @@ int main(int argc, char** argv)
         "at ADDRESS:PORT. Anyone who reaches it can run script in the page. Without this option none is "
         "opened, whatever QTWEBENGINE_REMOTE_DEBUGGING says.",
         "[ADDRESS:]PORT");
-    parser.addOptions({offscreen, session, sample, finish, saveAs, screenshot, remoteDebugging});
-    parser.addPositionalArgument("note", "The note's file; without one the note starts empty.", "[note]");
+    const QCommandLineOption verbose("verbose", "Show the browser engine's and Qt's diagnostics.");
+    parser.addOptions({offscreen, session, sample, finish, saveAs, screenshot, verbose, remoteDebugging});
+    parser.addPositionalArgument(
+        "note", "The note's file; without one, or when it does not exist yet, the note starts empty.",
+        "[note]");
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -116,24 +122,29 @@ int main(int argc, char** argv)
 
     std::vector<std::string> lines{""};
     std::string path;
+    bool fromFile = false;
     if (!positional.isEmpty())
     {
         path = positional.front().toStdString();
-        std::string why;
-        if (!wysiwyg_notes::ReadNote(path, lines, why))
-            return Refuse(why);
+        // A name that is nothing yet is a new note of that name; anything else must be readable.
+        const QFileInfo info(positional.front());
+        if (info.exists() || info.isSymLink())
+        {
+            std::string why;
+            if (!wysiwyg_notes::ReadNote(path, lines, why))
+                return Refuse(why);
+            fromFile = true;
+        }
     }
 
     const bool headless = parser.isSet(offscreen) || !HasDisplay();
     const bool scripted = parser.isSet(session) || parser.isSet(sample) || !finishWith.isEmpty() ||
                           parser.isSet(saveAs) || parser.isSet(screenshot);
     if (headless)
-    {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Without a screen the engine's and the platform's notes about graphics say nothing useful;
-        // the application's own messages do not go through Qt's message handler.
-        Vosk::QtHost::QuietenDiagnostics(false);
-    }
+    // The engine's start-up report and its notes about graphics and fonts say nothing a user of the
+    // application needs; the application's own messages do not go through Qt's message handler.
+    Vosk::QtHost::QuietenDiagnostics(parser.isSet(verbose));
     Vosk::QtHost::PrepareWebEngineProcess(debuggingAddress);
     const std::string executableDir = [&]
     {
@@ -150,7 +161,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(kVersion);
     Vosk::QtHost::PrepareWebEngineGraphics();
     Vosk::QtHost::QtHostServices services;
-    wysiwyg_notes::NotesWindow window(lines, path);
+    wysiwyg_notes::NotesWindow window(lines, path, fromFile);
     std::string why;
     if (!window.Start(why))
         return Refuse(why), 1;

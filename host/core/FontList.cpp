@@ -7,6 +7,7 @@
 #else
 #include <fontconfig/fontconfig.h>
 #endif
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -62,6 +63,24 @@ bool IsPlainName(std::string_view name)
     return !name.empty();
 }
 
+// Whether a browser engine can use the face: OpenType (TrueType or CFF outlines in an sfnt file),
+// TrueType and WOFF, not Type 1, bitmap formats or bare CFF, which the engine refuses to decode.
+bool EngineReadsFace(const char* format, const char* file)
+{
+    const std::string_view f = format ? format : "";
+    if (f == "TrueType")
+        return true;
+    if (f != "CFF")
+        return false;
+    // CFF outlines are usable inside an OpenType (or WOFF) file only.
+    char magic[4] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(magic, sizeof magic))
+        return false;
+    const std::string_view m(magic, sizeof magic);
+    return m == "OTTO" || m == "ttcf" || m == "wOFF" || m == "wOF2";
+}
+
 enum Face
 {
     Regular,
@@ -106,7 +125,7 @@ void ReadMachineFamilies(FamilyMap& families)
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
         FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                         static_cast<char*>(nullptr)));
+                         FC_FONTFORMAT, static_cast<char*>(nullptr)));
     if (!objects)
         return;
     std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
@@ -132,6 +151,11 @@ void ReadMachineFamilies(FamilyMap& families)
         if (!name.empty())
             facesByName[NameKey(name)].emplace(reinterpret_cast<const char*>(file), index);
         if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family)
+            continue;
+        // Faces the page's engine cannot read are not offered (it would report each one it is given).
+        FcChar8* format = nullptr;
+        FcPatternGetString(font, FC_FONTFORMAT, 0, &format);
+        if (!EngineReadsFace(reinterpret_cast<const char*>(format), reinterpret_cast<const char*>(file)))
             continue;
         int weight = FC_WEIGHT_REGULAR;
         int slant = FC_SLANT_ROMAN;

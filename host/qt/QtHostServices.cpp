@@ -20,10 +20,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStyleHints>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
 #include <QWebEngineView>
@@ -85,7 +87,17 @@ public:
     UString GetText() const override
     {
         const QClipboard* clipboard = QGuiApplication::clipboard();
-        return clipboard ? UString(clipboard->text().toStdString()) : UString();
+        if (!clipboard)
+            return UString();
+        const QString text = clipboard->text();
+        if (!text.isEmpty())
+            return UString(text.toStdString());
+        // A clipboard that holds only HTML (some programs copy nothing else) gives its text content,
+        // as Qt's HTML reader sees it: paragraphs and line breaks become line feeds, markup goes.
+        const QMimeData* data = clipboard->mimeData();
+        if (!data || !data->hasHtml())
+            return UString();
+        return UString(QTextDocumentFragment::fromHtml(data->html()).toPlainText().toStdString());
     }
     void SetText(const UString& text) override
     {
@@ -309,6 +321,12 @@ bool IsRemoteDebuggingAddress(const std::string& text)
 void PrepareWebEngineProcess(const std::string& remoteDebugging, bool keepEngineNetwork)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The host hands the view's native window to the dialog (its item's window), which makes the
+    // view a native child window. By default Qt then makes every sibling along the way native too:
+    // the dialog's toolbars, menus and boxes, each a window of its own with a raster surface, which a
+    // top-level that composites the engine's view through OpenGL cannot draw (they stay black on a
+    // display with software OpenGL, as under Xvfb). Siblings stay part of their top-level instead.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     // No debugging server because a parent process's environment asked for one: only the program's
     // own command line opens one.
     qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");

@@ -272,7 +272,7 @@ describe('wysiwyg-notes', () => {
         const latin1 = path.join(dir, 'latin1.txt');
         fs.writeFileSync(latin1, Buffer.from([ 0x4d, 0x61, 0xdf, 0x0a ]));
         const cases = [
-            [ path.join(dir, 'missing.txt') ],
+            [ dir ], // a directory (a name that does not exist yet is a new note)
             [ latin1 ],
             [ '--finish', 'maybe', sampleNote ],
             [ '--no-such-option' ],
@@ -288,6 +288,15 @@ describe('wysiwyg-notes', () => {
             assert.match(lines[0], /^wysiwyg-notes: /);
         }
     });
+
+    test('a note whose file does not exist yet starts empty, and nothing is written until it is saved',
+         async () => {
+             const file = path.join(notesDir(), 'new-note.txt');
+             const r = await run([ '--offscreen', '--finish', 'ok', file ]);
+             assert.equal(r.status, 0, r.stderr);
+             assert.equal(r.stdout, '\n');
+             assert.ok(!fs.existsSync(file));
+         });
 
     test('--help and --version answer without opening a window', async () => {
         const help = await run([ '--help' ]);

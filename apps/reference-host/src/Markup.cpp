@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace wysiwyg_reference
 {
@@ -687,6 +688,75 @@ std::string WriteAtom(const Node& node)
     }
 }
 
+namespace
+{
+
+// The code point at s[i] and its length in bytes; length 0 when the bytes there are not UTF-8.
+std::pair<std::uint32_t, std::size_t> DecodeAt(std::string_view s, std::size_t i)
+{
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp = 0;
+    std::size_t n = 0;
+    if (b < 0x80)
+        cp = b, n = 1;
+    else if ((b & 0xE0) == 0xC0 && b >= 0xC2)
+        cp = b & 0x1F, n = 2;
+    else if ((b & 0xF0) == 0xE0)
+        cp = b & 0x0F, n = 3;
+    else if ((b & 0xF8) == 0xF0 && b <= 0xF4)
+        cp = b & 0x07, n = 4;
+    bool valid = n > 0 && i + n <= s.size();
+    for (std::size_t k = 1; valid && k < n; ++k)
+    {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        valid = (c & 0xC0) == 0x80;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if (valid && ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                  (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+        valid = false;
+    return {cp, valid ? n : 0};
+}
+
+bool Letterable(std::uint32_t cp)
+{
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+    const bool separator = cp == 0x2028 || cp == 0x2029;
+    const bool nonCharacter = (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
+    return !(control || separator || nonCharacter);
+}
+
+} // namespace
+
+HoldableText MakeHoldable(std::string_view text)
+{
+    HoldableText out;
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto [cp, n] = DecodeAt(text, i);
+        if (n == 0)
+        {
+            ++out.dropped;
+            ++i;
+            continue;
+        }
+        if (cp == '\t')
+        {
+            out.text += ' ';
+            ++out.tabs;
+        }
+        else if (Letterable(cp))
+            out.text.append(text.substr(i, n));
+        else
+            ++out.dropped;
+        i += n;
+    }
+    return out;
+}
+
 std::optional<ParseError> FindUnsupported(const std::vector<std::string>& lines)
 {
     for (std::size_t l = 0; l < lines.size(); ++l)
@@ -695,43 +765,16 @@ std::optional<ParseError> FindUnsupported(const std::vector<std::string>& lines)
         std::size_t column = 0;
         for (std::size_t i = 0; i < s.size(); ++column)
         {
-            const auto b = static_cast<unsigned char>(s[i]);
-            std::uint32_t cp = 0;
-            std::size_t n = 0;
-            if (b < 0x80)
-                cp = b, n = 1;
-            else if ((b & 0xE0) == 0xC0 && b >= 0xC2)
-                cp = b & 0x1F, n = 2;
-            else if ((b & 0xF0) == 0xE0)
-                cp = b & 0x0F, n = 3;
-            else if ((b & 0xF8) == 0xF0 && b <= 0xF4)
-                cp = b & 0x07, n = 4;
-            bool valid = n > 0 && i + n <= s.size();
-            for (std::size_t k = 1; valid && k < n; ++k)
-            {
-                const auto c = static_cast<unsigned char>(s[i + k]);
-                valid = (c & 0xC0) == 0x80;
-                cp = (cp << 6) | (c & 0x3F);
-            }
-            // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-            if (valid && ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-                          (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
-                valid = false;
-            if (!valid)
+            const auto [cp, n] = DecodeAt(s, i);
+            if (n == 0)
                 return ParseError{l + 1, column + 1, "the text is not UTF-8"};
-            const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
-            const bool separator = cp == 0x2028 || cp == 0x2029;
-            const bool nonCharacter = (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
-            if (control || separator || nonCharacter)
+            if (!Letterable(cp))
+            {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
                 return ParseError{l + 1, column + 1,
-                                  "the character U+" +
-                                      [&]
-                                      {
-                                          char hex[16];
-                                          std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
-                                          return std::string(hex);
-                                      }() +
-                                      " cannot be lettered"};
+                                  "the character U+" + std::string(hex) + " cannot be lettered"};
+            }
             i += n;
         }
     }

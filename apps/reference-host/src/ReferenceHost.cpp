@@ -303,11 +303,31 @@ void ReferenceHost::PrepareForPaste(TextLines& lines) const
         Assign(lines, m_copiedMarkup);
         return;
     }
-    // Text from elsewhere is literal text.
+    // Text from elsewhere is literal text, made into text the host can letter.
     Lines escaped;
+    std::size_t tabs = 0, dropped = 0;
     for (const std::string& l : text)
-        escaped.push_back(EscapeText(l));
+    {
+        const HoldableText holdable = MakeHoldable(l);
+        tabs += holdable.tabs;
+        dropped += holdable.dropped;
+        escaped.push_back(EscapeText(holdable.text));
+    }
     Assign(lines, escaped);
+    if (onPasteChanged && (tabs > 0 || dropped > 0))
+        onPasteChanged(PasteChanges(tabs, dropped));
+}
+
+std::string ReferenceHost::PasteChanges(std::size_t tabs, std::size_t dropped)
+{
+    std::string what;
+    if (tabs > 0)
+        what = tabs == 1 ? "1 tab pasted as a space" : std::to_string(tabs) + " tabs pasted as spaces";
+    if (dropped > 0)
+        what += (what.empty() ? "" : "; ") +
+                (dropped == 1 ? std::string("1 character that cannot be lettered left out")
+                              : std::to_string(dropped) + " characters that cannot be lettered left out");
+    return what;
 }
 
 void ReferenceHost::OnWYSIWYGMouseUpEvent(const Vosk::AnnotUI::WYSIWYGMouseUpEventData& data)

@@ -95,6 +95,38 @@ TEST(ReferenceHostClipboard, TextFromOtherProgramsIsPastedLiterally)
     }
 }
 
+TEST(ReferenceHostClipboard, TextFromOtherProgramsIsMadeLetterableAndTheChangesNamed)
+{
+    ReferenceHost host;
+    std::vector<std::string> told;
+    host.onPasteChanged = [&](const std::string& what) { told.push_back(what); };
+    const std::vector<std::tuple<const char*, ApplicationTextLines, ApplicationTextLines, const char*>>
+        cases = {
+            {"a table row: tabs become spaces", Text({"a\tb\t$<c", "1\t2"}), Text({"a b $$$<c", "1 2"}),
+             "3 tabs pasted as spaces"},
+            {"a line end of another system", Text({"Maß\r", "😀\r"}), Text({"Maß", "😀"}), nullptr},
+            {"control characters, a separator and a non-character are left out",
+             Text({"x\x01y\x7F", "\u2028z\uFFFF\u00A0"}), Text({"xy", "z\u00A0"}),
+             "4 characters that cannot be lettered left out"},
+            {"bytes that are not UTF-8 are left out, the rest stays",
+             Text({"a\xFF\xC3"
+                   "b\te"}),
+             Text({"ab e"}), "1 tab pasted as a space; 2 characters that cannot be lettered left out"},
+            {"letterable text is pasted as it is", Text({"<b>5 $ é</b>"}), Text({"$<b$>5 $$ é$</b$>"}),
+             nullptr},
+        };
+    for (auto [name, pasted, expected, message] : cases)
+    {
+        SCOPED_TRACE(name);
+        told.clear();
+        host.PrepareForPaste(pasted);
+        EXPECT_EQ(pasted, expected);
+        EXPECT_TRUE(host.IsValidText(pasted));
+        EXPECT_TRUE(host.IsSupportedText(pasted));
+        EXPECT_EQ(told, message ? std::vector<std::string>{message} : std::vector<std::string>{});
+    }
+}
+
 TEST(ReferenceHostTooltips, NameWhatIsUnderTheMouse)
 {
     ReferenceHost host;

@@ -41,7 +41,8 @@ private:
 
 using FamilyMap = std::map<UString, Family, UString::CollatingComparator>;
 
-// Fills families with every font family of the machine.
+// Fills families with every font family of the machine, with the faces a browser engine can read
+// (OpenType, TrueType, WOFF; not Type 1 or bitmap faces).
 void GetFamilyList(FamilyMap& families);
 
 // Reads the machine's font configuration now rather than at the first list (it is read once per

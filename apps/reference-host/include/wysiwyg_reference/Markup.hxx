@@ -127,4 +127,15 @@ std::vector<std::string> PlainText(const std::vector<Node>& nodes);
 // Answers the first offending position, if any.
 std::optional<ParseError> FindUnsupported(const std::vector<std::string>& lines);
 
+// Text from elsewhere made into text the host can letter (docs/markup.md, "Text from other
+// programs"): a tab becomes one space, a carriage return ending the line goes, and every other
+// character FindUnsupported refuses is dropped, as is every byte that is not UTF-8.
+struct HoldableText
+{
+    std::string text;
+    std::size_t tabs = 0;    // tabs made spaces
+    std::size_t dropped = 0; // characters (or stray bytes) dropped
+};
+HoldableText MakeHoldable(std::string_view text);
+
 } // namespace wysiwyg_reference

@@ -141,6 +141,11 @@ public:
     std::function<void(const State&)> onStateChanged;
     // Asked for a reference's new value by "Edit Reference..."; without one the item is disabled.
     EditReferenceAction::Prompt referencePrompt;
+    // Told what a paste of text from elsewhere changed to make it text the host can letter ("2 tabs
+    // pasted as spaces"); not called when nothing changed.
+    std::function<void(const std::string&)> onPasteChanged;
+    // That message for the counts (MakeHoldable); "" when nothing changed.
+    static std::string PasteChanges(std::size_t tabs, std::size_t dropped);
 
 private:
     void Changed();

@@ -52,7 +52,8 @@ private:
 
 // Prepares the process for Qt WebEngine; call before the QApplication is created. Adds the engine's
 // sandbox switch only when the process runs as root (the engine refuses to start as root with its
-// sandbox), and asks for shared OpenGL contexts as the engine requires.
+// sandbox), asks for shared OpenGL contexts as the engine requires, and keeps the siblings of the
+// view's native window from becoming native windows themselves (they would be drawn black).
 // The engine's remote-debugging server (DevTools, which lets whoever reaches the port run script in
 // every page) is opened only at remoteDebugging ("PORT" or "ADDRESS:PORT"), which the program takes
 // from its own command line: QTWEBENGINE_REMOTE_DEBUGGING inherited from the environment, and the

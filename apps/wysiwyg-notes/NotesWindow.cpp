@@ -26,7 +26,9 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGCutAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGDeleteAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGRedoAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGSelectAllAction.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGUndoAction.hxx"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -184,6 +186,8 @@ void NotesWindow::Impl::BuildBlock()
     referenceHost.AttachTo(*editor);
     // Undo, redo and the word-wise keys are the editor's, not accelerators.
     editor->SetEditingKeysInEditor(true);
+    // What a screen reader calls the editor: the note's text.
+    editor->SetAccessibleName("Note text");
     commandComponent.set_edit_state(&editState);
     command.set_component(&commandComponent);
     editor->set_command(&command);
@@ -386,7 +390,6 @@ void NotesWindow::Impl::BuildMenus()
     // The block's own items, as its context menu has them. Their keys are shown, and the page handles
     // them itself while it has the keyboard; elsewhere (the live pane) they keep their usual meaning,
     // so the menu's items take no keys of their own.
-    // Undo and Redo, when the block offers them, go first, followed by a separator.
     editMenu = bar->addMenu("&Edit");
     using namespace Vosk::AnnotUI;
     const auto add =
@@ -401,13 +404,21 @@ void NotesWindow::Impl::BuildMenus()
                 [this, make]
                 {
                     // Everything is available: the page does nothing where there is nothing to do.
-                    const WYSIWYGContextMenuData data(Vosk::UString(
-                        R"({"CutAvailable":true,"CopyAvailable":true,"DeleteAvailable":true})"));
+                    const WYSIWYGContextMenuData data(
+                        Vosk::UString(R"({"CutAvailable":true,"CopyAvailable":true,"DeleteAvailable":true,)"
+                                      R"("UndoAvailable":true,"RedoAvailable":true})"));
                     if (auto action = make(data))
                         RunAction(*action);
                 });
         return item;
     };
+    QAction* undo = add([this](const WYSIWYGContextMenuData& d)
+                        { return std::make_unique<WYSIWYGUndoAction>(editor, d); },
+                        QKeySequence::Undo);
+    QAction* redo = add([this](const WYSIWYGContextMenuData& d)
+                        { return std::make_unique<WYSIWYGRedoAction>(editor, d); },
+                        QKeySequence::Redo);
+    editMenu->addSeparator();
     add([this](const WYSIWYGContextMenuData& d) { return std::make_unique<WYSIWYGCutAction>(editor, d); },
         QKeySequence::Cut);
     add([this](const WYSIWYGContextMenuData& d) { return std::make_unique<WYSIWYGCopyAction>(editor, d); },
@@ -421,9 +432,15 @@ void NotesWindow::Impl::BuildMenus()
     add([this](const WYSIWYGContextMenuData& d)
         { return std::make_unique<WYSIWYGSelectAllAction>(editor, d); },
         QKeySequence::SelectAll);
-    // Paste is offered when the clipboard holds text, as in the block's context menu.
+    // Paste is offered when the clipboard holds text, Undo and Redo when the edit history has a step
+    // to take back or do again, as in the block's context menu.
     connect(editMenu, &QMenu::aboutToShow, window,
-            [paste] { paste->setEnabled(CLIPBOARD_check(CLIPBOARD_TEXT_FORMAT)); });
+            [this, paste, undo, redo]
+            {
+                paste->setEnabled(CLIPBOARD_check(CLIPBOARD_TEXT_FORMAT));
+                undo->setEnabled(editor->CanUndo());
+                redo->setEnabled(editor->CanRedo());
+            });
 }
 
 void NotesWindow::Impl::RunAction(Vosk::AnnotUI::WYSIWYGBaseAction& action)

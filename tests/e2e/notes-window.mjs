@@ -234,53 +234,64 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
         }
     });
 
-    test('Ctrl+Return is OK, Escape is Cancel, and Edit > Select All selects through the block', async () => {
-        const server = await startXServer();
-        const app = {exited : Promise.resolve(0)};
-        try {
-            const file = path.join(tempDir('wysiwyg-notes-window-'), 'keys.txt');
-            fs.writeFileSync(file, 'Eins\n');
-            Object.assign(app, startNotes(server.display, [ file ]));
-            const id = await noteWindow(server.display, file);
-            const shell = await onDisplay(server.display, 'xdotool', [ 'getwindowgeometry', '--shell', id ]);
-            const geometry = Object.fromEntries(
-                shell.split('\n').map((l) => l.split('=')).map(([ k, v ]) => [k, Number(v)]));
-            const picture = path.join(tempDir('wysiwyg-notes-window-'), 'status.png');
-            // Whether the status bar (the window's last 20 pixels) shows a message.
-            const statusShown = async () => {
-                await onDisplay(server.display, tool, [ 'grab', picture ]);
-                const n = Number(await onDisplay(server.display, tool, [
-                    'colours', picture, String(geometry.X), String(geometry.Y + geometry.HEIGHT - 20), '300',
-                    '18'
-                ]));
-                return n > 2;
-            };
-            assert.ok(!(await statusShown()), 'the status bar starts empty');
-            await keys(server.display, 'End');
-            await type(server.display, ' zwei');
-            // OK confirms the text (its message comes once the keyboard is back in the page): Cancel
-            // returns to it from then on.
-            await keys(server.display, 'ctrl+Return');
-            await until('OK\'s message in the status bar', statusShown);
-            await type(server.display, ' drei');
-            await keys(server.display, 'Escape');
-            await keys(server.display, 'ctrl+s');
-            await until(() => `the text of the last OK: ${JSON.stringify(fileText(file))}`,
-                        () => fileText(file) === 'Eins zwei\n');
-            // The menu by the keyboard: Alt+E opens Edit, Up goes round to its last item, Select All.
-            await keys(server.display, 'alt+e', 'Up', 'Return');
-            await type(server.display, 'X');
-            await keys(server.display, 'ctrl+s');
-            await until(() => `the selection replaced: ${JSON.stringify(fileText(file))}`,
-                        () => fileText(file) === 'X\n');
-            await onDisplay(server.display, tool, [ 'close', id ]);
-            assert.equal(await app.exited, 0, app.stderr());
-        } finally {
-            app.child?.kill();
-            await app.exited;
-            server.stop();
-        }
-    });
+    test(
+        'Ctrl+Return is OK, Escape is Cancel, Edit > Select All selects and Edit > Undo undoes through the block',
+        async () => {
+            const server = await startXServer();
+            const app = {exited : Promise.resolve(0)};
+            try {
+                const file = path.join(tempDir('wysiwyg-notes-window-'), 'keys.txt');
+                fs.writeFileSync(file, 'Eins\n');
+                Object.assign(app, startNotes(server.display, [ file ]));
+                const id = await noteWindow(server.display, file);
+                const shell =
+                    await onDisplay(server.display, 'xdotool', [ 'getwindowgeometry', '--shell', id ]);
+                const geometry = Object.fromEntries(
+                    shell.split('\n').map((l) => l.split('=')).map(([ k, v ]) => [k, Number(v)]));
+                const picture = path.join(tempDir('wysiwyg-notes-window-'), 'status.png');
+                // Whether the status bar (the window's last 20 pixels) shows a message.
+                const statusShown = async () => {
+                    await onDisplay(server.display, tool, [ 'grab', picture ]);
+                    const n = Number(await onDisplay(server.display, tool, [
+                        'colours', picture, String(geometry.X), String(geometry.Y + geometry.HEIGHT - 20),
+                        '300', '18'
+                    ]));
+                    return n > 2;
+                };
+                assert.ok(!(await statusShown()), 'the status bar starts empty');
+                await keys(server.display, 'End');
+                await type(server.display, ' zwei');
+                // OK confirms the text (its message comes once the keyboard is back in the page): Cancel
+                // returns to it from then on.
+                await keys(server.display, 'ctrl+Return');
+                await until('OK\'s message in the status bar', statusShown);
+                await type(server.display, ' drei');
+                await keys(server.display, 'Escape');
+                await keys(server.display, 'ctrl+s');
+                await until(() => `the text of the last OK: ${JSON.stringify(fileText(file))}`,
+                            () => fileText(file) === 'Eins zwei\n');
+                // The menu by the keyboard: Alt+E opens Edit, Up goes round to its last item, Select All.
+                await keys(server.display, 'alt+e', 'Up', 'Return');
+                await type(server.display, 'X');
+                await keys(server.display, 'ctrl+s');
+                await until(() => `the selection replaced: ${JSON.stringify(fileText(file))}`,
+                            () => fileText(file) === 'X\n');
+                // Edit > Undo (its first item) takes the typing back; Ctrl+Y, the editor's, does it again.
+                await keys(server.display, 'alt+e', 'Return');
+                await keys(server.display, 'ctrl+s');
+                await until(() => `the typing undone: ${JSON.stringify(fileText(file))}`,
+                            () => fileText(file) === 'Eins zwei\n');
+                await keys(server.display, 'ctrl+y', 'ctrl+s');
+                await until(() => `the typing redone: ${JSON.stringify(fileText(file))}`,
+                            () => fileText(file) === 'X\n');
+                await onDisplay(server.display, tool, [ 'close', id ]);
+                assert.equal(await app.exited, 0, app.stderr());
+            } finally {
+                app.child?.kill();
+                await app.exited;
+                server.stop();
+            }
+        });
 
     test('a name that is no file yet is a new note, which Ctrl+S writes there', async () => {
         const server = await startXServer();

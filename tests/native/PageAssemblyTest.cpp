@@ -621,7 +621,10 @@ TEST(DebugPage, EachScriptFileIsNewOwnedByTheUserAloneAndAFileLeftThereIsNeverRe
     // What another user could have left in the shared directory: a file of the old fixed name and a
     // link under the new names' pattern. Neither is opened, written or loaded.
     std::ofstream(temp.path() / "WYSIWYGDebug.js") << "planted()";
+#ifndef _WIN32
+    // (Windows gives links to administrators only; wine makes none.)
     fs::create_symlink(temp.path() / "target", temp.path() / "WYSIWYGDebug-XXXXXX.js");
+#endif
     const std::string first =
         WYSIWYGHtmlService::GetDebugHtmlPage(SmallPage("<script>var a;</script>"), kHeader).str();
     const fs::path one = WrittenScript();
@@ -636,8 +639,11 @@ TEST(DebugPage, EachScriptFileIsNewOwnedByTheUserAloneAndAFileLeftThereIsNeverRe
         EXPECT_EQ(file.parent_path(), temp.path());
         EXPECT_TRUE(file.filename().string().starts_with("WYSIWYGDebug-"));
         EXPECT_EQ(ReadFile(file), text);
+#ifndef _WIN32
+        // (On Windows the folder's access list, which the file inherits, decides who may read it.)
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write);
+#endif
         EXPECT_FALSE(fs::is_symlink(file));
         // The page loads the file written, and no other.
         EXPECT_NE(page.find("/" + file.filename().string() + "'"), std::string::npos);

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -112,6 +114,79 @@ QToolButton* MenuButton(QToolBar* bar, QAction* first, const QList<QAction*>& ac
     return button;
 }
 
+// A control the keyboard reaches with Tab (a click still leaves the keyboard in the block, so that it
+// keeps its selection), named for screen readers.
+void Reachable(QWidget* control, const QString& name)
+{
+    control->setFocusPolicy(Qt::TabFocus);
+    control->setAccessibleName(name);
+}
+
+// The symbols palette's keys: the arrows move through the grid (going on into the next or previous
+// row at a row's end), Home and End go to its first and last symbol, Enter and Space choose (Space
+// is the button's own key). Only the button last moved to takes Tab focus, so that Tab goes through
+// the palette in one step.
+class PaletteKeys : public QObject
+{
+public:
+    PaletteKeys(int columns, QObject* parent) : QObject(parent), m_columns(columns) {}
+    void Add(QToolButton* button)
+    {
+        button->setFocusPolicy(m_buttons.empty() ? Qt::TabFocus : Qt::NoFocus);
+        button->installEventFilter(this);
+        m_buttons.push_back(button);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto at = std::find(m_buttons.begin(), m_buttons.end(), object);
+        if (at == m_buttons.end() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const int count = static_cast<int>(m_buttons.size());
+        const int i = static_cast<int>(at - m_buttons.begin());
+        int next = -1;
+        switch (key->key())
+        {
+        case Qt::Key_Left:
+            next = std::max(i - 1, 0);
+            break;
+        case Qt::Key_Right:
+            next = std::min(i + 1, count - 1);
+            break;
+        case Qt::Key_Up:
+            next = i >= m_columns ? i - m_columns : i;
+            break;
+        case Qt::Key_Down:
+            next = i + m_columns < count ? i + m_columns : i;
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = count - 1;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            (*at)->click();
+            return true;
+        default:
+            return false;
+        }
+        for (QToolButton* b : m_buttons)
+            b->setFocusPolicy(b == m_buttons[static_cast<std::size_t>(next)] ? Qt::TabFocus : Qt::NoFocus);
+        m_buttons[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    int m_columns;
+    std::vector<QToolButton*> m_buttons;
+};
+
 } // namespace
 
 std::vector<Vosk::UString> FormatLines(const Format& format)
@@ -131,7 +206,9 @@ FormattingControls::FormattingControls(BlockOperations& operations,
 QAction* FormattingControls::AddFormat(QToolBar* bar, const QString& name, const QString& label,
                                        const QString& tip, const Format& format)
 {
-    auto* action = new QAction(label, bar);
+    // The button shows the label; its name (and a screen reader's) is the tooltip's first words.
+    auto* action = new QAction(tip.section(" (", 0, 0), bar);
+    action->setIconText(label);
     action->setObjectName(name);
     action->setToolTip(tip);
     action->setCheckable(true);
@@ -178,7 +255,6 @@ void FormattingControls::BuildFormatBar(const std::vector<std::string>& fontFami
                [](QFont& f) { f.setUnderline(true); });
     QAction* underlineDouble = AddFormat(nullptr, "format-u-double", "Double underline", "Double underline",
                                          {FormatKind::Underline, "double"});
-    underline->setIconText("U");
     QAction* single = new QAction("Single underline", bar);
     connect(single, &QAction::triggered, underline, &QAction::trigger);
     MenuButton(bar, underline, {single, underlineDouble});
@@ -255,6 +331,23 @@ void FormattingControls::BuildFormatBar(const std::vector<std::string>& fontFami
     m_color->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(m_color);
     ShowColor(0);
+
+    // Every control of the bar is reached with Tab, in the bar's order, and named by what it does
+    // (the buttons show "B", "x²", ...; a menu button by its default action).
+    for (QAction* a : bar->actions())
+    {
+        QWidget* control = bar->widgetForAction(a);
+        if (!control || a->isSeparator())
+            continue;
+        auto* button = qobject_cast<QToolButton*>(control);
+        const QAction* named = button && button->defaultAction() ? button->defaultAction() : a;
+        Reachable(control, named->text());
+        if (control->objectName().isEmpty())
+            control->setObjectName(named->objectName());
+    }
+    Reachable(m_font, "Font family");
+    Reachable(m_size, "Size");
+    m_color->setAccessibleName("Colour");
 }
 
 void FormattingControls::ShowColor(int index)
@@ -288,6 +381,8 @@ void FormattingControls::BuildSymbols()
     grid->setSpacing(2);
     const auto& symbols = wysiwyg_reference::Symbols();
     const int columns = 15;
+    auto* keys = new PaletteKeys(columns, m_symbols);
+    m_symbols->setToolTip("Arrow keys move through the symbols, Enter or Space inserts one");
     int i = 0;
     for (const auto& symbol : symbols)
     {
@@ -308,6 +403,10 @@ void FormattingControls::BuildSymbols()
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIconSize(QSize(22, 22));
         button->setMinimumSize(30, 28);
+        // Read by its name, not by its glyph (which a reader may not know or may spell out).
+        button->setAccessibleName(Q(symbol.name));
+        button->setObjectName(action->objectName());
+        keys->Add(button);
         grid->addWidget(button, i / columns, i % columns);
         ++i;
     }
@@ -327,6 +426,8 @@ void FormattingControls::BuildFractions()
         connect(action, &QAction::triggered, this, [this, type] { m_operations.ApplyFraction(type); });
         m_actions.push_back(action);
         m_fractions->addAction(action);
+        Reachable(m_fractions->widgetForAction(action), "Fraction " + Q(style.name));
+        m_fractions->widgetForAction(action)->setObjectName(action->objectName());
     }
 }
 

@@ -30,6 +30,7 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGSelectAllAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGUndoAction.hxx"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,6 +54,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -165,6 +168,20 @@ struct NotesWindow::Impl
     void RunAction(Vosk::AnnotUI::WYSIWYGBaseAction& action);
     bool Accelerator(const Vosk::KWUI::AcceleratorRequest& request);
     bool FocusBlock(std::string& why);
+    // With the keyboard outside the block and text the block has not committed, the focus goes into
+    // the block, so that leaving it commits.
+    bool CommitOnLeaving(std::string& why)
+    {
+        if (ViewHasFocus() || !editor ||
+            editor->GetUncommittedApplicationText() == editor->GetApplicationText())
+            return true;
+        return FocusBlock(why);
+    }
+    // The dialog's Tab order: the editor, the format bar, the fraction buttons, the symbols palette,
+    // the live pane, OK, Cancel.
+    void OrderTabs();
+    // Whether Tab stops at the widget (outside the view): it takes Tab focus and can have it.
+    bool TabStop(const QWidget* w) const;
     bool ViewHasFocus() const
     {
         const QWidget* focused = QApplication::focusWidget();
@@ -243,6 +260,7 @@ void NotesWindow::Impl::BuildWindow()
     auto* paneLayout = new QVBoxLayout(paneBox);
     pane = new QPlainTextEdit(paneBox);
     pane->setObjectName("application-text");
+    pane->setAccessibleName("Application text");
     pane->setReadOnly(true);
     pane->setLineWrapMode(QPlainTextEdit::NoWrap);
     pane->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -261,6 +279,11 @@ void NotesWindow::Impl::BuildWindow()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, central);
     okButton = buttons->button(QDialogButtonBox::Ok);
     cancelButton = buttons->button(QDialogButtonBox::Cancel);
+    okButton->setObjectName("ok-button");
+    cancelButton->setObjectName("cancel-button");
+    // Enter presses the focused button, as in a dialog (a main window's buttons would ignore it).
+    okButton->setAutoDefault(true);
+    cancelButton->setAutoDefault(true);
     okButton->setToolTip("Commit the text to the note (Ctrl+Return)");
     buttons->button(QDialogButtonBox::Cancel)
         ->setToolTip("Return the text to what it was when the dialog opened or was last committed (Esc)");
@@ -587,6 +610,31 @@ void NotesWindow::Impl::UpdateTitle()
     window->setWindowTitle(name + (modified ? " *" : "") + " - wysiwyg-notes");
 }
 
+bool NotesWindow::Impl::TabStop(const QWidget* w) const
+{
+    QWebEngineView* web = host ? host->View() : nullptr;
+    return w && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) &&
+           !(web && (w == web || web->isAncestorOf(w)));
+}
+
+void NotesWindow::Impl::OrderTabs()
+{
+    std::vector<QWidget*> order{host->View()};
+    for (QToolBar* bar : {controls->FormatBar(), controls->FractionBar()})
+        for (QAction* a : bar->actions())
+            if (QWidget* w = bar->widgetForAction(a))
+                order.push_back(w);
+    for (QToolButton* b : controls->SymbolsPalette()->findChildren<QToolButton*>())
+        order.push_back(b);
+    order.insert(order.end(), {pane, okButton, cancelButton});
+    // The editor's widget is named as the page names its text box; the view holds the page's tree.
+    if (QWidget* proxy = host->View()->focusProxy())
+        proxy->setAccessibleName("Note text");
+    host->View()->setAccessibleName("Note text");
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 bool NotesWindow::Impl::FocusBlock(std::string& why)
 {
     mtSetFocusToItem(dialog.GetDialogData(), view->GetBrowserDialogItemIndex());
@@ -648,6 +696,7 @@ bool NotesWindow::Start(std::string& why)
     }
     show();
     s.editor->dialog_post_constructor(s.dialog.GetDialogData());
+    s.OrderTabs();
     if (!WaitFor([&] { return s.host->IsPageInitialised() && !s.host->Browser()->IsLoading(); }, kStartBound))
     {
         why = "the editor page did not start";
@@ -812,7 +861,14 @@ bool NotesWindow::Ok(std::string& why)
         return true;
     s.busy = true;
     ++s.buttonRuns;
-    // The focus leaving the block commits its text, as in any dialog.
+    // The focus leaving the block commits its text, as in any dialog. A control used by the keyboard
+    // (the palette, with the focus outside the block) may have changed the text since the block last
+    // committed: the block gets the focus first, so that its loss commits that too.
+    if (!s.CommitOnLeaving(why))
+    {
+        s.busy = false;
+        return false;
+    }
     s.okButton->setFocus(Qt::OtherFocusReason);
     bool ok = WaitFor([&] { return !s.ViewHasFocus() || s.closed; }, kSettleBound) && Settle(why);
     if (ok)
@@ -840,6 +896,11 @@ bool NotesWindow::Cancel(std::string& why)
     ++s.buttonRuns;
     // Whatever the page still holds is committed first, so that nothing reaches the block after
     // the undo.
+    if (!s.CommitOnLeaving(why))
+    {
+        s.busy = false;
+        return false;
+    }
     s.okButton->setFocus(Qt::OtherFocusReason);
     bool ok = WaitFor([&] { return !s.ViewHasFocus() || s.closed; }, kSettleBound) && Settle(why);
     if (ok)
@@ -921,6 +982,43 @@ bool NotesWindow::Screenshot(const std::string& path, std::string& why)
         return false;
     }
     return true;
+}
+
+std::string NotesWindow::AccessibilityReport() const
+{
+    const Impl& s = *m_impl;
+    const auto describe = [](QWidget* w)
+    {
+        nlohmann::json entry{{"object", w->objectName().toStdString()}};
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a)
+            return entry;
+        const QAccessible::State state = a->state();
+        const char* role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(a->role());
+        entry["name"] = a->text(QAccessible::Name).toStdString();
+        entry["role"] = role ? role : std::to_string(a->role());
+        entry["description"] = a->text(QAccessible::Description).toStdString();
+        entry["focusable"] = bool(state.focusable);
+        entry["checkable"] = bool(state.checkable);
+        entry["checked"] = bool(state.checked);
+        return entry;
+    };
+    nlohmann::json report{{"tabOrder", nlohmann::json::array()}, {"controls", nlohmann::json::array()}};
+    QWebEngineView* web = s.host ? s.host->View() : nullptr;
+    if (!web)
+        return report.dump();
+    // The editor's widget (the view's focus proxy, which has the keyboard), then the widgets Tab goes
+    // to from it, as the focus navigator goes (QtHostServices), until the chain comes round.
+    QWidget* editorWidget = web->focusProxy() ? web->focusProxy() : web;
+    report["editor"] = describe(editorWidget);
+    for (QWidget* w = web->nextInFocusChain(); w && w != web; w = w->nextInFocusChain())
+        if (s.TabStop(w))
+            report["tabOrder"].push_back(describe(w)["name"]);
+    const QWidget* palette = s.controls->SymbolsPalette();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (s.TabStop(w) || (w->parentWidget() == palette && qobject_cast<QToolButton*>(w)))
+            report["controls"].push_back(describe(w));
+    return report.dump();
 }
 
 std::vector<std::string> NotesWindow::ApplicationText() const

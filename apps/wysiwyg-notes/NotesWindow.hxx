@@ -66,6 +66,11 @@ public:
     bool EditReference(const std::string& value, std::string& why);
 
     bool Screenshot(const std::string& path, std::string& why);
+    // What Qt's accessibility interface tells a screen reader about the window, as JSON: "tabOrder",
+    // the controls Tab visits from the editor in turn (their accessible names), and "controls", each
+    // control that takes Tab focus or is a symbol of the palette, with its object name, accessible
+    // name, role and states (focusable, checkable, checked).
+    std::string AccessibilityReport() const;
 
     FormattingControls* Controls() const;
 

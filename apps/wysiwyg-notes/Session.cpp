@@ -112,6 +112,12 @@ bool RunStep(NotesWindow& window, const json& step, std::ostream& out, std::stri
         out.flush();
         return true;
     }
+    if (step.contains("print") && text("print") == "accessibility")
+    {
+        out << window.AccessibilityReport() << '\n';
+        out.flush();
+        return true;
+    }
     if (step.contains("print") && text("print") == "html")
     {
         out << json{{"html", window.Html()}}.dump() << '\n';

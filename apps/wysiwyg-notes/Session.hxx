@@ -16,6 +16,8 @@
 //                                             size box's scale ("size"; "" for none)
 //   {"print": "html"}                         prints {"html": the page's HTML as the block read it}
 //   {"print": "fonts"}                        prints {"fonts": [the font box's families]}
+//   {"print": "accessibility"}                prints the window's accessibility report (one JSON
+//                                             line, NotesWindow::AccessibilityReport)
 
 #include <iosfwd>
 #include <string>

@@ -198,9 +198,10 @@ FormattingControls::FormattingControls(BlockOperations& operations,
                                        const std::vector<std::string>& fontFamilies, QWidget* parent)
     : QObject(parent), m_operations(operations), m_parent(parent)
 {
+    // In the order Tab goes through them (a window's focus chain is the order its widgets are made).
     BuildFormatBar(fontFamilies);
-    BuildSymbols();
     BuildFractions();
+    BuildSymbols();
 }
 
 QAction* FormattingControls::AddFormat(QToolBar* bar, const QString& name, const QString& label,

@@ -177,9 +177,8 @@ struct NotesWindow::Impl
             return true;
         return FocusBlock(why);
     }
-    // The dialog's Tab order: the editor, the format bar, the fraction buttons, the symbols palette,
-    // the live pane, OK, Cancel.
-    void OrderTabs();
+    // Once the page is up, the editor's widget is named (the Tab order is the order of making, below).
+    void NameEditorWidget();
     // Whether Tab stops at the widget (outside the view): it takes Tab focus and can have it.
     bool TabStop(const QWidget* w) const;
     bool ViewHasFocus() const
@@ -262,6 +261,8 @@ void NotesWindow::Impl::BuildWindow()
     pane->setObjectName("application-text");
     pane->setAccessibleName("Application text");
     pane->setReadOnly(true);
+    // Tab goes on to OK (a read-only pane types no tab).
+    pane->setTabChangesFocus(true);
     pane->setLineWrapMode(QPlainTextEdit::NoWrap);
     pane->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Room for four lines and the scroll bar below them, which then covers none of them.
@@ -617,22 +618,15 @@ bool NotesWindow::Impl::TabStop(const QWidget* w) const
            !(web && (w == web || web->isAncestorOf(w)));
 }
 
-void NotesWindow::Impl::OrderTabs()
+void NotesWindow::Impl::NameEditorWidget()
 {
-    std::vector<QWidget*> order{host->View()};
-    for (QToolBar* bar : {controls->FormatBar(), controls->FractionBar()})
-        for (QAction* a : bar->actions())
-            if (QWidget* w = bar->widgetForAction(a))
-                order.push_back(w);
-    for (QToolButton* b : controls->SymbolsPalette()->findChildren<QToolButton*>())
-        order.push_back(b);
-    order.insert(order.end(), {pane, okButton, cancelButton});
+    // The window's focus chain is the order in which its widgets were made: the editor's widget comes
+    // first (the view's focus proxy, made when the page starts), then the format bar, the fraction
+    // buttons, the palette (FormattingControls makes them in that order), the pane, OK and Cancel.
     // The editor's widget is named as the page names its text box; the view holds the page's tree.
     if (QWidget* proxy = host->View()->focusProxy())
         proxy->setAccessibleName("Note text");
     host->View()->setAccessibleName("Note text");
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 bool NotesWindow::Impl::FocusBlock(std::string& why)
@@ -696,7 +690,7 @@ bool NotesWindow::Start(std::string& why)
     }
     show();
     s.editor->dialog_post_constructor(s.dialog.GetDialogData());
-    s.OrderTabs();
+    s.NameEditorWidget();
     if (!WaitFor([&] { return s.host->IsPageInitialised() && !s.host->Browser()->IsLoading(); }, kStartBound))
     {
         why = "the editor page did not start";
@@ -1011,6 +1005,10 @@ std::string NotesWindow::AccessibilityReport() const
     // to from it, as the focus navigator goes (QtHostServices), until the chain comes round.
     QWidget* editorWidget = web->focusProxy() ? web->focusProxy() : web;
     report["editor"] = describe(editorWidget);
+    QWidget* focused = QApplication::focusWidget();
+    report["focus"] = !focused                  ? nlohmann::json()
+                      : focused == editorWidget ? report["editor"]
+                                                : describe(focused);
     for (QWidget* w = web->nextInFocusChain(); w && w != web; w = w->nextInFocusChain())
         if (s.TabStop(w))
             report["tabOrder"].push_back(describe(w)["name"]);

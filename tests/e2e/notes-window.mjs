@@ -293,6 +293,47 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
             }
         });
 
+    test(
+        'without a mouse: Ctrl+B, Tab through the dialog to the palette, a symbol by arrow keys and Enter, ' +
+            'Tab to OK and Space',
+        async () => {
+            const server = await startXServer();
+            const app = {exited : Promise.resolve(0)};
+            try {
+                const file = path.join(tempDir('wysiwyg-notes-window-'), 'note.txt');
+                fs.copyFileSync(path.join(sourceDir, 'apps', 'wysiwyg-host', 'samples', 'note.txt'), file);
+                const sample = fileText(file).trimEnd().split('\n');
+                Object.assign(app, startNotes(server.display, [ file ]));
+                const id = await noteWindow(server.display, file);
+                // Typed at the end of the note, the last letter made bold with Ctrl+B.
+                await keys(server.display, 'ctrl+End');
+                await type(server.display, ' a<b');
+                await keys(server.display, 'shift+Left', 'ctrl+b', 'End');
+                // Tab leaves the editor and goes through the format bar (B, I, U, O, S, x², x₂, the font
+                // and size boxes, the colour) and the five fraction buttons to the palette's first
+                // symbol; Right and Down move to the second row's second symbol (Circularity), Enter
+                // inserts it where the caret was.
+                await keys(server.display, ...Array(16).fill('Tab'));
+                await keys(server.display, 'Right', 'Down', 'Return');
+                // Tab goes on to the live pane, then to OK; Space presses it, which commits.
+                await keys(server.display, 'Tab', 'Tab', 'space');
+                const committed = [...sample.slice(0, -1), `${sample.at(-1)} a$<<b>b<#circ></b>` ];
+                // What OK confirmed is what Cancel returns to: more typing, Escape, Ctrl+S.
+                await until('the keyboard back in the editor after OK',
+                            () => hasKeyboard(server.display, id));
+                await type(server.display, 'zz');
+                await keys(server.display, 'Escape', 'ctrl+s');
+                await until(() => `the text OK committed: ${JSON.stringify(fileText(file))}`,
+                            () => fileText(file) === committed.join('\n') + '\n');
+                await onDisplay(server.display, tool, [ 'close', id ]);
+                assert.equal(await app.exited, 0, app.stderr());
+            } finally {
+                app.child?.kill();
+                await app.exited;
+                server.stop();
+            }
+        });
+
     test('a name that is no file yet is a new note, which Ctrl+S writes there', async () => {
         const server = await startXServer();
         const app = {exited : Promise.resolve(0)};

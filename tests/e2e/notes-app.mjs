@@ -255,6 +255,55 @@ describe('wysiwyg-notes', () => {
             assert.deepEqual(committed.text, expected);
         });
 
+    test('Qt\'s accessibility interface: every control named with its role, the Tab order, toggles checked ' +
+             'as the caret moves into bold text',
+         async () => {
+             // "cd" made bold with Ctrl+B; the caret then goes back into the plain "ab", then to the end.
+             const {printed : [ plain, bold ]} = await session([
+                 {type : 'ab cd'}, {key : 'ArrowLeft', shift : true}, {key : 'ArrowLeft', shift : true},
+                 {key : 'B', ctrl : true}, {key : 'Home'}, {key : 'ArrowRight'}, {print : 'accessibility'},
+                 {key : 'End'}, {print : 'accessibility'}
+             ]);
+             const byObject = (report) => Object.fromEntries(report.controls.map((c) => [c.object, c]));
+             const controls = byObject(plain);
+             assert.deepEqual(plain.editor.name, 'Note text');
+             assert.ok(plain.editor.focusable, 'the editor takes the keyboard');
+             for (const c of [plain.editor, ...plain.controls]) {
+                 assert.notEqual(c.name.trim(), '', `a name for ${JSON.stringify(c)}`);
+                 assert.ok(c.role && !/^\d+$/.test(c.role), `a role for ${JSON.stringify(c)}`);
+             }
+             // Tab from the editor: the format bar, the fraction buttons, the palette once (at the
+             // symbol last moved to), the live pane, OK, Cancel.
+             const order = [...plain.tabOrder ];
+             order[8] = order[8] && 'SIZE';
+             assert.deepEqual(order, [
+                 'Bold', 'Italic', 'Underline', 'Overline', 'Strike-through', 'Superscript', 'Subscript',
+                 'Font family', 'SIZE', 'Colour', 'Fraction Stacked',
+                 'Fraction Tolerance (upper and lower deviation)', 'Fraction Small stacked',
+                 'Fraction Diagonal', 'Fraction In one line', 'Diameter', 'Application text', 'OK', 'Cancel'
+             ]);
+             // The palette's buttons are named by the symbol, not read as its glyph.
+             const symbols = plain.controls.filter((c) => c.object.startsWith('symbol-'));
+             assert.ok(symbols.length >= 20, `${symbols.length} symbols`);
+             for (const s of symbols) {
+                 assert.match(s.name, /^[A-Z][a-z -]+$/i, s.object);
+                 assert.ok(s.description.startsWith(s.name), s.object);
+             }
+             assert.equal(controls['symbol-dia'].name, 'Diameter');
+             // Shortcuts in the tooltips.
+             assert.match(controls['format-b'].description, /\(Ctrl\+B\)/);
+             assert.match(controls['ok-button'].description, /\(Ctrl\+Return\)/);
+             assert.match(controls['cancel-button'].description, /\(Esc\)/);
+             // The toggles are checkable, and checked as the caret's format is.
+             const toggles =
+                 [ 'format-b', 'format-i', 'format-u', 'format-o', 'format-s', 'format-sup', 'format-sub' ];
+             const checked = (report) => toggles.filter((t) => byObject(report)[t].checked);
+             for (const t of toggles)
+                 assert.ok(controls[t].checkable, t);
+             assert.deepEqual(checked(plain), [], 'the caret in "ab"');
+             assert.deepEqual(checked(bold), [ 'format-b' ], 'the caret after the bold "cd"');
+         });
+
     test('a malformed session step fails the session and names its line', async () => {
         const dir = notesDir();
         for (const [content, line] of [[ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ],

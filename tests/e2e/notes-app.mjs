@@ -304,6 +304,14 @@ describe('wysiwyg-notes', () => {
              assert.deepEqual(checked(bold), [ 'format-b' ], 'the caret after the bold "cd"');
          });
 
+    test('the format bar by the keyboard: Tab to B, Space bolds the selection, OK commits it', async () => {
+        const {printed : [ state ], rest} = await session(
+            [...selectLast, {key : 'Tab'}, {key : ' '}, {print : 'state'} ], [ '--finish', 'ok' ]);
+        assert.deepEqual(state.text, [ typedMarkup + '<b>c</b>' ]);
+        assert.deepEqual(state.checked, [ 'format-b' ]);
+        assert.deepEqual(rest, [ typedMarkup + '<b>c</b>' ], 'what OK committed');
+    });
+
     test('a malformed session step fails the session and names its line', async () => {
         const dir = notesDir();
         for (const [content, line] of [[ '{"type": "x"}\n{"click": "no-such-control"}\n', 2 ],

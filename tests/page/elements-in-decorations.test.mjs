@@ -414,6 +414,45 @@ describe('the host\'s drawings sit in the line as the characters they stand for'
         };
     });
 
+    t('plain lines stand apart, and a fraction\'s line makes room for it without touching its neighbours',
+      async () => {
+          const lines = [ 'PLAIN $<é', 'LINE 😀', 'A <%stacked:1|4> B', '<o>OVER</o> END' ];
+          await loadText(lines);
+          // The boxes of each line's text (the font's ascent to descent) and of its drawings.
+          const boxes = await ctx.page.evaluate(() => {
+              const result = [];
+              let line = [];
+              const add = (rect) => line.push({top : rect.top, bottom : rect.bottom});
+              for (const node of document.body.childNodes) {
+                  if (node.nodeName === 'BR') {
+                      result.push(line);
+                      line = [];
+                  } else if (node.nodeType === Node.TEXT_NODE) {
+                      const range = document.createRange();
+                      range.selectNodeContents(node);
+                      add(range.getBoundingClientRect());
+                  } else {
+                      const svg = node.querySelector('svg');
+                      add((svg || node).getBoundingClientRect());
+                  }
+              }
+              const em = parseFloat(getComputedStyle(document.body).fontSize);
+              return {
+                  em,
+                  lines : result.map((l) => ({
+                                         top : Math.min(...l.map((b) => b.top)),
+                                         bottom : Math.max(...l.map((b) => b.bottom))
+                                     }))
+              };
+          });
+          assert.equal(boxes.lines.length, lines.length);
+          for (let i = 1; i < boxes.lines.length; i++) {
+              const gap = (boxes.lines[i].top - boxes.lines[i - 1].bottom) / boxes.em;
+              assert.ok(gap >= 0.2, `gap between line ${i} and line ${i + 1}: ${gap} em`);
+          }
+          assert.deepEqual(await pageLines(), lines);
+      });
+
     for (const lines of [[ '45<#deg>, $<é' ], [ '<u>45<#deg></u> 😀' ], [ '<b>90<#deg></b>' ]]) {
         t(`a degree sign follows its number without a gap: ${lines[0]}`, async () => {
             await loadText(lines);

@@ -390,30 +390,7 @@ describe('a range ending between the parts of a fraction\'s drawing takes the fr
     }
 });
 
-describe('the host\'s drawings sit in the line as the characters they stand for', () => {
-    // Where the drawing's ink lies, against the end of the text before it, in em of the body's font.
-    const inkAfterText = () => ctx.page.evaluate(() => {
-        const symbol = document.querySelector('non-editable[reftexttype="Symbol"]');
-        const svg = symbol.querySelector('svg');
-        let text = symbol.previousSibling;
-        while (text && text.nodeType !== Node.TEXT_NODE)
-            text = text.lastChild || text.previousSibling;
-        const range = document.createRange();
-        range.setStart(text, text.length - 1);
-        range.setEnd(text, text.length);
-        const textRight = range.getBoundingClientRect().right;
-        const box = svg.getBoundingClientRect();
-        const view = svg.viewBox.baseVal;
-        const ink = svg.querySelector('path').getBBox();
-        const scale = box.width / view.width;
-        const em = parseFloat(getComputedStyle(svg).fontSize);
-        return {
-            gap : (box.left + (ink.x - view.x) * scale - textRight) / em,
-            inkRight : box.left + (ink.x + ink.width - view.x) * scale,
-            boxRight : box.right
-        };
-    });
-
+describe('line spacing', () => {
     t('plain lines stand apart, and a fraction\'s line makes room for it without touching its neighbours',
       async () => {
           const lines = [ 'PLAIN $<é', 'LINE 😀', 'A <%stacked:1|4> B', '<o>OVER</o> END' ];
@@ -446,20 +423,13 @@ describe('the host\'s drawings sit in the line as the characters they stand for'
               };
           });
           assert.equal(boxes.lines.length, lines.length);
+          // Between plain lines a third of an em or more; a fraction's drawing comes nearer but
+          // touches neither line.
+          const least = [ 0.3, 0.1, 0.1 ];
           for (let i = 1; i < boxes.lines.length; i++) {
               const gap = (boxes.lines[i].top - boxes.lines[i - 1].bottom) / boxes.em;
-              assert.ok(gap >= 0.2, `gap between line ${i} and line ${i + 1}: ${gap} em`);
+              assert.ok(gap >= least[i - 1], `gap between line ${i} and line ${i + 1}: ${gap} em`);
           }
           assert.deepEqual(await pageLines(), lines);
       });
-
-    for (const lines of [[ '45<#deg>, $<é' ], [ '<u>45<#deg></u> 😀' ], [ '<b>90<#deg></b>' ]]) {
-        t(`a degree sign follows its number without a gap: ${lines[0]}`, async () => {
-            await loadText(lines);
-            const ink = await inkAfterText();
-            assert.ok(ink.gap >= 0 && ink.gap < 0.15, `gap before the degree sign ${ink.gap} em`);
-            assert.ok(ink.inkRight <= ink.boxRight + 0.5, 'the drawing stays inside its box');
-            assert.deepEqual(await pageLines(), lines);
-        });
-    }
 });

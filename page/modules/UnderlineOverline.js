@@ -156,11 +156,21 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
         var offset = drop > position ? drop : position;
         if (offset < 1e-5)
             offset = 0.1 * height;
+        var baseline = uo.GetBaselinePositionFromTop(this);
+        // Over plain text the overline lies above the letters but inside the line's own height, at
+        // most the text's ascent above the baseline: a character height above it would leave the
+        // text's line (cut off on the first line). Over a fraction it lies above the drawing.
+        var overline = height;
+        if (!(tallest.nodeType === Node.ELEMENT_NODE && tallest.getAttribute('reftexttype') === 'Fraction')) {
+            var ascent = (parseFloat(baseline) - 0.5 * thickness) / 1.1;
+            if (ascent > 0 && ascent < overline)
+                overline = ascent;
+        }
         uo.SetStyleProperties(this, {
-            '--overlineOffset' : height + 'px',
+            '--overlineOffset' : overline + 'px',
             '--lineThickness' : thickness + 'px',
             '--underlineOffset' : offset + 'px',
-            '--baselinePosition' : uo.GetBaselinePositionFromTop(this)
+            '--baselinePosition' : baseline
         });
     }
 

@@ -389,3 +389,47 @@ describe('a range ending between the parts of a fraction\'s drawing takes the fr
         }
     }
 });
+
+describe('line spacing', () => {
+    t('plain lines stand apart, and a fraction\'s line makes room for it without touching its neighbours',
+      async () => {
+          const lines = [ 'PLAIN $<é', 'LINE 😀', 'A <%stacked:1|4> B', '<o>OVER</o> END' ];
+          await loadText(lines);
+          // The boxes of each line's text (the font's ascent to descent) and of its drawings.
+          const boxes = await ctx.page.evaluate(() => {
+              const result = [];
+              let line = [];
+              const add = (rect) => line.push({top : rect.top, bottom : rect.bottom});
+              for (const node of document.body.childNodes) {
+                  if (node.nodeName === 'BR') {
+                      result.push(line);
+                      line = [];
+                  } else if (node.nodeType === Node.TEXT_NODE) {
+                      const range = document.createRange();
+                      range.selectNodeContents(node);
+                      add(range.getBoundingClientRect());
+                  } else {
+                      const svg = node.querySelector('svg');
+                      add((svg || node).getBoundingClientRect());
+                  }
+              }
+              const em = parseFloat(getComputedStyle(document.body).fontSize);
+              return {
+                  em,
+                  lines : result.map((l) => ({
+                                         top : Math.min(...l.map((b) => b.top)),
+                                         bottom : Math.max(...l.map((b) => b.bottom))
+                                     }))
+              };
+          });
+          assert.equal(boxes.lines.length, lines.length);
+          // Between plain lines a third of an em or more; a fraction's drawing comes nearer but
+          // touches neither line.
+          const least = [ 0.3, 0.1, 0.1 ];
+          for (let i = 1; i < boxes.lines.length; i++) {
+              const gap = (boxes.lines[i].top - boxes.lines[i - 1].bottom) / boxes.em;
+              assert.ok(gap >= least[i - 1], `gap between line ${i} and line ${i + 1}: ${gap} em`);
+          }
+          assert.deepEqual(await pageLines(), lines);
+      });
+});

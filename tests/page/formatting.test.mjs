@@ -524,7 +524,9 @@ describe('decoration lines', () => {
           let g = await geometry('.UnderLineFormattedText');
           assert.ok(Math.abs(g.thickness - 1) < 1e-6, `thickness ${g.thickness}`);
           assert.ok(Math.abs(g.underlineOffset - 3) < 1e-6, `offset ${g.underlineOffset}`);
-          assert.ok(Math.abs(g.overlineOffset - 20) < 1e-6);
+          // An overline over plain text lies at most the text's ascent above the baseline.
+          assert.ok(g.overlineOffset > 0 && 1.1 * g.overlineOffset + 0.5 * g.thickness <= g.baseline + 1e-3,
+                    `overline offset ${g.overlineOffset} thickness ${g.thickness} baseline ${g.baseline}`);
           assert.ok(Math.abs(g.baseline - g.measured) < 1, `baseline ${g.baseline} measured ${g.measured}`);
           // The style block still finds the line kind and style after the writes.
           assert.match(g.style, /--lineType:underline/);
@@ -572,6 +574,67 @@ describe('decoration lines', () => {
         assert.deepEqual(await mbd(), [ '<u>a<h:2>é$$😀$<</h></u>' ]);
         await settings({charHeight : '12px'});
     });
+
+    // Where the engine draws a line (the ::after box), relative to its element's box, and where the
+    // element's letters begin and end (an inline block on the baseline gives the baseline).
+    const drawn = (selector) => ctx.page.evaluate((sel) => {
+        const e = document.querySelector(sel);
+        const after = getComputedStyle(e, '::after');
+        const marker = document.createElement('span');
+        marker.style.cssText = 'display:inline-block;width:0;height:0';
+        e.appendChild(marker);
+        const box = e.getBoundingClientRect();
+        const baseline = marker.getBoundingClientRect().bottom - box.top;
+        marker.remove();
+        const px = (v) => parseFloat(v);
+        return {
+            top : px(after.top),
+            height : px(after.height),
+            borderTop : px(after.borderTopWidth),
+            borderBottom : px(after.borderBottomWidth),
+            baseline,
+            fontSize : px(getComputedStyle(e).fontSize),
+            elementTop : box.top,
+            bodyTop : document.body.getBoundingClientRect().top
+        };
+    }, selector);
+
+    t('an overline lies just above the letters, inside the first line, also beside a fraction', async () => {
+        await settings(
+            {charHeight : '20px', underlineThicknessFactor : '0.05', underlinePosFactor : '-0.15'});
+        const fraction =
+            '<non-editable reftexttype="Fraction" data-text="<%stacked:1|4>">\u200B<svg width="0.8em" height="2.2em" style="vertical-align:-0.75em"></svg>\u200B</non-editable>';
+        for (const body of [`${el('o')('ŌVER$<é😀')}|<br>`, `${el('o')('ŌVER$')} ${fraction} x|<br>`]) {
+            await ctx.load(body);
+            await ctx.settle();
+            const d = await drawn('.OverlineFormattedText');
+            // Not cut off: the line starts inside the element's box, which starts in the body.
+            assert.ok(d.top >= -1e-3, `${body}: overline top ${d.top}`);
+            assert.ok(d.elementTop + d.top >= d.bodyTop - 1e-3, `${body}: above the body`);
+            // Above the capitals (about 0.7 em) and not further than the text's ascent.
+            assert.ok(d.top + d.height <= d.baseline - 0.65 * d.fontSize,
+                      `${body}: overline crosses the letters`);
+            assert.ok(d.top >= d.baseline - 1.1 * d.fontSize, `${body}: overline far above the letters`);
+        }
+        await settings({charHeight : '12px'});
+    });
+
+    t('a double underline at 1x draws two lines of at least a pixel with a gap of at least a pixel',
+      async () => {
+          await settings(
+              {charHeight : '12px', underlineThicknessFactor : '0.05', underlinePosFactor : '-0.15'});
+          await ctx.load(`x${el('u2')('ǅouble$<😀')}|<br>`);
+          await ctx.settle();
+          const d = await drawn('.UnderLineFormattedText');
+          assert.ok(d.borderTop >= 1 && d.borderBottom >= 1, `lines ${d.borderTop} ${d.borderBottom}`);
+          assert.ok(d.height >= 1, `gap ${d.height}`);
+          // Below the baseline, where a single underline ends.
+          const g = await geometry('.UnderLineFormattedText');
+          const bottom = d.top + d.borderTop + d.height + d.borderBottom;
+          assert.ok(Math.abs(bottom - (g.baseline + g.underlineOffset + 0.5 * g.thickness)) < 1e-3,
+                    `bottom ${bottom}`);
+          assert.ok(d.top + d.borderTop > g.baseline - 1e-3, `upper line above the baseline: ${d.top}`);
+      });
 
     t('a thickness factor of 0 gives a tenth of the character height, for every kind of line', async () => {
         await settings({charHeight : '20px', underlineThicknessFactor : '0', underlinePosFactor : '-0.15'});

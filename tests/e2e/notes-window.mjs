@@ -318,9 +318,20 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
                 // Tab goes on to the live pane, then to OK; Space presses it, which commits.
                 await keys(server.display, 'Tab', 'Tab', 'space');
                 const committed = [...sample.slice(0, -1), `${sample.at(-1)} a$<<b>b<#circ></b>` ];
-                // What OK confirmed is what Cancel returns to: more typing, Escape, Ctrl+S.
-                await until('the keyboard back in the editor after OK',
-                            () => hasKeyboard(server.display, id));
+                // What OK confirmed is what Cancel returns to: more typing, Escape, Ctrl+S, once OK has
+                // ended (its message in the status bar, the window's last 20 pixels, comes then).
+                const shell =
+                    await onDisplay(server.display, 'xdotool', [ 'getwindowgeometry', '--shell', id ]);
+                const geometry = Object.fromEntries(
+                    shell.split('\n').map((l) => l.split('=')).map(([ k, v ]) => [k, Number(v)]));
+                const picture = path.join(tempDir('wysiwyg-notes-window-'), 'status.png');
+                await until('OK\'s message in the status bar', async () => {
+                    await onDisplay(server.display, tool, [ 'grab', picture ]);
+                    return Number(await onDisplay(server.display, tool, [
+                               'colours', picture, String(geometry.X),
+                               String(geometry.Y + geometry.HEIGHT - 20), '300', '18'
+                           ])) > 2;
+                });
                 await type(server.display, 'zz');
                 await keys(server.display, 'Escape', 'ctrl+s');
                 await until(() => `the text OK committed: ${JSON.stringify(fileText(file))}`,

@@ -408,3 +408,24 @@ describe('typing over a range that ends on an empty line', () => {
         assert.equal(await ctx.marked(), '&nbsp;|<br>');
     });
 });
+
+describe('Home and End on an empty line reached by a click', () => {
+    // The click leaves the caret between the line breaks; Qt WebEngine's Home or End took it for a
+    // caret on the line above, and the text typed next went there.
+    for (const key of ['Home', 'End']) {
+        t(`${key} after a click on an empty line keeps the caret there`, async () => {
+            await ctx.load('|ab<br><br><br>');
+            const box = await ctx.page.evaluate(() => {
+                const r = document.createRange();
+                r.selectNodeContents(document.body.firstChild);
+                const b = r.getBoundingClientRect();
+                return {x : b.left + 40, y : b.top + b.height * 1.5};
+            });
+            await ctx.page.mouse.click(box.x, box.y);
+            await ctx.settle();
+            await ctx.press(key);
+            await ctx.press('x');
+            assert.equal((await ctx.marked()).replace(new RegExp(Z, 'g'), ''), 'ab<br>x|<br><br>');
+        });
+    }
+});

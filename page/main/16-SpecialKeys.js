@@ -269,6 +269,9 @@ function ProcessKeyDown(keys) {
     }
     if (IsNavigationKey(keyCode)) {
         CleanUpBodyAndReport();
+        // A click on an empty line leaves the caret between the line breaks, where Qt WebEngine's
+        // Home and End would act on the line above.
+        KeepCaretOnEmptyLine();
         SkipPlaceholdersBesideCaret(keys);
         return false;
     }

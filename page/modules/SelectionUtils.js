@@ -607,7 +607,11 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             nodeData.node = child;
             nodeData.offset = nodeData.offset === 0 ? 0 : child.length;
         } else if (child && child.nodeName === 'BR') {
-            nodeData.node = su.InsertEmptyTextNode(child, isAnchor);
+            // A child found for a place after the first is the node before it: the text goes after
+            // that line break, which stays inside the range (a range ending on an empty line holds
+            // the line break before it).
+            var after = child !== node ? nodeData.offset > 0 : isAnchor;
+            nodeData.node = su.InsertEmptyTextNode(child, after);
             nodeData.offset = 0;
         } else {
             return false;

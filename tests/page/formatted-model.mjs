@@ -986,6 +986,17 @@ export class FormattedModel {
             if (a.expect && b.expect && info.precise) {
                 this.anchor = a.expect;
                 this.focus = b.expect;
+                // A drag that starts and ends on one element's box may cross its drawing's inner
+                // texts: the page then selects the element whole, which the drag touched.
+                const unit = a.l === b.l && a.u === b.u && a.side !== 'end' && a.side !== 'empty' &&
+                                     b.side !== 'end' && b.side !== 'empty'
+                                 ? this.lines[a.l][a.u]
+                                 : null;
+                if (unit && unit.el !== undefined)
+                    return {
+                        exact : true,
+                        alternatives : [ {anchor : {l : a.l, c : a.u}, focus : {l : a.l, c : a.u + 1}} ]
+                    };
                 return {exact : true};
             }
             return {exact : false};
@@ -1319,7 +1330,8 @@ const showUnit = (u) => (u.ch !== undefined ? JSON.stringify(u.ch) : u.el);
 // The failure of one step, or null; on success the model takes the page's formats where it held
 // candidates. state: what the driver's probe answered (mbd, br, sel, html), errors (page errors and
 // "OnError" reports since the last step), reported (the lines the editor last reported to its host).
-export function checkFormattedStep(model, state, {exact, anyDirection = false, unknown = false}) {
+export function checkFormattedStep(model, state,
+                                   {exact, anyDirection = false, unknown = false, alternatives = []}) {
     if (state.errors && state.errors.length > 0)
         return {kind : 'error', detail : `page error or "OnError": ${state.errors.join(' | ')}`};
     if (!same(state.reported, state.mbd))
@@ -1389,7 +1401,9 @@ export function checkFormattedStep(model, state, {exact, anyDirection = false, u
         const norm = (s) => (cmp(s.anchor, s.focus) <= 0 ? s : {anchor : s.focus, focus : s.anchor});
         const want = anyDirection ? norm(model.selection) : model.selection;
         const have = anyDirection ? norm(state.sel) : state.sel;
-        if (cmp(want.anchor, have.anchor) !== 0 || cmp(want.focus, have.focus) !== 0)
+        const same = (w, h) => cmp(w.anchor, h.anchor) === 0 && cmp(w.focus, h.focus) === 0;
+        // Alternatives are outcomes the browser may choose instead, in either direction.
+        if (!same(want, have) && !alternatives.some((alt) => same(norm(alt), norm(state.sel))))
             return {
                 kind : 'caret',
                 detail :
@@ -1430,7 +1444,7 @@ export async function runFormattedOps(driver, ops) {
         if (failure)
             return {index : i, ...failure, html : state.html};
         // Where only the range was known, the page's direction of it counts from now on.
-        if (!result.exact || result.anyDirection)
+        if (!result.exact || result.anyDirection || result.alternatives)
             model.setSelection(state.sel);
     }
     const end = driver.finish ? await driver.finish(model) : null;

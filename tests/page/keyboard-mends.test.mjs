@@ -373,3 +373,59 @@ describe('non-editable elements', () => {
         assert.deepEqual(place, [ 'Caret', 'reference', 9 ]);
     });
 });
+
+describe('typing over a range that ends on an empty line', () => {
+    const NBSP =
+        '<non-editable reftexttype="Character" data-text="\u00a0" data-name="No-break space">&nbsp;</non-editable>';
+    // The range takes the line break before the empty line: the typed character replaces it too, and
+    // the two lines become one (Shift+ArrowUp from an empty last line selects so).
+    const cases = [
+        {name : 'from a line\'s start', body : '[&nbsp;&nbsp;<br>]<br>', typed : '&nbsp;|<br>'},
+        {name : 'from inside a line', body : 'a[b<br>]<br>', typed : 'ax|<br>'},
+        {name : 'over the line break alone', body : 'ab[<br>]<br>c<br>', typed : 'abx|<br>c<br>'},
+    ];
+    for (const c of cases) {
+        t(`a character typed over a range ${c.name} replaces the line break`, async () => {
+            await ctx.load(c.body);
+            await ctx.press(c.body.startsWith('[&nbsp;') ? ' ' : 'x');
+            assert.equal(await ctx.marked(), c.typed);
+        });
+    }
+    t('Shift+ArrowUp from an empty last line, then a space: one line', async () => {
+        await ctx.load(`|${NBSP}${NBSP}<br>`);
+        const box = await ctx.page.evaluate(() => {
+            const r = document.createRange();
+            r.selectNodeContents(document.body);
+            r.setEndBefore(document.body.lastChild);
+            const b = r.getBoundingClientRect();
+            return {x : b.right + 30, y : b.top + b.height / 2};
+        });
+        await ctx.page.mouse.click(box.x, box.y);
+        await ctx.settle();
+        await ctx.press('Enter');
+        await ctx.press('Shift+ArrowUp');
+        await ctx.press(' ');
+        assert.equal(await ctx.marked(), '&nbsp;|<br>');
+    });
+});
+
+describe('Home and End on an empty line reached by a click', () => {
+    // The click leaves the caret between the line breaks; Qt WebEngine's Home or End took it for a
+    // caret on the line above, and the text typed next went there.
+    for (const key of ['Home', 'End']) {
+        t(`${key} after a click on an empty line keeps the caret there`, async () => {
+            await ctx.load('|ab<br><br><br>');
+            const box = await ctx.page.evaluate(() => {
+                const r = document.createRange();
+                r.selectNodeContents(document.body.firstChild);
+                const b = r.getBoundingClientRect();
+                return {x : b.left + 40, y : b.top + b.height * 1.5};
+            });
+            await ctx.page.mouse.click(box.x, box.y);
+            await ctx.settle();
+            await ctx.press(key);
+            await ctx.press('x');
+            assert.equal((await ctx.marked()).replace(new RegExp(Z, 'g'), ''), 'ab<br>x|<br><br>');
+        });
+    }
+});

@@ -48,7 +48,13 @@ class FormattedShellDriver {
     }
     send(command) { this.shell.send(command); }
     ask(command) { return this.shell.ask(command); }
-    async layout() { return (await this.ask({js : 'window.__fmtProbe(true)'})).js.layout; }
+    // Where the units are on the screen, once the font faces the text uses have loaded (faces load
+    // when text first uses them, and a face arriving later moves the text).
+    async layout() {
+        for (let i = 0; i < 100 && (await this.ask({js : 'document.fonts.status'})).js === 'loading'; i++)
+            this.send({wait : 20});
+        return (await this.ask({js : 'window.__fmtProbe(true)'})).js.layout;
+    }
     // A press soon after another near the same place would count as a double click: the hand waits
     // out the double-click interval since the last pointer operation. The driver waits for the page's
     // answer after every operation, so its clock follows the shell's.

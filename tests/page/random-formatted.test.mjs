@@ -192,7 +192,15 @@ class FormattedPageDriver {
                             {type : 'keyDown', key : ch, text : ch, unmodifiedText : ch});
         await this.cdp.send('Input.dispatchKeyEvent', {type : 'keyUp', key : ch});
     }
-    async layout() { return (await this.page.evaluate(() => window.__fmtProbe(true))).layout; }
+    // Where the units are on the screen, once the font faces the text uses have loaded (faces load
+    // when text first uses them, and a face arriving later moves the text).
+    async layout() {
+        return (await this.page.evaluate(async () => {
+                   await document.fonts.ready;
+                   return window.__fmtProbe(true);
+               }))
+            .layout;
+    }
     // The host's side of what the page sent: copies go to the clipboard as the reference host
     // prepares them, a paste request is answered with the clipboard's HTML, fraction requests with the
     // fraction's HTML.

@@ -173,9 +173,13 @@ class FormattedPageDriver {
         await this.settle();
         return this.probe();
     }
+    // Until the page has answered what the operation started: a frame and the tasks after it, twice,
+    // as the page's answer to a selection change can bring another (on a loaded machine the second
+    // comes late).
     async settle() {
-        await this.page.evaluate(
-            () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+        for (let i = 0; i < 2; i++)
+            await this.page.evaluate(
+                () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
     }
     async typeKey(ch) {
         if (ch.length === 1 && ch >= ' ' && ch <= '~') {

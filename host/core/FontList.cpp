@@ -1,5 +1,7 @@
 #include "vosk/FontList.hxx"
 
+#include "FontNames.hxx"
+
 #include <array>
 #include <cstdlib>
 #ifdef _WIN32
@@ -41,27 +43,6 @@ struct FaceChoice
     std::string postscript; // the face's PostScript name, as fontconfig reads it
     int distance = -1;      // -1: no file yet
 };
-
-// A PostScript name as fontconfig's listing compares it: without case (and, to be safe, without
-// blanks, as family names are compared).
-std::string NameKey(std::string_view name)
-{
-    std::string key;
-    for (const char c : name)
-        if (c != ' ')
-            key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return key;
-}
-
-// Whether the name can stand in a CSS string as it is: printable ASCII without blanks, quotes or
-// backslashes, which is what PostScript names are made of.
-bool IsPlainName(std::string_view name)
-{
-    for (const char c : name)
-        if (c <= ' ' || c > '~' || c == '"' || c == '\\' || c == '\'')
-            return false;
-    return !name.empty();
-}
 
 // Whether a browser engine can use the face: OpenType (TrueType or CFF outlines in an sfnt file),
 // TrueType and WOFF, not Type 1, bitmap formats or bare CFF, which the engine refuses to decode.

@@ -4,6 +4,8 @@
 
 #include "FontListWindows.hxx"
 
+#include "FontNames.hxx"
+
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -96,26 +98,6 @@ std::string LocalizedText(IDWriteLocalizedStrings* strings)
     if (FAILED(strings->GetString(index, text.data(), length + 1)))
         return {};
     return Utf8(text.data(), length);
-}
-
-// A PostScript name as the listing compares it: without case and blanks.
-std::string NameKey(std::string_view name)
-{
-    std::string key;
-    for (const char c : name)
-        if (c != ' ')
-            key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return key;
-}
-
-// Whether the name can stand in a CSS string as it is (printable ASCII without blanks, quotes or
-// backslashes), which is what PostScript names are made of.
-bool IsPlainName(std::string_view name)
-{
-    for (const char c : name)
-        if (c <= ' ' || c > '~' || c == '"' || c == '\\' || c == '\'')
-            return false;
-    return !name.empty();
 }
 
 // One face of the collection: the file it is read from, its index there and its PostScript name.

@@ -371,38 +371,29 @@ function SyncEditHistory() {
         NotifyDataChanged();
 }
 
-// The native command and Ctrl+Z.
-function UndoEdit() {
+// One step back (undo) or forward (redo): the step moves from one list to the other, and its diff,
+// which runs from the body before it to the body after it, gives the body of the other end.
+function MoveThroughEditHistory(undo) {
     var h = editHistory;
     SyncEditHistory();
-    if (!CanUndoEdit())
+    if (!(undo ? CanUndoEdit() : CanRedoEdit()))
         return false;
-    var step = h.undo.pop();
+    var step = (undo ? h.undo : h.redo).pop();
     var previous = h.current;
-    var html = EditHistoryHtmlBefore(previous.html, step.diff);
-    h.redo.push(step);
-    h.last = {what : "undo", step : step, current : previous};
+    var html = undo ? EditHistoryHtmlBefore(previous.html, step.diff)
+                    : EditHistoryHtmlAfter(previous.html, step.diff);
+    (undo ? h.redo : h.undo).push(step);
+    h.last = {what : undo ? "undo" : "redo", step : step, current : previous};
     h.keyKind = null;
-    // The step's diff now runs from the restored body to the body undone.
-    ApplyEditHistoryStep(html, step.selBefore);
+    ApplyEditHistoryStep(html, undo ? step.selBefore : step.selAfter);
     return true;
 }
 
+// The native command and Ctrl+Z.
+function UndoEdit() { return MoveThroughEditHistory(true); }
+
 // The native command, Ctrl+Y and Ctrl+Shift+Z.
-function RedoEdit() {
-    var h = editHistory;
-    SyncEditHistory();
-    if (!CanRedoEdit())
-        return false;
-    var step = h.redo.pop();
-    var previous = h.current;
-    var html = EditHistoryHtmlAfter(previous.html, step.diff);
-    h.undo.push(step);
-    h.last = {what : "redo", step : step, current : previous};
-    h.keyKind = null;
-    ApplyEditHistoryStep(html, step.selAfter);
-    return true;
-}
+function RedoEdit() { return MoveThroughEditHistory(false); }
 
 // The native side sets back the body the page reported (an emptied page gets its line break back):
 // the history goes on with it.

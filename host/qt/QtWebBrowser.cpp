@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -72,160 +74,21 @@ bool NamesItsBase(const QByteArray& page)
     return true;
 }
 
-// The host's own scripts that a page refers to: the channel client from the engine's resources and
-// the interop script of the installation. What a script element with that source would load.
-std::optional<QByteArray> HostScript(const QUrl& source)
+// The address of the channel client in the engine's resources, as pages refer to it.
+const QUrl& ChannelClientAddress()
 {
-    QString path;
-    if (source == QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js")))
-        path = QStringLiteral(":/qtwebchannel/qwebchannel.js");
-    else if (source.isLocalFile() && source.path().endsWith(QStringLiteral("/") + kInteropScriptPath))
-        path = source.toLocalFile();
-    else
-        return std::nullopt;
+    static const QUrl address(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js"));
+    return address;
+}
+
+// A script file's text; empty when it cannot be read.
+QString ScriptText(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray text = file.readAll();
-    // The parser ends a script's text at "</script" and treats "<!--" in it specially: such a
-    // script is left to be loaded.
-    if (file.error() != QFileDevice::NoError || AsciiLower(text).contains("</script") ||
-        text.contains("<!--"))
-        return std::nullopt;
-    return text;
-}
-
-// A tag's attributes, names in lower case, in order (a name without a value has the empty text).
-std::vector<std::pair<QByteArray, QByteArray>> Attributes(const QByteArray& text)
-{
-    static const QRegularExpression attribute(
-        QStringLiteral(R"re(([^\s"'>/=]+)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'=<>`]+)))?)re"));
-    std::vector<std::pair<QByteArray, QByteArray>> attributes;
-    for (auto it = attribute.globalMatch(QString::fromUtf8(text)); it.hasNext();)
-    {
-        const QRegularExpressionMatch match = it.next();
-        QByteArray value;
-        for (int v = 2; v <= 4; ++v)
-            if (match.capturedStart(v) >= 0)
-                value = match.captured(v).toUtf8();
-        attributes.emplace_back(match.captured(1).toUtf8().toLower(), value);
-    }
-    return attributes;
-}
-
-// The next occurrence of any of a few tokens in a text, searched for from a position that only moves
-// forward: each token's next place is remembered until the position passes it, so that the text is
-// read about once for each token rather than once for each step.
-class NextToken
-{
-public:
-    NextToken(const QByteArray& text, std::vector<const char*> tokens)
-        : m_text(text), m_tokens(std::move(tokens)), m_places(m_tokens.size(), -2)
-    {
-    }
-    // Where the first of the tokens occurs from `from` on, and which token it is; -1 for none.
-    std::pair<qsizetype, std::size_t> From(qsizetype from)
-    {
-        std::pair<qsizetype, std::size_t> earliest{-1, 0};
-        for (std::size_t i = 0; i < m_tokens.size(); ++i)
-        {
-            if (m_places[i] != -1 && m_places[i] < from)
-                m_places[i] = m_text.indexOf(m_tokens[i], from);
-            if (m_places[i] >= 0 && (earliest.first < 0 || m_places[i] < earliest.first))
-                earliest = {m_places[i], i};
-        }
-        return earliest;
-    }
-
-private:
-    const QByteArray& m_text;
-    std::vector<const char*> m_tokens;
-    std::vector<qsizetype> m_places; // -2 not searched yet, -1 none left
-};
-
-// The page as the engine is given it from its file: the host's own scripts that its head loads
-// (the channel client and the interop script) are written into it in their places, so that the
-// parser does not stop at each to have it fetched (through the page's request check and the
-// resource handler, both on the host's user-interface thread, which a dialog of several editors
-// keeps busy). Only a classic script element with nothing but its source, a JavaScript type and a
-// nonce (kept on the written element, by which the page's policy runs it),
-// whose end tag follows at once, is taken; the rest of the page stays as it is, its base too.
-QByteArray WithHostScripts(const QByteArray& page)
-{
-    const QByteArray lower = AsciiLower(page);
-    const qsizetype baseAt = lower.indexOf("<base");
-    const qsizetype baseEnd = baseAt < 0 ? -1 : lower.indexOf('>', baseAt);
-    if (baseEnd < 0)
-        return page;
-    QUrl base;
-    for (const auto& [name, value] : Attributes(page.mid(baseAt + 5, baseEnd - baseAt - 5)))
-        if (name == "href")
-            base = QUrl(QString::fromUtf8(value.trimmed()));
-    if (!base.isValid())
-        return page;
-    static const QByteArray endTag = "</script>";
-    QByteArray written;
-    qsizetype copied = 0;
-    qsizetype at = baseEnd;
-    NextToken next(lower, {"<!--", "<style", "<script", "</head", "<body"});
-    while (true)
-    {
-        // Comments and style sheets are stepped over whole; the head's end or the body's start ends it.
-        const auto [found, token] = next.From(at);
-        if (found < 0 || token > 2)
-            break;
-        if (token < 2)
-        {
-            const qsizetype end = lower.indexOf(token == 0 ? "-->" : "</style", found);
-            if (end < 0)
-                break;
-            at = end + 3;
-            continue;
-        }
-        const qsizetype tagEnd = lower.indexOf('>', found);
-        const qsizetype closeAt = tagEnd < 0 ? -1 : lower.indexOf("</script", tagEnd);
-        if (closeAt < 0)
-            break;
-        at = closeAt + 8;
-        const char after = lower[found + 7];
-        if ((after != '>' && !QChar::isSpace(after)) || closeAt != tagEnd + 1 ||
-            !QByteArrayView(lower).sliced(found, tagEnd - found).contains("src"))
-            continue; // another element's name, or a script of the page's own
-        std::optional<QByteArray> source, type, nonce;
-        bool plain = true;
-        for (const auto& [name, value] : Attributes(page.mid(found + 7, tagEnd - found - 7)))
-        {
-            if (name == "src")
-                source = value.trimmed();
-            else if (name == "type")
-                type = value;
-            else if (name == "nonce" && !nonce &&
-                     std::all_of(value.begin(), value.end(),
-                                 [](char c)
-                                 {
-                                     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' ||
-                                            c == '/' || c == '=' || c == '-' || c == '_';
-                                 }))
-                nonce = value; // the page's policy runs the script by it, inline as well
-            else
-                plain = false;
-        }
-        if (!plain || !source || lower.mid(closeAt, endTag.size()) != endTag ||
-            (type && !type->isEmpty() && type->toLower() != "text/javascript"))
-            continue;
-        const std::optional<QByteArray> text = HostScript(base.resolved(QUrl(QString::fromUtf8(*source))));
-        if (!text)
-            continue;
-        written += page.mid(copied, found - copied);
-        written += type ? "<script type='" + *type + "'" : QByteArray("<script");
-        if (nonce)
-            written += " nonce='" + *nonce + "'";
-        written += ">";
-        written += *text;
-        written += endTag;
-        copied = closeAt + endTag.size();
-    }
-    return copied == 0 ? page : written + page.mid(copied);
+        return QString();
+    const QByteArray text = file.readAll();
+    return file.error() == QFileDevice::NoError ? QString::fromUtf8(text) : QString();
 }
 
 // The pages written to files, one for each distinct page of the process, shared by the views that
@@ -334,7 +197,6 @@ std::shared_ptr<const QTemporaryFile> WritePageFile(const std::string& page, con
     auto file = std::make_shared<QTemporaryFile>(directory + "/wysiwyg-held-page-" +
                                                  QString::number(QCoreApplication::applicationPid()) +
                                                  "-XXXXXX.html");
-    const QByteArray written = WithHostScripts(text);
     if (!file->open())
         return nullptr;
 #ifdef Q_OS_UNIX
@@ -349,7 +211,7 @@ std::shared_ptr<const QTemporaryFile> WritePageFile(const std::string& page, con
     if (locked != 0)
         return nullptr;
 #endif
-    if (file->write(written) != written.size() || !file->flush())
+    if (file->write(text) != text.size() || !file->flush())
         return nullptr;
 #ifndef Q_OS_UNIX
     file->close();
@@ -386,18 +248,27 @@ namespace
 {
 
 // Requests of the page to any address that is not on this machine are refused: the editor page and
-// what it loads (its scripts, the interop script, font faces, drawings) are local, and no text of the
-// user may leave through an image, a frame, a fetch or a navigation.
+// what it loads (its scripts, font faces, drawings) are local, and no text of the user may leave
+// through an image, a frame, a fetch or a navigation. So are the page's own references to the host's
+// scripts that run in its documents already (refused, they are not fetched and do not run twice).
 class LocalRequestsOnly : public QWebEngineUrlRequestInterceptor
 {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    LocalRequestsOnly(std::function<bool(const QUrl&)> injected, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_injected(std::move(injected))
+    {
+    }
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         static const QStringList local = {"file", "qrc", "data", "blob", "about"};
-        if (!local.contains(info.requestUrl().scheme(), Qt::CaseInsensitive))
+        if (!local.contains(info.requestUrl().scheme(), Qt::CaseInsensitive) ||
+            (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeScript &&
+             m_injected(info.requestUrl())))
             info.block(true);
     }
+
+private:
+    std::function<bool(const QUrl&)> m_injected;
 };
 
 // The view's page: it stays the editor page. A reload of a page given as text shows that text again;
@@ -407,7 +278,8 @@ class BrowserPage : public QWebEnginePage
 public:
     BrowserPage(QtWebBrowser* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser)
     {
-        setUrlRequestInterceptor(new LocalRequestsOnly(this));
+        setUrlRequestInterceptor(
+            new LocalRequestsOnly([this](const QUrl& url) { return IsInjectedHostScript(url); }, this));
         // A file or link dropped on the view outside the body would replace the page.
         settings()->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -419,6 +291,47 @@ public:
     }
     void Forget() { m_browser = nullptr; }
 
+    // The host's own scripts run in each document of the view as it is created, before anything of
+    // the page: the channel client from the engine's resources, then the interop script of the
+    // installation in baseDirectory (when it has one). A page's head loads them by reference; given
+    // by the engine instead, they stop neither the parser nor the host's user-interface thread, which
+    // a dialog of several editors keeps busy, for a fetch.
+    void InjectHostScripts(const QString& baseDirectory)
+    {
+        static const QString channelClient = ScriptText(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        const QString interopPath =
+            QDir(baseDirectory).absoluteFilePath(QString::fromUtf8(kInteropScriptPath));
+        if (interopPath == m_interopPath && !scripts().find(kInteropName).isEmpty())
+            return;
+        for (const QString& name : {kChannelName, kInteropName})
+            for (const QWebEngineScript& script : scripts().find(name))
+                scripts().remove(script);
+        const QString interop = ScriptText(interopPath);
+        m_interopPath = interop.isEmpty() ? QString() : interopPath;
+        m_channelClientInjected = !channelClient.isEmpty();
+        for (const auto& [name, text] :
+             {std::pair{kChannelName, channelClient}, std::pair{kInteropName, interop}})
+        {
+            if (text.isEmpty())
+                continue;
+            QWebEngineScript script;
+            script.setName(name);
+            script.setSourceCode(text);
+            script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+            script.setWorldId(QWebEngineScript::MainWorld);
+            script.setRunsOnSubFrames(false);
+            scripts().insert(script);
+        }
+    }
+    // Whether url is a host script that runs in the page's documents already.
+    bool IsInjectedHostScript(const QUrl& url) const
+    {
+        if (url.matches(ChannelClientAddress(), QUrl::RemoveQuery | QUrl::RemoveFragment))
+            return m_channelClientInjected;
+        return !m_interopPath.isEmpty() && url.isLocalFile() &&
+               url.path().endsWith(QStringLiteral("/") + QString::fromUtf8(kInteropScriptPath));
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
@@ -429,7 +342,11 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
 private:
+    static inline const QString kChannelName = QStringLiteral("vosk host: qwebchannel.js");
+    static inline const QString kInteropName = QStringLiteral("vosk host: interop script");
     QtWebBrowser* m_browser; // borrowed; forgotten when the browser goes
+    bool m_channelClientInjected = false;
+    QString m_interopPath; // the interop script that runs in the page's documents; empty for none
 };
 
 } // namespace
@@ -573,6 +490,8 @@ void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
         QUrl::fromLocalFile(dir.isEmpty() ? QDir::currentPath() + "/" : QDir(dir).absolutePath() + "/");
     m_inlinePage.clear();
     m_pageUrl.clear();
+    if (auto* view = dynamic_cast<BrowserPage*>(m_view->page()))
+        view->InjectHostScripts(dir.isEmpty() ? QDir::currentPath() : dir);
     // A page that names its own base address is loaded from a file: given as text it travels as a data
     // URL, which the engine keeps many copies of for each view (its navigation entry, the history, the
     // renderer's); a file costs one. Another page is given as text, relative to the base directory,

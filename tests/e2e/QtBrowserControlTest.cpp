@@ -854,40 +854,48 @@ TEST_F(QtBrowserControl, PageNamingItsBaseIsLoadedFromOneFileSharedByItsViews)
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
-TEST_F(QtBrowserControl, ThePagesFileHoldsTheHostsScriptsAndLeavesEverythingElseAsItIs)
+// The host's two scripts run in each document before the page's own, once: the page's references to
+// them (the head's script elements, which stay as they are) are not fetched. Other scripts load as
+// they would. The same for a page loaded from its file and one given as text.
+TEST_F(QtBrowserControl, TheHostsScriptsRunOnceBeforeThePagesOwnAndTheirReferencesAreNotFetched)
 {
-    // The host's two scripts as a page's head loads them, beside elements that look like them but are
-    // not plain script elements of the head: those stay as they are.
     const std::string base =
         QUrl::fromLocalFile(QStringLiteral(WYSIWYG_TEST_BASE_DIR "/index.html")).toString().toStdString();
-    std::string page = TestPage().str();
-    page.replace(page.find("<head>"), 6,
-                 "<head><base href=\"" + base +
-                     "\"><!-- <script src='qrc:///qtwebchannel/qwebchannel.js'></script> -->"
-                     "<style>/* <script src='qrc:///qtwebchannel/qwebchannel.js'></script> */</style>");
-    page.replace(page.find("</head>"), 7,
-                 "<script async src='qrc:///qtwebchannel/qwebchannel.js'></script>"
-                 "<script src='data:text/javascript,window.fromData%3D(window.fromData||0)%2B1'></script>"
-                 "</head>");
-    LoadTestPage(UString(page));
-    const auto script = [&](const std::string& expression)
-    { return RunScript(*host->Browser(), expression).str(); };
-    // Written in: no source of their own, their text in the page, run in order before the page's script.
-    EXPECT_EQ(script("document.scripts[0].src + '|' + document.scripts[0].text.includes('var QWebChannel')"),
-              "|true");
-    EXPECT_EQ(script("document.scripts[1].src + '|' + document.scripts[1].text.includes('globalhostedInfo')"),
-              "|true");
-    EXPECT_EQ(script("String(window.initCount)"), "1");
-    // Left as they are.
-    EXPECT_EQ(script("document.scripts[3].src"), "qrc:///qtwebchannel/qwebchannel.js");
-    EXPECT_EQ(script("document.scripts[4].src.slice(0, 5) + String(window.fromData)"), "data:1");
-    EXPECT_EQ(script("document.scripts.length"), "5");
-    EXPECT_EQ(script("[].filter.call(document.head.childNodes, function (n) { return n.nodeType === 8; })"
-                     ".map(function (n) { return n.data; }).join()"),
-              " <script src='qrc:///qtwebchannel/qwebchannel.js'></script> ");
-    EXPECT_EQ(script("document.querySelector('style').textContent"),
-              "/* <script src='qrc:///qtwebchannel/qwebchannel.js'></script> */");
-    EXPECT_EQ(script("document.body.textContent"), "page");
+    for (const bool fromFile : {true, false})
+    {
+        SCOPED_TRACE(fromFile ? "loaded from its file" : "given as text");
+        std::string page = TestPage("<p>$ <b>&lt;é&gt;</b> 😀</p>").str();
+        // Each reference says when it was refused; the page's first script reads what ran before it.
+        for (const std::string source : {"qrc:///qtwebchannel/qwebchannel.js",
+                                         "zebo/menus/visualassistant/js/internal_only/hostInterop_async.js"})
+        {
+            const std::string element = "<script src='" + source + "'>";
+            page.replace(page.find(element), element.size(),
+                         "<script src='" + source +
+                             "' onerror=\"window.refused = (window.refused || 0) + 1\">");
+        }
+        page.replace(
+            page.find("<head>"), 6,
+            std::string("<head>") + (fromFile ? "<base href='" + base + "'>" : "") +
+                "<script>window.before = typeof QWebChannel + ' ' + typeof globalhostedInfo;</script>");
+        page.replace(
+            page.find("</head>"), 7,
+            "<script src='data:text/javascript,window.fromData%3D(window.fromData||0)%2B1'></script></head>");
+        service.events.clear();
+        LoadTestPage(UString(page));
+        const auto script = [&](const std::string& expression)
+        { return RunScript(*host->Browser(), expression).str(); };
+        EXPECT_EQ(script("String(location.pathname.endsWith('.html'))"), fromFile ? "true" : "false");
+        EXPECT_EQ(script("window.before"), "function object");
+        EXPECT_EQ(script("String(window.refused)"), "2");
+        EXPECT_EQ(script("String(window.fromData)"), "1");
+        EXPECT_EQ(script("document.scripts.length"), "5");
+        EXPECT_EQ(script("document.scripts[1].getAttribute('src')"), "qrc:///qtwebchannel/qwebchannel.js");
+        EXPECT_EQ(script("String(window.initCount)"), "1");
+        ASSERT_TRUE(WaitFor([&] { return !service.events.empty(); }));
+        EXPECT_EQ(service.events.size(), 1u);
+        EXPECT_EQ(script("document.body.textContent"), "$ <é> 😀");
+    }
 }
 
 TEST(QtHostEventWait, SleepsUntilAnEventAndEndsAtTheBound)

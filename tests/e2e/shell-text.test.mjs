@@ -82,14 +82,12 @@ test('a --text file is read as UTF-8: a byte order mark and carriage returns are
     assert.deepEqual(printed(output, 'applicationText'), [ [ 'one 😀', '', 'two 𝐀' ] ]);
 });
 
-test('the shell\'s page is read as UTF-8, with the host\'s interop script written into it', async () => {
-    // Loaded from a file, the page's encoding would otherwise be guessed from its bytes; the host's
-    // scripts are part of that file, so they are read as the page is.
+test('the shell\'s page is read as UTF-8, with the host\'s scripts in it', async () => {
+    // Loaded from a file, the page's encoding would otherwise be guessed from its bytes.
     const {status, output, stderr} = await runShell([
         {js : 'document.characterSet'},
-        {js : 'Array.from(document.scripts, (s) => s.src).filter((s) => s !== "").length'},
         {js : 'typeof globalhostedInfo.CallHostEvent'},
     ]);
     assert.equal(status, 0, stderr);
-    assert.deepEqual(jsResults(output), [ 'UTF-8', 0, 'function' ]);
+    assert.deepEqual(jsResults(output), [ 'UTF-8', 'function' ]);
 });

@@ -2,9 +2,9 @@
 // which carries the page's messages to the host's services over the Qt WebChannel, and calls the
 // page's globalhostedInfo.Init once the document's content has loaded and the channel is open.
 //
-// Loaded by the page's head after qrc:///qtwebchannel/qwebchannel.js; for a page the browser control
-// loads from a file, both are written into that file in their script elements' places. So its text
-// holds no script end tag and no opening of an HTML comment (with one, it would be fetched instead).
+// The page's head refers to it after qrc:///qtwebchannel/qwebchannel.js; the browser control runs
+// both in each document of its view as the document is created, before anything of the page, and
+// refuses the page's references to them (so they run once).
 // Plain ES2015 that runs in Chromium 102 (Qt WebEngine 6.4) and current Chromium.
 (function() {
 'use strict';

@@ -1,18 +1,15 @@
 #include "vosk/qt/QtWebBrowser.hxx"
 
-#include "vosk/Env.hxx"
 #include "vosk/Error.hxx"
+#include "vosk/PageFiles.hxx"
 #include "vosk/qt/QtHostServices.hxx"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -23,17 +20,6 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <algorithm>
-#include <cerrno>
-#include <limits>
-#include <optional>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace Vosk::QtHost
 {
@@ -89,135 +75,6 @@ QString ScriptText(const QString& path)
         return QString();
     const QByteArray text = file.readAll();
     return file.error() == QFileDevice::NoError ? QString::fromUtf8(text) : QString();
-}
-
-// The pages written to files, one for each distinct page of the process, shared by the views that
-// show it and removed with the last of them. The pages are told apart by their text (a process shows
-// one or two): comparing it costs less than a digest of it.
-struct PageFileEntry
-{
-    std::string page;
-    std::weak_ptr<const QTemporaryFile> file;
-};
-std::vector<PageFileEntry>& PageFiles()
-{
-    static std::vector<PageFileEntry> files;
-    std::erase_if(files, [](const PageFileEntry& entry) { return entry.file.expired(); });
-    return files;
-}
-
-// The file of the page when a view shows it already, else null.
-std::shared_ptr<const QTemporaryFile> SharedPageFile(const std::string& page)
-{
-    for (const PageFileEntry& entry : PageFiles())
-        if (entry.page == page)
-            if (auto shared = entry.file.lock())
-                return shared;
-    return nullptr;
-}
-
-// Removes the page files that processes of this user left in the directory when they ended without
-// removing theirs (killed, or crashed on their way out). A process holds a shared lock on each of its
-// page files for as long as the file exists (WritePageFile), and the system drops the lock when the
-// process ends, however it ends: a file whose lock nobody holds is no one's. The process id in the
-// name only tells a person whose file it was: a directory shared with processes of another process-id
-// namespace shows ids that mean nothing here, and an id is reused by unrelated processes.
-//
-// A file is created before its creator locks it, so a file nobody holds may also be one that its
-// creator is about to lock. The creator writes the page only once it holds the lock, and holds it for
-// as long as it keeps the file, so a file that has content while nobody holds its lock is one whose
-// creator has let it go; an empty one is left alone. That needs no wait: the size is read while the
-// lock is held exclusively here, when the creator cannot take it, and it cannot have made the file
-// non-empty without taking it first. (Its lock goes as it closes the file to remove it: a clean-up in
-// between removes what is going anyway.) Only a process killed between creating and locking its file
-// leaves one behind for good, and that one is empty.
-//
-// Only regular files of this user, under their only name, with a name of the page files' pattern;
-// links are not followed, and a file this user cannot open for reading is someone else's concern.
-//
-// Earlier versions of this host named their files "wysiwyg-page-<id>-*.html" and locked nothing: a
-// running one's file would look abandoned here. Their files are judged as those versions judge them,
-// by whether a process of that id exists, and files under this version's name are never theirs to
-// judge (their pattern does not match it).
-void RemoveAbandonedPageFiles(const QString& directory)
-{
-#ifdef Q_OS_UNIX
-    static const QRegularExpression held(
-        QStringLiteral(R"(^wysiwyg-held-page-[0-9]{1,10}-[A-Za-z0-9]+\.html$)"));
-    static const QRegularExpression earlier(
-        QStringLiteral(R"(^wysiwyg-page-([0-9]{1,10})-[A-Za-z0-9]+\.html$)"));
-    const QFileInfoList files = QDir(directory).entryInfoList(
-        {QStringLiteral("wysiwyg-held-page-*.html"), QStringLiteral("wysiwyg-page-*.html")},
-        QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo& info : files)
-    {
-        const QRegularExpressionMatch earlierName = earlier.match(info.fileName());
-        if (!earlierName.hasMatch() && !held.match(info.fileName()).hasMatch())
-            continue;
-        const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-        // Neither a link followed nor a wait for a pipe or device that took the file's place.
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened = {}, named = {};
-        bool abandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                         opened.st_uid == ::getuid() && opened.st_nlink == 1;
-        if (abandoned && earlierName.hasMatch())
-        {
-            // Only a process that does not exist: one that runs, or that this user may not signal,
-            // may still read its file.
-            const qint64 pid = earlierName.captured(1).toLongLong();
-            abandoned = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
-                        ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-        }
-        else if (abandoned)
-        {
-            // A lock held by anyone (another view of this process, another process) is a file in use.
-            abandoned =
-                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_size > 0;
-        }
-        if (abandoned && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
-            named.st_ino == opened.st_ino)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(directory);
-#endif
-}
-
-// The page written to a new file: one only its owner can read, with a name nobody can guess that
-// carries the process's id. The file stays open with a shared lock on it for as long as it exists,
-// which tells the clean-up of other processes that it is in use (RemoveAbandonedPageFiles). Null when
-// it cannot be written.
-std::shared_ptr<const QTemporaryFile> WritePageFile(const std::string& page, const QByteArray& text)
-{
-    const QString directory = QString::fromStdString(CFI_ask_temporary_directory().str());
-    RemoveAbandonedPageFiles(directory);
-    auto file = std::make_shared<QTemporaryFile>(directory + "/wysiwyg-held-page-" +
-                                                 QString::number(QCoreApplication::applicationPid()) +
-                                                 "-XXXXXX.html");
-    if (!file->open())
-        return nullptr;
-#ifdef Q_OS_UNIX
-    // Locked before anything is written: until then the file is empty, which the clean-up leaves
-    // alone. A clean-up that holds the lock exclusively (to look at the empty file) lets it go at
-    // once. The descriptor is closed on exec (Qt opens it so), so no program started later holds the
-    // lock beyond this process.
-    int locked;
-    do
-        locked = ::flock(file->handle(), LOCK_SH);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0)
-        return nullptr;
-#endif
-    if (file->write(text) != text.size() || !file->flush())
-        return nullptr;
-#ifndef Q_OS_UNIX
-    file->close();
-#endif
-    PageFiles().push_back({page, file});
-    return file;
 }
 
 // The process's zoom levels by key.
@@ -496,13 +353,13 @@ void QtWebBrowser::LoadPage(const UString& page, const UString& baseDirectory)
     // URL, which the engine keeps many copies of for each view (its navigation entry, the history, the
     // renderer's); a file costs one. Another page is given as text, relative to the base directory,
     // unless it is too large for that. A page that another view shows already has its file.
-    m_pageFile = SharedPageFile(page.str());
+    m_pageFile = Gateway::PageFile::Find(page.view());
     const QByteArray text = m_pageFile ? QByteArray() : QByteArray::fromStdString(page.str());
     if (!m_pageFile && (NamesItsBase(text) || text.size() > kLargestInlinePage))
-        m_pageFile = WritePageFile(page.str(), text);
+        m_pageFile = Gateway::PageFile::Share(page.view());
     if (m_pageFile)
     {
-        m_pageUrl = QUrl::fromLocalFile(m_pageFile->fileName());
+        m_pageUrl = QUrl::fromLocalFile(QFile::decodeName(m_pageFile->Path().utf8_str()));
         m_view->load(m_pageUrl);
         return;
     }

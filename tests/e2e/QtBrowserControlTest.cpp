@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -661,42 +660,12 @@ TEST_F(QtBrowserControl, PagesSettleOnlyOnceWhatTheHostDidWithTheirMessagesHasCo
               UString("$ <b> \u00e9"));
 }
 
-// Page files left behind by a process that ended without removing its own (killed, or crashed at
-// exit) are removed when another page file is written; a running process's file stays.
-// Another process that holds a shared lock on a file for as long as it runs, as a process of another
-// process-id namespace holds its page file in a temporary directory shared with this one.
-class LockHolder
+// The view's own page file, in a temporary directory whose name holds "$", "<", ">" and an accent,
+// stays while another view's page file is written (which cleans the directory up), and the page's own
+// reload shows it again from it. (The page files' store has tests of its own.)
+TEST_F(QtBrowserControl, AViewsOwnPageFileOutlivesTheCleanUpAndStillReloads)
 {
-public:
-    explicit LockHolder(const QString& path)
-    {
-        process.start(QStringLiteral("flock"), {QStringLiteral("--shared"), path, QStringLiteral("-c"),
-                                                QStringLiteral("echo locked; exec cat")});
-        // It says so once it holds the lock, and holds it until its input ends.
-        while (process.state() != QProcess::NotRunning && !process.canReadLine())
-            process.waitForReadyRead();
-        holding = process.readLine() == "locked\n";
-    }
-    ~LockHolder()
-    {
-        process.closeWriteChannel();
-        process.waitForFinished();
-    }
-    QProcess process;
-    bool holding = false;
-};
-
-// Whether another process can lock the file exclusively at once: no one holds a lock on it.
-bool NobodyHolds(const QString& path)
-{
-    return QProcess::execute(QStringLiteral("flock"),
-                             {QStringLiteral("--nonblock"), QStringLiteral("--exclusive"), path,
-                              QStringLiteral("true")}) == 0;
-}
-
-TEST_F(QtBrowserControl, PageFilesWhoseLockNobodyHoldsAreRemovedAndThoseInUseKept)
-{
-    QTemporaryDir directory(QDir::tempPath() + QStringLiteral("/page files $ <é>-XXXXXX"));
+    QTemporaryDir directory(QDir::tempPath() + QStringLiteral("/page files $ <\u00e9>-XXXXXX"));
     ASSERT_TRUE(directory.isValid());
     const QDir dir(directory.path());
     CFI_set_temporary_directory_override(QFile::encodeName(dir.absolutePath()).constData());
@@ -712,98 +681,19 @@ TEST_F(QtBrowserControl, PageFilesWhoseLockNobodyHoldsAreRemovedAndThoseInUseKep
         page.replace(page.find("<head>"), 6, "<head><base href='" + base + "'>");
         return UString(page);
     };
-    // This process's own file, which its view shows, with its lock held.
     LoadTestPage(pageNamingItsBase("<p id='p'>a page of its own 😀 $ <b>&amp;</b></p>"));
     const QString own =
         QUrl(QString::fromStdString(RunScript(*host->Browser(), "location.href").str())).toLocalFile();
-    const QString running = QString::number(QCoreApplication::applicationPid());
     EXPECT_EQ(QFileInfo(own).absolutePath(), dir.absolutePath());
-    EXPECT_TRUE(QFileInfo(own).fileName().startsWith("wysiwyg-held-page-" + running + "-"))
-        << own.toStdString();
-    EXPECT_FALSE(NobodyHolds(own));
 
-    QProcess ended;
-    ended.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(ended.waitForStarted());
-    const QString gone = QString::number(ended.processId());
-    ASSERT_TRUE(ended.waitForFinished());
-    const QByteArray text = "<p> a page 😀 $ <a> é </p>";
-    const QString outside = dir.filePath(QStringLiteral("wysiwyg-page-link target $ <a> é.html"));
-    const QString held = dir.filePath("wysiwyg-held-page-" + gone + "-Ij56Kl.html");
-    const QString empty = dir.filePath("wysiwyg-held-page-" + gone + "-Mn78Op.html");
-    enum Kind
-    {
-        File,     // a file with the text
-        Empty,    // an empty file, as one is between its creation and its lock
-        Symlink,  // a link to the file outside
-        Hardlink, // a second name of the file outside
-    };
-    struct Case
-    {
-        const char* what;
-        QString path;
-        Kind kind;
-        bool kept;
-    };
-    const std::vector<Case> cases = {
-        {"left by an ended process", dir.filePath("wysiwyg-held-page-" + gone + "-Ab12Cd.html"), File, false},
-        {"left by a process whose id is now another's (this one's)",
-         dir.filePath("wysiwyg-held-page-" + running + "-Ef34Gh.html"), File, false},
-        // Earlier versions locked nothing: their files are judged by whether their process runs.
-        {"an earlier version's, its process ended", dir.filePath("wysiwyg-page-" + gone + "-Yz34Ab.html"),
-         File, false},
-        {"an earlier version's, its process running",
-         dir.filePath("wysiwyg-page-" + running + "-Cd56Ef.html"), File, true},
-        {"held by another process, named by an id of no process here", held, File, true},
-        {"created and not yet locked", empty, Empty, true},
-        {"a link", dir.filePath("wysiwyg-held-page-" + gone + "-Qr90St.html"), Symlink, true},
-        {"a second name", dir.filePath("wysiwyg-held-page-" + gone + "-Uv12Wx.html"), Hardlink, true},
-        {"unrelated: words", dir.filePath(QStringLiteral("wysiwyg-page-notes $ <a> é.html")), File, true},
-        {"unrelated: a space in the tail", dir.filePath("wysiwyg-held-page-" + gone + "-Ab 12.html"), File,
-         true},
-        {"unrelated: a leading space", dir.filePath(" wysiwyg-held-page-" + gone + "-Ab12Cd.html"), File,
-         true},
-        {"unrelated: an accent in the tail", dir.filePath("wysiwyg-held-page-" + gone + "-Ab12Cé.html"), File,
-         true},
-        {"unrelated: another ending", dir.filePath("wysiwyg-held-page-" + gone + "-Ab12Cd.html.old"), File,
-         true},
-    };
-    const auto write = [](const QString& path, const QByteArray& content)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-    };
-    ASSERT_TRUE(write(outside, text));
-    for (const Case& c : cases)
-    {
-        if (c.kind == Symlink)
-            ASSERT_TRUE(QFile::link(outside, c.path)) << c.what;
-        else if (c.kind == Hardlink)
-            ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(c.path).constData()),
-                      0)
-                << c.what;
-        else
-            ASSERT_TRUE(write(c.path, c.kind == File ? text : QByteArray())) << c.what;
-    }
-    auto holder = std::make_unique<LockHolder>(held);
-    ASSERT_TRUE(holder->holding);
-
-    // Writing another page to a file of its own looks through the directory.
-    const auto show = [&](QtWebBrowser& browser, const std::string& paragraph)
-    {
-        browser.LoadPage(pageNamingItsBase("<p id='q'>" + paragraph + "</p>"), WYSIWYG_TEST_BASE_DIR);
-        ASSERT_TRUE(WaitFor([&] { return !browser.IsLoading(); }));
-        EXPECT_EQ(RunScript(browser, "document.getElementById('q').textContent"), UString(paragraph));
-    };
     QWebEngineView view;
     QtWebBrowser another(&view);
-    show(another, " another page $ é ");
-    for (const Case& c : cases)
-        EXPECT_EQ(QFileInfo::exists(c.path), c.kept) << c.what;
-    EXPECT_TRUE(QFileInfo::exists(outside));
-    EXPECT_EQ(QFileInfo(held).size(), text.size());
+    another.LoadPage(pageNamingItsBase("<p id='q'> another page $ \u00e9 </p>"), WYSIWYG_TEST_BASE_DIR);
+    ASSERT_TRUE(WaitFor([&] { return !another.IsLoading(); }));
+    EXPECT_EQ(RunScript(another, "document.getElementById('q').textContent"),
+              UString(" another page $ \u00e9 "));
+    EXPECT_NE(QUrl(QString::fromStdString(RunScript(another, "location.href").str())).toLocalFile(), own);
 
-    // The process's own file still serves its view.
     EXPECT_TRUE(QFileInfo::exists(own));
     RunScript(*host->Browser(), "window.mark = 'old'; location.reload()");
     ASSERT_TRUE(WaitFor(
@@ -814,16 +704,6 @@ TEST_F(QtBrowserControl, PageFilesWhoseLockNobodyHoldsAreRemovedAndThoseInUseKep
         }));
     EXPECT_EQ(RunScript(*host->Browser(), "document.getElementById('p').textContent"),
               UString("a page of its own 😀 $ &"));
-
-    // Once its holder has ended, the held file is no one's: the next page written removes it.
-    holder.reset();
-    ASSERT_TRUE(NobodyHolds(held));
-    QWebEngineView third;
-    QtWebBrowser yetAnother(&third);
-    show(yetAnother, " a third page $ é ");
-    EXPECT_FALSE(QFileInfo::exists(held));
-    EXPECT_TRUE(QFileInfo::exists(empty));
-    EXPECT_TRUE(QFileInfo::exists(own));
 }
 
 TEST_F(QtBrowserControl, PageNamingItsBaseIsLoadedFromOneFileSharedByItsViews)

@@ -9,12 +9,12 @@
 // process. Observers receive event 1 (popup menu; the default menu is shown unless blocked), 2 (a
 // page finished loading: settings sent before are gone) and 4 (the browser is going away).
 
+#include "vosk/PageFiles.hxx"
 #include "vosk/UString.hxx"
 #include "vosk/WebBrowser.hxx"
 
 #include <QByteArray>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <cstdint>
 #include <functional>
@@ -107,7 +107,7 @@ private:
     QUrl m_inlineBase;
     bool m_inlineLoadPending = false; // the page given as text is being loaded: its data address is ours
     QUrl m_pageUrl;                   // the page's address when it is loaded from one (a large page's file)
-    std::shared_ptr<const QTemporaryFile> m_pageFile; // the page's file, shared by the views showing it
+    std::shared_ptr<const Gateway::PageFile> m_pageFile; // the page's file, shared by the views showing it
     std::unique_ptr<QObject> m_context; // receives the view's signals for as long as the browser lives
     QPointer<QWebEngineView> m_view;
     std::function<void()> m_scriptCompleted;

@@ -65,6 +65,7 @@ int ProcessId()
 #endif
 }
 
+#ifndef _WIN32
 bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -75,7 +76,6 @@ bool IsAsciiAlphanumeric(char c)
     return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-#ifndef _WIN32
 // Whether the name is a page file's: the prefix, one to ten digits, "-", letters and digits, ".html".
 bool IsPageFileName(std::string_view name)
 {

@@ -5,6 +5,7 @@
 #include "vosk/Macro.hxx"
 #include "vosk/OM.hxx"
 #include "vosk/SM.hxx"
+#include "vosk/UString.hxx"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,50 +28,17 @@ void Require(bool condition, const char* what, std::string_view detail)
 
 bool IsUtf8(std::string_view s)
 {
-    for (std::size_t i = 0; i < s.size();)
-    {
-        const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = 0;
-        std::uint32_t cp = 0;
-        if (b < 0x80)
-            n = 1, cp = b;
-        else if (b >= 0xC2 && b <= 0xDF)
-            n = 2, cp = b & 0x1F;
-        else if ((b & 0xF0) == 0xE0)
-            n = 3, cp = b & 0x0F;
-        else if (b >= 0xF0 && b <= 0xF4)
-            n = 4, cp = b & 0x07;
-        else
-            return false;
-        if (i + n > s.size())
-            return false;
-        for (std::size_t k = 1; k < n; ++k)
-        {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += n;
-    }
-    return true;
+    return Vosk::UString::IsUtf8(s);
 }
 
 bool HoldsCharacterGumboReplaces(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();)
     {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        std::uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const auto [cp, n] = Vosk::UString::DecodeUtf8At(text, i);
         if ((cp >= 0x7F && cp <= 0x9F) || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
             return true;
-        i += n;
+        i += n == 0 ? 1 : n;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "KeyInput.hxx"
 
+#include "vosk/UString.hxx"
+
 #include <QApplication>
 #include <QWidget>
 #include <map>
@@ -32,20 +34,6 @@ const std::map<std::string, KeyStroke>& NamedKeys()
     return keys;
 }
 
-// Length in bytes of the UTF-8 sequence that starts with byte c (0 for a continuation byte).
-int SequenceLength(unsigned char c)
-{
-    if (c < 0x80)
-        return 1;
-    if ((c & 0xE0) == 0xC0)
-        return 2;
-    if ((c & 0xF0) == 0xE0)
-        return 3;
-    if ((c & 0xF8) == 0xF0)
-        return 4;
-    return 0;
-}
-
 } // namespace
 
 std::vector<std::string> CharactersOf(const std::string& text)
@@ -53,8 +41,8 @@ std::vector<std::string> CharactersOf(const std::string& text)
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();)
     {
-        const int n = SequenceLength(static_cast<unsigned char>(text[i]));
-        const std::size_t take = n == 0 ? 1 : std::min<std::size_t>(n, text.size() - i);
+        // A byte that is no part of a UTF-8 character is one of its own.
+        const std::size_t take = std::max<std::size_t>(Vosk::UString::DecodeUtf8At(text, i).length, 1);
         out.push_back(text.substr(i, take));
         i += take;
     }

@@ -8,6 +8,8 @@
 #include <string>
 
 #ifdef _WIN32
+#include "WindowsText.hxx"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -185,37 +187,8 @@ int CFI_close_file(CFI_file_t handle, int /*mode*/)
 #ifdef _WIN32
 // Windows: names, values and paths are UTF-16 to the system and UTF-8 to the host; files are the C
 // runtime's descriptors, opened in binary mode so that the bytes go through unchanged.
-namespace
-{
-
-// The UTF-16 form of UTF-8 text; nothing when the text is not UTF-8.
-std::optional<std::wstring> Wide(const char* text)
-{
-    const int size = static_cast<int>(std::char_traits<char>::length(text));
-    if (size == 0)
-        return std::wstring();
-    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, size, nullptr, 0);
-    if (length <= 0)
-        return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, size, wide.data(), length);
-    return wide;
-}
-
-std::string Utf8(const wchar_t* text, std::size_t size)
-{
-    if (size == 0)
-        return {};
-    const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
-        return {};
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
-
-} // namespace
+using Vosk::HostCore::Utf8;
+using Vosk::HostCore::Wide;
 
 Vosk::UString ENV_translate_variable(const char* name)
 {

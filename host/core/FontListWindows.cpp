@@ -5,6 +5,7 @@
 #include "FontListWindows.hxx"
 
 #include "FontNames.hxx"
+#include "WindowsText.hxx"
 
 #include <cstdlib>
 #include <map>
@@ -55,18 +56,7 @@ private:
     T* m_object = nullptr;
 };
 
-std::string Utf8(const wchar_t* text, std::size_t size)
-{
-    if (size == 0)
-        return {};
-    const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
-        return {};
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
+using HostCore::Utf8;
 
 // The shared DirectWrite factory, made once. It is kept for the life of the process: releasing it
 // while the process ends could come after DirectWrite itself is gone.

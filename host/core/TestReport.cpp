@@ -1,6 +1,7 @@
 #include "vosk/TestReport.hxx"
 
 #include "vosk/Error.hxx"
+#include "vosk/UString.hxx"
 
 #include <cmath>
 #include <cstdio>
@@ -46,20 +47,6 @@ std::string Label(const char* label)
     return label ? label : "";
 }
 
-// Length of the UTF-8 sequence starting with the byte, 0 when it cannot start one.
-std::size_t SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 // Characters a reader cannot see: no-break space and the zero-width and direction marks.
 bool IsInvisible(unsigned codePoint)
 {
@@ -95,19 +82,8 @@ std::string Quoted(const char* value)
             ++i;
             continue;
         }
-        const std::size_t length = SequenceLength(byte);
-        bool valid = length > 0 && i + length <= text.size();
-        unsigned codePoint = length == 1   ? byte
-                             : length == 2 ? byte & 0x1F
-                             : length == 3 ? byte & 0x0F
-                                           : byte & 0x07;
-        for (std::size_t k = 1; valid && k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (!valid)
+        const auto [codePoint, length] = Vosk::UString::DecodeUtf8At(text, i);
+        if (length == 0)
         {
             // A byte that is no part of a UTF-8 character.
             std::snprintf(escape, sizeof escape, "\\x%02X", byte);
@@ -117,7 +93,7 @@ std::string Quoted(const char* value)
         }
         if (IsInvisible(codePoint))
         {
-            std::snprintf(escape, sizeof escape, "\\u%04X", codePoint);
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(codePoint));
             out += escape;
         }
         else

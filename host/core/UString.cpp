@@ -28,6 +28,51 @@ UString UString::Format(const char* format, ...)
     return UString(std::move(text));
 }
 
+UString::Character UString::DecodeUtf8At(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return {};
+    const auto lead = static_cast<unsigned char>(text[at]);
+    char32_t codePoint = 0;
+    std::size_t length = 0;
+    if (lead < 0x80)
+        return {lead, 1};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        codePoint = lead & 0x1F, length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        codePoint = lead & 0x0F, length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        codePoint = lead & 0x07, length = 4;
+    else
+        return {};
+    if (length > text.size() - at)
+        return {};
+    for (std::size_t k = 1; k < length; ++k)
+    {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return {};
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((length == 3 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) ||
+        (length == 4 && (codePoint < 0x10000 || codePoint > 0x10FFFF)))
+        return {};
+    return {codePoint, length};
+}
+
+bool UString::IsUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const std::size_t length = DecodeUtf8At(text, at).length;
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 namespace
 {
 

@@ -6,11 +6,14 @@
 #include <string>
 
 #ifdef _WIN32
+#include "WindowsText.hxx"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <fcntl.h>
 #include <io.h>
+#include <optional>
 #include <random>
 #include <share.h>
 #include <sys/stat.h>
@@ -45,14 +48,12 @@ int CFI_create_unique_file(const char* directory, const char* prefix, const char
             name += kLetters[random() % (sizeof kLetters - 1)];
         name += suffix;
         // The host's paths are UTF-8; the file system's are UTF-16.
-        const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.c_str(), -1, nullptr, 0);
-        if (length <= 0)
+        const std::optional<std::wstring> wide = Vosk::HostCore::Wide(name);
+        if (!wide)
             return EINVAL;
-        std::wstring wide(static_cast<std::size_t>(length), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.c_str(), -1, wide.data(), length);
         int fd = -1;
         const errno_t error =
-            _wsopen_s(&fd, wide.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+            _wsopen_s(&fd, wide->c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
                       _SH_DENYRW, _S_IREAD | _S_IWRITE);
         if (error == EEXIST)
             continue;

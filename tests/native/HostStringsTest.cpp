@@ -3,6 +3,7 @@
 #include "vosk/UString.hxx"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using Vosk::UString;
 
@@ -24,6 +25,56 @@ TEST(HostStrings, CollatingOrderIgnoresAsciiCaseAndIsTotal)
     EXPECT_TRUE(less("Arial", "arial")); // tie on letters, byte order decides
     EXPECT_FALSE(less("arial", "Arial"));
     EXPECT_FALSE(less("Same", "Same"));
+}
+
+TEST(HostStrings, Utf8CharactersAreReadWholeAndWhatIsNotUtf8HasNoLength)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        char32_t codePoint; // of the first character
+        std::size_t length; // 0: not UTF-8
+    };
+    const Case cases[] = {
+        {"ASCII", "$<>", U'$', 1},
+        {"two bytes", "\xC3\xA9t\xC3\xA9", U'\u00e9', 2},
+        {"three bytes", "\xE2\x82\xAC", U'\u20ac', 3},
+        {"four bytes, outside the BMP", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
+        {"the last code point", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+        {"a continuation byte",
+         "\x80"
+         "a",
+         0, 0},
+        {"cut short", "\xF0\x9F\x98", 0, 0},
+        {"a continuation byte missing",
+         "\xC3"
+         "a",
+         0, 0},
+        {"overlong, two bytes", "\xC0\x80", 0, 0},
+        {"overlong, three bytes", "\xE0\x80\x80", 0, 0},
+        {"overlong, four bytes", "\xF0\x80\x80\x80", 0, 0},
+        {"a surrogate", "\xED\xA0\x80", 0, 0},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+        {"no lead byte at all", "\xFF", 0, 0},
+        {"nothing", "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const UString::Character character = UString::DecodeUtf8At(c.text, 0);
+        EXPECT_EQ(character.length, c.length) << c.what;
+        if (c.length > 0)
+        {
+            EXPECT_EQ(character.codePoint, c.codePoint) << c.what;
+        }
+        EXPECT_EQ(UString::IsUtf8(c.text), c.length > 0 || c.text.empty()) << c.what;
+    }
+    // Read from within a text, and past its end.
+    const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80";
+    EXPECT_EQ(UString::DecodeUtf8At(text, 3).codePoint, U'\U0001F600');
+    EXPECT_EQ(UString::DecodeUtf8At(text, 2).length, 0u);
+    EXPECT_EQ(UString::DecodeUtf8At(text, text.size()).length, 0u);
+    EXPECT_FALSE(UString::IsUtf8("ok \xF0\x9F\x98\x80 then \xED\xBF\xBF"));
 }
 
 TEST(HostErrors, AssertionIsReportedWithExpressionAndReturns)

@@ -1,6 +1,8 @@
 // The annotation markup: parser, writer and escaping. See docs/markup.md for the grammar.
 #include "wysiwyg_reference/Markup.hxx"
 
+#include "vosk/UString.hxx"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -691,34 +693,6 @@ std::string WriteAtom(const Node& node)
 namespace
 {
 
-// The code point at s[i] and its length in bytes; length 0 when the bytes there are not UTF-8.
-std::pair<std::uint32_t, std::size_t> DecodeAt(std::string_view s, std::size_t i)
-{
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::uint32_t cp = 0;
-    std::size_t n = 0;
-    if (b < 0x80)
-        cp = b, n = 1;
-    else if ((b & 0xE0) == 0xC0 && b >= 0xC2)
-        cp = b & 0x1F, n = 2;
-    else if ((b & 0xF0) == 0xE0)
-        cp = b & 0x0F, n = 3;
-    else if ((b & 0xF8) == 0xF0 && b <= 0xF4)
-        cp = b & 0x07, n = 4;
-    bool valid = n > 0 && i + n <= s.size();
-    for (std::size_t k = 1; valid && k < n; ++k)
-    {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        valid = (c & 0xC0) == 0x80;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if (valid && ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-                  (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
-        valid = false;
-    return {cp, valid ? n : 0};
-}
-
 bool Letterable(std::uint32_t cp)
 {
     const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
@@ -736,7 +710,7 @@ HoldableText MakeHoldable(std::string_view text)
         text.remove_suffix(1);
     for (std::size_t i = 0; i < text.size();)
     {
-        const auto [cp, n] = DecodeAt(text, i);
+        const auto [cp, n] = Vosk::UString::DecodeUtf8At(text, i);
         if (n == 0)
         {
             ++out.dropped;
@@ -765,7 +739,7 @@ std::optional<ParseError> FindUnsupported(const std::vector<std::string>& lines)
         std::size_t column = 0;
         for (std::size_t i = 0; i < s.size(); ++column)
         {
-            const auto [cp, n] = DecodeAt(s, i);
+            const auto [cp, n] = Vosk::UString::DecodeUtf8At(s, i);
             if (n == 0)
                 return ParseError{l + 1, column + 1, "the text is not UTF-8"};
             if (!Letterable(cp))

@@ -31,6 +31,19 @@ public:
     // Length in bytes.
     std::size_t length() const { return m_text.size(); }
 
+    // One character of UTF-8 text: its code point and its length in bytes.
+    struct Character
+    {
+        char32_t codePoint = 0;
+        std::size_t length = 0; // 0: the bytes there are not UTF-8
+    };
+    // The character that starts at byte `at` of the UTF-8 text. Its length is 0 where the bytes there
+    // are not UTF-8: a continuation byte, a sequence cut short, an overlong form, a surrogate, a value
+    // past U+10FFFF, or `at` at or past the end.
+    static Character DecodeUtf8At(std::string_view text, std::size_t at);
+    // Whether the whole text is UTF-8 (as DecodeUtf8At reads it).
+    static bool IsUtf8(std::string_view text);
+
     // True when the texts differ at most in the case of ASCII letters.
     bool EqualsIgnoringAsciiCase(const UString& other) const;
 

@@ -389,23 +389,17 @@ bool ShellSession::Impl::Js(const std::string& source, json& result, std::string
         " if (m === undefined) { try { m = JSON.stringify(e); } catch (x) {} }"
         " return JSON.stringify({ok: false, error: m === undefined ? String(e) : m}); } })(" +
         json(source).dump(-1, ' ', true) + ")";
-    bool done = false;
-    Vosk::UString text;
-    host->Browser()->ExecuteScriptAsync(script,
-                                        [&](const Vosk::UString& r)
-                                        {
-                                            text = r;
-                                            done = true;
-                                        });
-    if (!WaitFor([&] { return done; }, kSettleBound))
+    const std::optional<Vosk::UString> text =
+        Vosk::QtHost::RunScriptAndWait(*host->Browser(), script, kSettleBound);
+    if (!text)
     {
         why = "the script did not complete";
         return false;
     }
-    const json answer = json::parse(text.str(), nullptr, false);
+    const json answer = json::parse(text->str(), nullptr, false);
     if (!answer.is_object())
     {
-        why = "the script gave no answer (" + text.str() + ")";
+        why = "the script gave no answer (" + text->str() + ")";
         return false;
     }
     if (!answer.value("ok", false))

@@ -776,23 +776,18 @@ bool NotesWindow::EditReference(const std::string& value, std::string& why)
     Impl& s = *m_impl;
     if (!Settle(why))
         return false;
-    bool done = false;
-    Vosk::UString answer;
-    s.host->Browser()->ExecuteScriptAsync(
+    const std::optional<Vosk::UString> answer = Vosk::QtHost::RunScriptAndWait(
+        *s.host->Browser(),
         "(function () { var e = document.querySelector('non-editable[reftexttype=\"Reference\"]');"
         " if (!e) return 'null'; e.scrollIntoView(); var r = e.getBoundingClientRect();"
         " return JSON.stringify({x: r.x + r.width / 2, y: r.y + r.height / 2}); })()",
-        [&](const Vosk::UString& r)
-        {
-            answer = r;
-            done = true;
-        });
-    if (!WaitFor([&] { return done; }, kSettleBound))
+        kSettleBound);
+    if (!answer)
     {
         why = "the page did not answer";
         return false;
     }
-    const nlohmann::json at = nlohmann::json::parse(answer.str(), nullptr, false);
+    const nlohmann::json at = nlohmann::json::parse(answer->str(), nullptr, false);
     if (!at.is_object())
     {
         why = "the note has no reference";

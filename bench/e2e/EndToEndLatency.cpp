@@ -210,10 +210,8 @@ public:
             return false;
         }
         m_target = FocusView(*m_window, *m_host->View());
-        bool done = false;
-        m_host->Browser()->ExecuteScriptAsync("SetFocus(); SetCursorLast();",
-                                              [&](const Vosk::UString&) { done = true; });
-        if (!WaitFor([&] { return done; }) || !Settle())
+        if (!Vosk::QtHost::RunScriptAndWait(*m_host->Browser(), "SetFocus(); SetCursorLast();", kBound) ||
+            !Settle())
         {
             why = "the editor page did not take the caret";
             return false;

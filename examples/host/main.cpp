@@ -95,14 +95,10 @@ bool WaitFor(const std::function<bool()>& condition)
 // Runs a script in the page and answers its result.
 bool RunScript(UITools::IWebBrowser& browser, const std::string& script, std::string& result)
 {
-    bool done = false;
-    browser.ExecuteScriptAsync(script,
-                               [&](const UString& r)
-                               {
-                                   result = r.str();
-                                   done = true;
-                               });
-    return WaitFor([&] { return done; });
+    const std::optional<UString> answer = QtHost::RunScriptAndWait(browser, script, 60000);
+    if (answer)
+        result = answer->str();
+    return answer.has_value();
 }
 
 // A key press and release as the keyboard gives them to the widget with the focus.

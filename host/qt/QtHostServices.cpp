@@ -427,6 +427,16 @@ bool RunEventsUntil(const std::function<bool()>& condition, std::int64_t boundMi
     return true;
 }
 
+std::optional<UString> RunScriptAndWait(UITools::IWebBrowser& browser, const UString& script,
+                                        std::int64_t boundMilliseconds)
+{
+    // Shared with the completion, which may come after this call gave up waiting.
+    const auto result = std::make_shared<std::optional<UString>>();
+    browser.ExecuteScriptAsync(script, [result](const UString& text) { *result = text; });
+    RunEventsUntil([&] { return result->has_value(); }, boundMilliseconds);
+    return *result;
+}
+
 std::string EnsureBaseDirectory(const std::vector<std::string>& candidates)
 {
     if (const char* set = std::getenv("ZEBO_BASE_DIR"); set && *set)

@@ -45,6 +45,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unistd.h>
@@ -799,6 +800,19 @@ TEST(QtHostEventWait, SleepsUntilAnEventAndEndsAtTheBound)
     bool fired = false;
     QTimer::singleShot(20, [&] { fired = true; });
     EXPECT_TRUE(QtHost::RunEventsUntil([&] { return fired; }, 60000));
+}
+
+TEST_F(QtBrowserControl, RunScriptAndWaitAnswersTheResultOrNothingAtTheBound)
+{
+    LoadTestPage();
+    EXPECT_EQ(QtHost::RunScriptAndWait(*host->Browser(), "'$ <b> \u00e9 \U0001F600 ' + 6 * 7", 60000),
+              std::optional<UString>("$ <b> \u00e9 \U0001F600 42"));
+    // A script that never ends on its own: nothing at the bound. Its completion comes when the
+    // browser goes, after the wait gave up, and reaches nothing that went with the wait.
+    EXPECT_EQ(QtHost::RunScriptAndWait(*host->Browser(), "for (;;) {}", 200), std::nullopt);
+    EXPECT_EQ(host->Browser()->OutstandingScripts(), 1u);
+    host->Close();
+    EXPECT_EQ(host->Browser()->OutstandingScripts(), 0u);
 }
 
 // --- the view keeps the editor page ---------------------------------------------------------

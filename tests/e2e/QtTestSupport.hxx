@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace wysiwyg_e2e
@@ -24,16 +25,9 @@ inline bool WaitFor(const std::function<bool()>& condition)
 // Runs the script in the page and answers its result once the completion has come.
 inline Vosk::UString RunScript(Vosk::UITools::IWebBrowser& browser, const std::string& script)
 {
-    bool done = false;
-    Vosk::UString result;
-    browser.ExecuteScriptAsync(script,
-                               [&](const Vosk::UString& r)
-                               {
-                                   result = r;
-                                   done = true;
-                               });
-    EXPECT_TRUE(WaitFor([&] { return done; })) << script;
-    return result;
+    const std::optional<Vosk::UString> result = Vosk::QtHost::RunScriptAndWait(browser, script, 60000);
+    EXPECT_TRUE(result.has_value()) << script;
+    return result.value_or(Vosk::UString());
 }
 
 } // namespace wysiwyg_e2e

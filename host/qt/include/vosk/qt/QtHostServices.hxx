@@ -2,9 +2,13 @@
 // The Qt implementations of the host's event-loop services: timers on the Qt event loop and the
 // clipboard on the system clipboard, and the environment the browser engine needs.
 
+#include "vosk/UString.hxx"
+#include "vosk/WebBrowser.hxx"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,12 @@ std::string EnsureBaseDirectory(const std::vector<std::string>& candidates);
 // or until boundMilliseconds have passed. Answers whether the condition held. Nested calls are
 // fine; a bound of std::numeric_limits<std::int64_t>::max() waits for ever.
 bool RunEventsUntil(const std::function<bool()>& condition, std::int64_t boundMilliseconds);
+
+// Runs the script in the browser and runs the event loop (RunEventsUntil) until its completion has
+// come, at most boundMilliseconds. The script's result; nothing when it did not complete within the
+// bound (a completion that comes later is dropped).
+std::optional<UString> RunScriptAndWait(UITools::IWebBrowser& browser, const UString& script,
+                                        std::int64_t boundMilliseconds);
 
 // Where the host's interop script lives below the installation directory.
 inline constexpr const char* kInteropScriptPath =

@@ -600,120 +600,138 @@ bool ShellSession::Impl::RunCall(const ShellCommand& c, std::string& why)
 
 json ShellSession::Impl::Print(const std::string& what)
 {
-    if (what == "applicationText")
-        return Lines(editor->GetApplicationText());
-    if (what == "uncommittedText")
-        return Lines(editor->GetUncommittedApplicationText());
-    if (what == "html")
-        return editor->GetHtmlString().str();
-    if (what == "history")
-        return {{"canUndo", editor->CanUndo()}, {"canRedo", editor->CanRedo()}};
-    if (what == "changed")
+    using Printer = json (*)(Impl&);
+    struct PrintEntry
     {
-        // Read through the object model: the flag is the block's own attribute.
-        const Vosk::OM::AttributeDescriptor* d = Vosk::OM::OM_ask_attribute(Editor::m_isChangedAttId);
-        return d && d->locate ? json(*static_cast<bool*>(d->locate(*editor))) : json(nullptr);
-    }
-    if (what == "builder")
-    {
-        const auto value = builder.GetProperty(property);
-        return PropertyJson(value.get());
-    }
-    if (what == "clipboard")
-    {
-        TEXT_s* text = CLIPBOARD_get_text(CLIPBOARD_TEXT_FORMAT);
-        const std::string out = text ? text : "";
-        SM_free(text);
-        return out;
-    }
-    if (what == "journal")
-    {
-        json out = json::array();
-        if (const auto* macro = Vosk::UITools::WebInterfaceCustomMacro::GetCustomMacro())
-            for (const auto& r : macro->Journal())
-                out.push_back({{"identifier", r.identifier.str()},
-                               {"record", r.record.str()},
-                               {"description", r.description.str()}});
-        return out;
-    }
-    if (what == "assertions")
-    {
-        json out = json::array();
-        for (const auto& a : Vosk::Error::ReportedAssertions())
-            out.push_back({{"message", a.message}, {"source", a.source}, {"line", a.line}});
-        return out;
-    }
-    if (what == "events")
-    {
-        json out = json::array();
-        for (const RecordedMessage& recorded : events)
-        {
-            json event = PageMessageJson(recorded.message);
-            if (recorded.block)
-                event["block"] = *recorded.block;
-            out.push_back(std::move(event));
-        }
-        events.clear();
-        return out;
-    }
-    if (what == "dialog")
-    {
-        // What the dialog was told: value changes (code 2 on commit) and builder writes.
-        json changes = json::array();
-        for (const auto& change : dialog.Changes())
-            changes.push_back(change.code);
-        return {{"changes", changes}, {"builderWrites", builder.WriteCount(property)}};
-    }
-    if (what == "zoom")
-    {
-        const Vosk::QtHost::QtWebBrowser* browser = host ? host->Browser() : nullptr;
-        if (!browser)
-            return nullptr;
-        return {{"key", browser->ZoomKey().str()},
-                {"level", browser->ZoomLevel()},
-                {"factor", host->View()->zoomFactor()}};
-    }
-    if (what == "tooltip")
-    {
-        const auto tip = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
-        // What the host asked for, and what Qt's tooltip shows.
-        return {{"shown", tip.shown},
-                {"text", tip.shown ? json(tip.text) : json(nullptr)},
-                {"visible", QToolTip::isVisible()},
-                {"visibleText", QToolTip::isVisible() ? json(ShownToolTipText()) : json(nullptr)}};
-    }
-    if (what == "renderer")
-    {
-        // The process id of the page's renderer (0 while there is none), so that a test can end it.
-        QWebEngineView* web = host ? host->View() : nullptr;
-        return web ? json(static_cast<long long>(web->page()->renderProcessPid())) : json(nullptr);
-    }
-    if (what == "focus")
-    {
-        // Where the keyboard focus is: the block whose view has it (its index), the other item, or
-        // elsewhere (null).
-        const QWidget* focused = QApplication::focusWidget();
-        if (focused && focused == otherItem)
-            return "other";
-        for (std::size_t i = 0; i < blocks.size(); ++i)
-        {
-            const QWebEngineView* web = blocks[i].host ? blocks[i].host->View() : nullptr;
-            if (focused && web && (focused == web || web->isAncestorOf(focused)))
-                return i;
-        }
-        return nullptr;
-    }
-    if (what == "messages")
-    {
-        json out = json::array();
-        if (const auto* framework = UIFW_ask_uifw())
-            for (const auto& e : framework->ShownErrors())
-                out.push_back(e.message.str());
-        if (const auto* macro = Vosk::UITools::WebInterfaceCustomMacro::GetCustomMacro())
-            for (const auto& m : macro->Messages())
-                out.push_back(m.str());
-        return out;
-    }
+        std::string_view name;
+        Printer print;
+    };
+    // The targets in the order of PrintTargets (the script's reader refuses any other name).
+    static constexpr PrintEntry kPrintTable[] = {
+        {"applicationText", [](Impl& s) -> json { return Lines(s.editor->GetApplicationText()); }},
+        {"uncommittedText", [](Impl& s) -> json { return Lines(s.editor->GetUncommittedApplicationText()); }},
+        {"html", [](Impl& s) -> json { return s.editor->GetHtmlString().str(); }},
+        {"changed",
+         [](Impl& s) -> json
+         {
+             // Read through the object model: the flag is the block's own attribute.
+             const Vosk::OM::AttributeDescriptor* d = Vosk::OM::OM_ask_attribute(Editor::m_isChangedAttId);
+             return d && d->locate ? json(*static_cast<bool*>(d->locate(*s.editor))) : json(nullptr);
+         }},
+        {"builder", [](Impl& s) -> json { return PropertyJson(s.builder.GetProperty(s.property).get()); }},
+        {"clipboard",
+         [](Impl&) -> json
+         {
+             TEXT_s* text = CLIPBOARD_get_text(CLIPBOARD_TEXT_FORMAT);
+             const std::string out = text ? text : "";
+             SM_free(text);
+             return out;
+         }},
+        {"journal",
+         [](Impl&) -> json
+         {
+             json out = json::array();
+             if (const auto* macro = Vosk::UITools::WebInterfaceCustomMacro::GetCustomMacro())
+                 for (const auto& r : macro->Journal())
+                     out.push_back({{"identifier", r.identifier.str()},
+                                    {"record", r.record.str()},
+                                    {"description", r.description.str()}});
+             return out;
+         }},
+        {"assertions",
+         [](Impl&) -> json
+         {
+             json out = json::array();
+             for (const auto& a : Vosk::Error::ReportedAssertions())
+                 out.push_back({{"message", a.message}, {"source", a.source}, {"line", a.line}});
+             return out;
+         }},
+        {"events",
+         [](Impl& s) -> json
+         {
+             json out = json::array();
+             for (const RecordedMessage& recorded : s.events)
+             {
+                 json event = PageMessageJson(recorded.message);
+                 if (recorded.block)
+                     event["block"] = *recorded.block;
+                 out.push_back(std::move(event));
+             }
+             s.events.clear();
+             return out;
+         }},
+        {"messages",
+         [](Impl&) -> json
+         {
+             json out = json::array();
+             if (const auto* framework = UIFW_ask_uifw())
+                 for (const auto& e : framework->ShownErrors())
+                     out.push_back(e.message.str());
+             if (const auto* macro = Vosk::UITools::WebInterfaceCustomMacro::GetCustomMacro())
+                 for (const auto& m : macro->Messages())
+                     out.push_back(m.str());
+             return out;
+         }},
+        {"dialog",
+         [](Impl& s) -> json
+         {
+             // What the dialog was told: value changes (code 2 on commit) and builder writes.
+             json changes = json::array();
+             for (const auto& change : s.dialog.Changes())
+                 changes.push_back(change.code);
+             return {{"changes", changes}, {"builderWrites", s.builder.WriteCount(s.property)}};
+         }},
+        {"zoom",
+         [](Impl& s) -> json
+         {
+             const Vosk::QtHost::QtWebBrowser* browser = s.host ? s.host->Browser() : nullptr;
+             if (!browser)
+                 return nullptr;
+             return {{"key", browser->ZoomKey().str()},
+                     {"level", browser->ZoomLevel()},
+                     {"factor", s.host->View()->zoomFactor()}};
+         }},
+        {"tooltip",
+         [](Impl&) -> json
+         {
+             const auto tip = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
+             // What the host asked for, and what Qt's tooltip shows.
+             return {{"shown", tip.shown},
+                     {"text", tip.shown ? json(tip.text) : json(nullptr)},
+                     {"visible", QToolTip::isVisible()},
+                     {"visibleText", QToolTip::isVisible() ? json(ShownToolTipText()) : json(nullptr)}};
+         }},
+        {"renderer",
+         [](Impl& s) -> json
+         {
+             // The process id of the page's renderer (0 while there is none), so that a test can end it.
+             QWebEngineView* web = s.host ? s.host->View() : nullptr;
+             return web ? json(static_cast<long long>(web->page()->renderProcessPid())) : json(nullptr);
+         }},
+        {"history",
+         [](Impl& s) -> json {
+             return {{"canUndo", s.editor->CanUndo()}, {"canRedo", s.editor->CanRedo()}};
+         }},
+        {"focus",
+         [](Impl& s) -> json
+         {
+             // Where the keyboard focus is: the block whose view has it (its index), the other item,
+             // or elsewhere (null).
+             const QWidget* focused = QApplication::focusWidget();
+             if (focused && focused == s.otherItem)
+                 return "other";
+             for (std::size_t i = 0; i < s.blocks.size(); ++i)
+             {
+                 const QWebEngineView* web = s.blocks[i].host ? s.blocks[i].host->View() : nullptr;
+                 if (focused && web && (focused == web || web->isAncestorOf(focused)))
+                     return i;
+             }
+             return nullptr;
+         }},
+    };
+    for (const PrintEntry& entry : kPrintTable)
+        if (entry.name == what)
+            return entry.print(*this);
     return nullptr;
 }
 

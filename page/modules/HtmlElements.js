@@ -370,66 +370,13 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             svg.style.marginBottom = below > 0 ? -below + 'px' : '';
         }
 
-        // How far the line box of the drawing's line reaches above and below the drawing: the union
-        // of what the line holds, the drawings' boxes and each text's line height around its glyphs,
-        // among the texts and drawings of the same logical line (up to the line breaks around it)
-        // that share the drawing's height on the screen (a wrapped line has several).
+        // How far the line box of the drawing's line reaches above and below the drawing.
         static LineExtent(svg) {
             var box = svg.getBoundingClientRect();
-            var top = box.top, bottom = box.bottom;
-            var add = function(itemTop, itemBottom) {
-                top = Math.min(top, itemTop);
-                bottom = Math.max(bottom, itemBottom);
-            };
-            var onLine = function(rect) {
-                return rect.height > 0 && rect.bottom > box.top + 0.5 && rect.top < box.bottom - 0.5;
-            };
-            var range = document.createRange();
-            var visit = function(node) {
-                if (node.nodeType === Node.TEXT_NODE) {
-                    var parent = node.parentNode;
-                    var lineHeight = parent ? parseFloat(getComputedStyle(parent).lineHeight) : NaN;
-                    range.selectNodeContents(node);
-                    var rects = range.getClientRects();
-                    for (var r = 0; r < rects.length; r++) {
-                        if (!onLine(rects[r]))
-                            continue;
-                        var middle = (rects[r].top + rects[r].bottom) / 2;
-                        var half = isNaN(lineHeight) ? rects[r].height / 2
-                                                     : Math.max(lineHeight, rects[r].height) / 2;
-                        add(middle - half, middle + half);
-                    }
-                } else if (node.nodeName.toLowerCase() === 'svg' && node !== svg) {
-                    var rect = node.getBoundingClientRect();
-                    if (onLine(rect))
-                        add(rect.top, rect.bottom);
-                }
-            };
-            var root = svg.closest('body') || document.body;
-            var walk = function(forward) {
-                var walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
-                    acceptNode : function(n) {
-                        // A drawing's own parts are not the line's.
-                        return n.parentNode && n.parentNode.closest && n.parentNode.closest('svg')
-                                   ? NodeFilter.FILTER_REJECT
-                                   : NodeFilter.FILTER_ACCEPT;
-                    }
-                });
-                walker.currentNode = svg;
-                for (var n = forward ? walker.nextNode() : walker.previousNode(); n;
-                     n = forward ? walker.nextNode() : walker.previousNode()) {
-                    if (n.nodeName === 'BR' ||
-                        (n.nodeType === Node.ELEMENT_NODE && getComputedStyle(n).display === 'block'))
-                        break;
-                    visit(n);
-                }
-            };
-            walk(false);
-            walk(true);
-            range.detach();
+            var line = WYSIWYG.SelectionUtils.LineExtent(svg, box, true);
             // The browser paints a line's selection to whole pixels, ending on the pixel row above a
             // line box's fractional end.
-            return [ Math.max(0, box.top - top), Math.max(0, Math.floor(bottom) - box.bottom) ];
+            return [ Math.max(0, box.top - line.top), Math.max(0, Math.floor(line.bottom) - box.bottom) ];
         }
 
         constructor() { super(); }

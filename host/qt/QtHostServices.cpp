@@ -297,6 +297,17 @@ QtHostServices::BalloonTip QtHostServices::CurrentBalloonTip()
     return s_current ? s_current->shown.tip : BalloonTip{};
 }
 
+void QtHostServices::HideBalloonTip()
+{
+    if (!s_current)
+        return;
+    s_current->shown.tipDelay.stop();
+    const bool had = s_current->shown.tip.pending || s_current->shown.tip.shown;
+    s_current->shown.tip = {};
+    if (had)
+        QToolTip::hideText();
+}
+
 bool IsRemoteDebuggingAddress(const std::string& text)
 {
     const std::size_t colon = text.rfind(':');

@@ -345,6 +345,97 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
             }
         });
 
+    test('the toolbar follows the caret moved by arrow keys and clicks, also after typing bold', async () => {
+        const server = await startXServer();
+        const app = {exited : Promise.resolve(0)};
+        try {
+            const file = path.join(tempDir('wysiwyg-notes-window-'), 'caret.txt');
+            fs.writeFileSync(file, 'plain <b>bold</b> rest\n<c:36>red</c> end\n');
+            Object.assign(app, startNotes(server.display, [ file ]));
+            const id = await noteWindow(server.display, file);
+            const shell = await onDisplay(server.display, 'xdotool', [ 'getwindowgeometry', '--shell', id ]);
+            const geometry = Object.fromEntries(
+                shell.split('\n').map((l) => l.split('=')).map(([ k, v ]) => [k, Number(v)]));
+            // The empty part of the editor below the two lines: a click there puts the caret at the end
+            // of the last line. The pointer rests there, off the toolbar (a button under the pointer
+            // looks different).
+            const empty = [
+                String(geometry.X + Math.round(geometry.WIDTH / 2)),
+                String(geometry.Y + Math.round(geometry.HEIGHT * 0.45))
+            ];
+            await onDisplay(server.display, 'xdotool', [ 'mousemove', ...empty ]);
+            const picture = path.join(tempDir('wysiwyg-notes-window-'), 'toolbar.png');
+            // The menu bar and the toolbars as the screen shows them: a digest of their pixels, and how
+            // many are the pure red of colour 36 (the colour button's swatch).
+            const band = [ String(geometry.X), String(geometry.Y), String(geometry.WIDTH), '76' ];
+            const look = async () => {
+                await onDisplay(server.display, tool, [ 'grab', picture ]);
+                return {
+                    digest : await onDisplay(server.display, tool, [ 'digest', picture, ...band ]),
+                    red : Number(
+                        await onDisplay(server.display, tool, [ 'count', picture, ...band, 'FF0000' ])),
+                };
+            };
+            // The toolbar once it has stopped changing (two grabs alike).
+            const settled = async () => {
+                let last = await look();
+                for (;;) {
+                    await new Promise((r) => setTimeout(r, 150));
+                    const now = await look();
+                    if (now.digest === last.digest)
+                        return now;
+                    last = now;
+                }
+            };
+            let seen = null;
+            const becomes = (what, check) =>
+                until(() => `the toolbar to show ${what} (${JSON.stringify(seen)})`,
+                      async () => check((seen = await look())), 20000);
+
+            await keys(server.display, 'ctrl+Home');
+            const plain = await settled();
+            assert.equal(plain.red, 0, 'the colour button is not red in black text');
+            // Into the bold word with the arrow keys: B is shown pressed.
+            await keys(server.display, ...Array(8).fill('Right'));
+            await becomes('B pressed', (l) => l.digest !== plain.digest);
+            const bold = await settled();
+            assert.equal(bold.red, 0);
+            // Out of it with the arrow keys, back into it, and out with a click: as in plain text.
+            await keys(server.display, ...Array(4).fill('Right'));
+            await becomes('plain text after arrow keys', (l) => l.digest === plain.digest);
+            await keys(server.display, ...Array(4).fill('Left'));
+            await becomes('B pressed again', (l) => l.digest === bold.digest);
+            await onDisplay(server.display, 'xdotool', [ 'click', '1' ]);
+            await becomes('plain text after a click', (l) => l.digest === plain.digest);
+            // Typed bold (Ctrl+B) at the end of the first line, then left by arrow keys and by a click.
+            await keys(server.display, 'ctrl+Home', 'End');
+            await becomes('plain text at the line\'s end', (l) => l.digest === plain.digest);
+            await keys(server.display, 'ctrl+b');
+            await type(server.display, 'xyz');
+            await becomes('B pressed in the typed bold', (l) => l.digest === bold.digest);
+            await keys(server.display, ...Array(5).fill('Left'));
+            await becomes('plain text left of the typed bold', (l) => l.digest === plain.digest);
+            await keys(server.display, 'End');
+            await becomes('B pressed at the typed bold\'s end', (l) => l.digest === bold.digest);
+            await onDisplay(server.display, 'xdotool', [ 'click', '1' ]);
+            await becomes('plain text after a click out of the typed bold', (l) => l.digest === plain.digest);
+            // Into the red word: the colour button shows red; out of it, not.
+            await keys(server.display, 'Home', 'Right', 'Right');
+            await becomes('the colour button red', (l) => l.red >= 64 && l.digest !== plain.digest);
+            await keys(server.display, 'End');
+            await becomes('the colour button as in black text', (l) => l.digest === plain.digest);
+            await keys(server.display, 'ctrl+s');
+            await until(() => `the typed bold in the file: ${JSON.stringify(fileText(file))}`,
+                        () => fileText(file) === 'plain <b>bold</b> rest<b>xyz</b>\n<c:36>red</c> end\n');
+            await onDisplay(server.display, tool, [ 'close', id ]);
+            assert.equal(await app.exited, 0, app.stderr());
+        } finally {
+            app.child?.kill();
+            await app.exited;
+            server.stop();
+        }
+    });
+
     test('a name that is no file yet is a new note, which Ctrl+S writes there', async () => {
         const server = await startXServer();
         const app = {exited : Promise.resolve(0)};

@@ -2,6 +2,7 @@
 
 #include "../wysiwyg-host/KeyInput.hxx"
 #include "../wysiwyg-host/MenuPointer.hxx"
+#include "../wysiwyg-host/SettledPicture.hxx"
 #include "BlockOperations.hxx"
 #include "FormattingControls.hxx"
 #include "NoteFile.hxx"
@@ -1009,7 +1010,8 @@ bool NotesWindow::Key(const std::string& name, bool ctrl, bool shift, std::strin
 
 bool NotesWindow::Screenshot(const std::string& path, std::string& why)
 {
-    const QPixmap picture = grab();
+    const QPixmap picture =
+        wysiwyg_host::SettledPicture(this, {m_impl->host ? m_impl->host->Browser() : nullptr});
     if (picture.isNull() || !picture.save(QString::fromStdString(path), "PNG"))
     {
         why = "could not write " + path;

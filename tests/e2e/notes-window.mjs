@@ -350,7 +350,8 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
         const app = {exited : Promise.resolve(0)};
         try {
             const file = path.join(tempDir('wysiwyg-notes-window-'), 'caret.txt');
-            fs.writeFileSync(file, 'plain <b>bold</b> rest\n<c:36>red</c> end\n');
+            const second = '<c:36>red</c> <h:1.5>big</h> <f:DejaVu Sans Mono>mono</f> end';
+            fs.writeFileSync(file, `plain <b>bold</b> rest\n${second}\n`);
             Object.assign(app, startNotes(server.display, [ file ]));
             const id = await noteWindow(server.display, file);
             const shell = await onDisplay(server.display, 'xdotool', [ 'getwindowgeometry', '--shell', id ]);
@@ -419,14 +420,24 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
             await becomes('B pressed at the typed bold\'s end', (l) => l.digest === bold.digest);
             await onDisplay(server.display, 'xdotool', [ 'click', '1' ]);
             await becomes('plain text after a click out of the typed bold', (l) => l.digest === plain.digest);
-            // Into the red word: the colour button shows red; out of it, not.
+            // Into the red word: the colour button shows red; into the bigger word, the size box
+            // shows its scale; into the word in another family, the font box shows it; at the end, as
+            // in plain text again.
             await keys(server.display, 'Home', 'Right', 'Right');
             await becomes('the colour button red', (l) => l.red >= 64 && l.digest !== plain.digest);
+            const red = await settled();
+            await keys(server.display, ...Array(4).fill('Right'));
+            await becomes('the size box at 1.5',
+                          (l) => l.red === 0 && ![plain, bold, red].some((o) => o.digest === l.digest));
+            const big = await settled();
+            await keys(server.display, ...Array(4).fill('Right'));
+            await becomes('the font box at the other family',
+                          (l) => l.red === 0 && ![plain, bold, red, big].some((o) => o.digest === l.digest));
             await keys(server.display, 'End');
-            await becomes('the colour button as in black text', (l) => l.digest === plain.digest);
+            await becomes('the boxes as in plain text', (l) => l.digest === plain.digest);
             await keys(server.display, 'ctrl+s');
             await until(() => `the typed bold in the file: ${JSON.stringify(fileText(file))}`,
-                        () => fileText(file) === 'plain <b>bold</b> rest<b>xyz</b>\n<c:36>red</c> end\n');
+                        () => fileText(file) === `plain <b>bold</b> rest<b>xyz</b>\n${second}\n`);
             await onDisplay(server.display, tool, [ 'close', id ]);
             assert.equal(await app.exited, 0, app.stderr());
         } finally {

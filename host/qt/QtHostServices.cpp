@@ -241,6 +241,9 @@ bool MoveFocusOutOfView(bool forward)
     {
         if (inView(w) || inView(FocusTarget(w)) || !TakesTabFocus(w, window))
             continue;
+        // As for Qt's own Tab key: the window shows where the keyboard focus went (styles draw the
+        // focus frame only after a focus change by the keyboard).
+        view->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }

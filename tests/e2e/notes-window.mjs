@@ -313,43 +313,28 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
                 // and size boxes, the colour) and the five fraction buttons to the palette's first
                 // symbol; Right and Down move to the second row's second symbol (Circularity), Enter
                 // inserts it where the caret was.
-                // The editor reports its Tab and the focus moves when the report is handled; a Tab
-                // pressed before that goes to the page too, and its report, handled once the focus has
-                // left the page, moves nothing. So Tab is pressed until the palette shows its first
-                // symbol focused (sixteen presses when none is lost).
+                // The editor reports its Tab and the focus moves when the report is handled: B shows
+                // the keyboard focus then, as a control does after Qt's own Tab (a Tab pressed before
+                // would go to the page too). The other Tabs are Qt's, to the palette's first symbol.
                 const shell0 =
                     await onDisplay(server.display, 'xdotool', [ 'getwindowgeometry', '--shell', id ]);
                 const at = Object.fromEntries(
                     shell0.split('\n').map((l) => l.split('=')).map(([ k, v ]) => [k, Number(v)]));
                 const grabbed = path.join(tempDir('wysiwyg-notes-window-'), 'focus.png');
-                const palette = async () => {
+                const band = async (y, height) => {
                     await onDisplay(server.display, tool, [ 'grab', grabbed ]);
                     return onDisplay(server.display, tool, [
-                        'digest', grabbed, String(at.X), String(at.Y + Math.round(at.HEIGHT * 0.55)),
-                        String(at.WIDTH), String(Math.round(at.HEIGHT * 0.17))
+                        'digest', grabbed, String(at.X), String(at.Y + y), String(at.WIDTH), String(height)
                     ]);
                 };
-                // The palette once it has stopped changing (two grabs alike): a Tab's move has shown.
-                const settledPalette = async () => {
-                    for (let last = await palette();;) {
-                        await new Promise((r) => setTimeout(r, 100));
-                        const now = await palette();
-                        if (now === last)
-                            return now;
-                        last = now;
-                    }
-                };
-                const unfocused = await settledPalette();
-                let presses = 0;
-                await until('the palette\'s first symbol focused by Tab', async () => {
-                    if ((await settledPalette()) !== unfocused)
-                        return true;
-                    assert.ok(presses < 32, 'Tab went round the dialog without reaching the palette');
-                    await keys(server.display, 'Tab');
-                    presses += 1;
-                    return false;
-                });
-                assert.ok(presses >= 16, `${presses} Tab presses to the palette`);
+                const toolbar = () => band(0, 76);
+                const palette = () => band(Math.round(at.HEIGHT * 0.55), Math.round(at.HEIGHT * 0.17));
+                const [toolbarBefore, paletteBefore] = [ await toolbar(), await palette() ];
+                await keys(server.display, 'Tab');
+                await until('B to show the keyboard focus', async () => (await toolbar()) !== toolbarBefore);
+                await keys(server.display, ...Array(15).fill('Tab'));
+                await until('the palette\'s first symbol to show the keyboard focus',
+                            async () => (await palette()) !== paletteBefore);
                 await keys(server.display, 'Right', 'Down', 'Return');
                 // Tab goes on to the live pane, then to OK; Space presses it, which commits.
                 await keys(server.display, 'Tab', 'Tab', 'space');

@@ -350,7 +350,11 @@ void NotesWindow::Impl::BuildWindow()
         if (auto* edit = dialog.findChild<QLineEdit*>())
             edit->setMinimumWidth(wide - 2 * dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
         dialog.setMinimumWidth(wide);
-        if (dialog.exec() != QDialog::Accepted)
+        const int answer = dialog.exec();
+        // Back to the editing, with the keyboard in the block: without a window manager (or
+        // headless) the window gets the keyboard back only when it asks.
+        window->activateWindow();
+        if (answer != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue().toStdString();
     };

@@ -281,13 +281,19 @@ describe('wysiwyg-notes', () => {
              assert.deepEqual(later, gone);
          });
 
-    test('the "Edit Reference" prompt is wide enough for its title and the window\'s buttons beside it',
+    test('the "Edit Reference" prompt is wide enough for its title and the window\'s buttons beside it; ' +
+             'the keyboard is back in the editor after it',
          async () => {
-             const [{prompt}] =
-                 await sessionOn([ 'a <@Depth|12 mm>' ], [ {editReference : '7'}, {print : 'prompt'} ]);
+             const [{prompt}, state, layout] = await sessionOn([ 'a <@Depth|12 mm>' ], [
+                 {editReference : '7'}, {print : 'prompt'}, {key : 'End'}, {type : 'Z'}, {print : 'state'},
+                 {button : 'ok'}, {print : 'layout'}
+             ]);
              assert.equal(prompt.title, 'Edit Reference');
              assert.ok(prompt.titleWidth > 0);
              assert.ok(prompt.width >= prompt.titleWidth + 150, JSON.stringify(prompt));
+             assert.deepEqual(state.text, [ 'a <@Depth|7>Z' ]);
+             // OK gave the keyboard back to the block (its message says so; a failure would be named).
+             assert.equal(layout.status, 'Text committed');
          });
 
     test('a narrow window keeps a usable minimum size with no label cut off; the status bar\'s first ' +

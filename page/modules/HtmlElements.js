@@ -25,6 +25,11 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         var NonEditableElement = WYSIWYG.HtmlElements.NonEditableElement;
         document.addEventListener('selectionstart', NonEditableElement.ObserveSelection);
         document.addEventListener('selectionchange', NonEditableElement.ObserveSelection);
+        // A zoom changes the lines' heights in pixels: selected drawings reach them anew.
+        window.addEventListener('resize', function() {
+            if (document.querySelector('svg[style*="padding"]'))
+                NonEditableElement.UpdateBackGroundColor();
+        });
         if (!customElements.get(s_nonEditableTagName))
             customElements.define(s_nonEditableTagName, NonEditableElement);
         NonEditableElement.inKeyDown = false;

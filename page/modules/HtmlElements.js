@@ -348,9 +348,12 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         // background covers only the drawing: a selected drawing's background reaches to its line's
         // top and bottom (padding that negative margins take back, so that nothing moves), or a
         // line taller than the drawing would show the page's background above and below it.
+        // While the window has not the focus, selected text keeps its own look (Head.css): so do the
+        // drawings.
         static UpdateBackGroundColor() {
             var selection = document.getSelection();
-            var isRange = !!selection && selection.type === 'Range';
+            var isRange =
+                !!selection && selection.type === 'Range' && document.documentElement.id !== 'FocusOut';
             var drawings = document.querySelectorAll('svg');
             var selected = [];
             for (var i = 0; i < drawings.length; i++) {

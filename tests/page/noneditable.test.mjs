@@ -312,6 +312,22 @@ describe('selection colour of drawings', () => {
           assert.deepEqual(colours, [ 'rgb(50, 151, 253)', 'rgba(0, 0, 0, 0.1)' ]);
       });
 
+    t('while the window has not the focus, a selected drawing keeps its own colour, as the selected text does',
+      async () => {
+          await ctx.load(`ab|${drawn(Z, Z)}cd<br>`);
+          await ctx.press('Shift+ArrowRight');
+          const look = () => ctx.page.evaluate(() => {
+              const s = document.querySelector('svg').style;
+              return [ s.backgroundColor, s.paddingTop !== '' || s.paddingBottom !== '' ];
+          });
+          const focused = await look();
+          await ctx.page.evaluate(() => OnWindowBlur());
+          const blurred = await look();
+          await ctx.page.evaluate(() => OnWindowFocus());
+          assert.deepEqual([ focused[0], blurred, (await look())[0] ],
+                           [ 'rgb(50, 151, 253)', [ 'rgba(0, 0, 0, 0.1)', false ], 'rgb(50, 151, 253)' ]);
+      });
+
     t('in a selected line taller than a drawing, the selection colour shows above and below it, and ' +
           'nothing moves',
       async () => {

@@ -4,6 +4,7 @@
 #include "KeyInput.hxx"
 #include "MenuPointer.hxx"
 #include "MouseInput.hxx"
+#include "SettledPicture.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/CustomMacro.hxx"
 #include "vosk/Error.hxx"
@@ -922,7 +923,10 @@ bool ShellSession::Screenshot(const std::string& path, std::string& why)
         why = "there is no window";
         return false;
     }
-    const QPixmap picture = s.window->grab();
+    std::vector<Vosk::QtHost::QtWebBrowser*> browsers;
+    for (const Impl::Block& b : s.blocks)
+        browsers.push_back(b.host ? b.host->Browser() : nullptr);
+    const QPixmap picture = SettledPicture(s.window.get(), browsers);
     if (picture.isNull() || !picture.save(QString::fromStdString(path), "PNG"))
     {
         why = "could not write " + path;

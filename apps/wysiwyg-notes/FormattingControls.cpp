@@ -458,8 +458,17 @@ void FormattingControls::ShowState(const wysiwyg_reference::ReferenceHost::State
     set("format-s-double", f.strikethrough == 2);
     set("format-sup", f.superscript);
     set("format-sub", f.subscript);
-    const int font = known ? m_font->findText(Q(f.fontName.str())) : -1;
+    const QString family = known ? Q(f.fontName.str()) : QString();
+    const int font = family.isEmpty() ? -1 : m_font->findText(family);
     m_font->setCurrentIndex(font);
+    // A family the machine lacks (the page draws it with another face) is still the caret's: the
+    // box shows its name, greyed as the box shows what it does not offer.
+    m_font->setPlaceholderText(font < 0 && !family.isEmpty() ? family : QString("Font"));
+    m_font->setToolTip(font < 0 && !family.isEmpty()
+                           ? QString("Font family at the caret: %1, not on this machine (drawn with another "
+                                     "face); choose the family of the selection")
+                                 .arg(family)
+                           : QString("Font family of the selection"));
     // The size box shows the caret's scale when it is one the box offers.
     int size = -1;
     for (int i = 0; known && i < m_size->count() && size < 0; ++i)

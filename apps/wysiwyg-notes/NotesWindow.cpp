@@ -2,6 +2,7 @@
 
 #include "../wysiwyg-host/KeyInput.hxx"
 #include "../wysiwyg-host/MenuPointer.hxx"
+#include "../wysiwyg-host/SettledPicture.hxx"
 #include "BlockOperations.hxx"
 #include "FormattingControls.hxx"
 #include "NoteFile.hxx"
@@ -41,6 +42,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -149,7 +151,8 @@ struct NotesWindow::Impl
     bool busy = false;          // OK or Cancel is running
     std::size_t buttonRuns = 0; // OK and Cancel runs so far
     bool closed = false;
-    bool started = false; // the page is up and has the keyboard
+    nlohmann::json lastPrompt; // the last prompt EditReference answered: its title and widths
+    bool started = false;      // the page is up and has the keyboard
     Vosk::OM::UndoMark mark = 0;
 
     void BuildBlock();
@@ -168,6 +171,8 @@ struct NotesWindow::Impl
     void RunAction(Vosk::AnnotUI::WYSIWYGBaseAction& action);
     bool Accelerator(const Vosk::KWUI::AcceleratorRequest& request);
     bool FocusBlock(std::string& why);
+    // The middle of the note's first reference in the page (scrolled into view).
+    bool ReferencePoint(QPointF& point, std::string& why);
     // With the keyboard outside the block and text the block has not committed, the focus goes into
     // the block, so that leaving it commits.
     bool CommitOnLeaving(std::string& why)
@@ -338,10 +343,18 @@ void NotesWindow::Impl::BuildWindow()
         dialog.setWindowTitle("Edit Reference");
         dialog.setLabelText(Vosk::QtHost::ShownAsPlainText(QString::fromStdString(name)));
         dialog.setTextValue(QString::fromStdString(value));
-        // Wide enough for its title and a value of some length.
-        dialog.setMinimumWidth(
-            std::max(360, dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160));
-        if (dialog.exec() != QDialog::Accepted)
+        // Wide enough for its title (with room for the window's buttons beside it) and a value of
+        // some length. The dialog's layout sets its minimum size from its contents, so the value's
+        // box is made that wide (the dialog's own minimum width would be overridden).
+        const int wide = std::max(360, dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160);
+        if (auto* edit = dialog.findChild<QLineEdit*>())
+            edit->setMinimumWidth(wide - 2 * dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
+        dialog.setMinimumWidth(wide);
+        const int answer = dialog.exec();
+        // Back to the editing, with the keyboard in the block: without a window manager (or
+        // headless) the window gets the keyboard back only when it asks.
+        window->activateWindow();
+        if (answer != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue().toStdString();
     };
@@ -591,8 +604,9 @@ void NotesWindow::Impl::ShowPane()
     if (pane->toPlainText() != text)
     {
         pane->setPlainText(text);
-        // A reference's tooltip goes with the edit (the reference may be gone).
-        QToolTip::hideText();
+        // A reference's tooltip goes with the edit (the reference may be gone), also one that is
+        // still waiting to appear.
+        Vosk::QtHost::QtHostServices::HideBalloonTip();
     }
     UpdateTitle();
 }
@@ -771,13 +785,12 @@ std::string NotesWindow::PaneText() const
     return m_impl->pane ? m_impl->pane->toPlainText().toStdString() : std::string();
 }
 
-bool NotesWindow::EditReference(const std::string& value, std::string& why)
+bool NotesWindow::Impl::ReferencePoint(QPointF& point, std::string& why)
 {
-    Impl& s = *m_impl;
-    if (!Settle(why))
+    if (!window->Settle(why))
         return false;
     const std::optional<Vosk::UString> answer = Vosk::QtHost::RunScriptAndWait(
-        *s.host->Browser(),
+        *host->Browser(),
         "(function () { var e = document.querySelector('non-editable[reftexttype=\"Reference\"]');"
         " if (!e) return 'null'; e.scrollIntoView(); var r = e.getBoundingClientRect();"
         " return JSON.stringify({x: r.x + r.width / 2, y: r.y + r.height / 2}); })()",
@@ -793,7 +806,35 @@ bool NotesWindow::EditReference(const std::string& value, std::string& why)
         why = "the note has no reference";
         return false;
     }
-    wysiwyg_host::RightClick(s.host->View(), QPointF(at["x"].get<double>(), at["y"].get<double>()));
+    point = QPointF(at["x"].get<double>(), at["y"].get<double>());
+    return true;
+}
+
+bool NotesWindow::HoverReference(std::string& why)
+{
+    Impl& s = *m_impl;
+    QPointF at;
+    if (!s.ReferencePoint(at, why))
+        return false;
+    wysiwyg_host::MovePointer(s.host->View(), at);
+    if (!Settle(why))
+        return false;
+    // The pointer rests until the tooltip it asked for has appeared after its delay.
+    if (!WaitFor([] { return !Vosk::QtHost::QtHostServices::CurrentBalloonTip().pending; }, kSettleBound))
+    {
+        why = "the reference's tooltip did not appear";
+        return false;
+    }
+    return true;
+}
+
+bool NotesWindow::EditReference(const std::string& value, std::string& why)
+{
+    Impl& s = *m_impl;
+    QPointF at;
+    if (!s.ReferencePoint(at, why))
+        return false;
+    wysiwyg_host::RightClick(s.host->View(), at);
     if (!Settle(why))
         return false;
     QMenu* menu = Vosk::QtHost::QtHostServices::OpenContextMenu();
@@ -816,6 +857,10 @@ bool NotesWindow::EditReference(const std::string& value, std::string& why)
                          if (!dialog || answered)
                              return;
                          answered = true;
+                         s.lastPrompt = {
+                             {"title", dialog->windowTitle().toStdString()},
+                             {"width", dialog->width()},
+                             {"titleWidth", dialog->fontMetrics().horizontalAdvance(dialog->windowTitle())}};
                          dialog->setTextValue(QString::fromStdString(value));
                          dialog->accept();
                      });
@@ -964,7 +1009,8 @@ bool NotesWindow::Key(const std::string& name, bool ctrl, bool shift, std::strin
 
 bool NotesWindow::Screenshot(const std::string& path, std::string& why)
 {
-    const QPixmap picture = grab();
+    const QPixmap picture =
+        wysiwyg_host::SettledPicture(this, {m_impl->host ? m_impl->host->Browser() : nullptr});
     if (picture.isNull() || !picture.save(QString::fromStdString(path), "PNG"))
     {
         why = "could not write " + path;
@@ -1012,6 +1058,67 @@ std::string NotesWindow::AccessibilityReport() const
         if (s.TabStop(w) || (w->parentWidget() == palette && qobject_cast<QToolButton*>(w)))
             report["controls"].push_back(describe(w));
     return report.dump();
+}
+
+std::string NotesWindow::LayoutReport() const
+{
+    const Impl& s = *m_impl;
+    const auto rect = [this](const QWidget* w)
+    {
+        const QPoint at = w->mapTo(this, QPoint(0, 0));
+        return nlohmann::json::array({at.x(), at.y(), w->width(), w->height()});
+    };
+    // Every visible control or label that shows a text narrower than the text needs, by its text.
+    nlohmann::json cut = nlohmann::json::array();
+    for (QWidget* w : findChildren<QWidget*>())
+    {
+        if (!w->isVisibleTo(this) || w->sizeHint().width() <= 0)
+            continue;
+        QString text;
+        if (const auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (const auto* box = qobject_cast<QGroupBox*>(w))
+            text = box->title();
+        else if (const auto* button = qobject_cast<QAbstractButton*>(w);
+                 button && !(qobject_cast<const QToolButton*>(w) &&
+                             static_cast<const QToolButton*>(w)->toolButtonStyle() == Qt::ToolButtonIconOnly))
+            text = button->text();
+        if (text.isEmpty())
+            continue;
+        const int needs = qobject_cast<QGroupBox*>(w)
+                              ? w->fontMetrics().horizontalAdvance(text) + 2 * w->fontMetrics().height()
+                              : w->minimumSizeHint().width();
+        if (w->width() < needs)
+            cut.push_back(text.toStdString());
+    }
+    // Toolbar controls that did not fit and went into the bar's extension menu.
+    nlohmann::json hidden = nlohmann::json::array();
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (QWidget* control = bar->widgetForAction(a);
+                control && !a->isSeparator() && !control->isVisible())
+                hidden.push_back(a->text().toStdString());
+    return nlohmann::json{{"size", {width(), height()}},
+                          {"minimum", {minimumWidth(), minimumHeight()}},
+                          {"ok", rect(s.okButton)},
+                          {"cancel", rect(s.cancelButton)},
+                          {"cut", cut},
+                          {"hiddenInToolbars", hidden},
+                          {"status", statusBar()->currentMessage().toStdString()}}
+        .dump();
+}
+
+std::string NotesWindow::PromptReport() const
+{
+    return m_impl->lastPrompt.dump();
+}
+
+bool NotesWindow::ResizeTo(int width, int height, std::string& why)
+{
+    resize(width, height);
+    // The layout follows at the next turns of the event loop.
+    QApplication::processEvents();
+    return Settle(why);
 }
 
 std::vector<std::string> NotesWindow::ApplicationText() const

@@ -64,6 +64,8 @@ public:
     // Right-clicks the note's first reference, picks "Edit Reference..." in the context menu and
     // answers its prompt with value, as a user would.
     bool EditReference(const std::string& value, std::string& why);
+    // Rests the pointer on the note's first reference until its tooltip has appeared.
+    bool HoverReference(std::string& why);
 
     bool Screenshot(const std::string& path, std::string& why);
     // What Qt's accessibility interface tells a screen reader about the window, as JSON: "tabOrder",
@@ -71,6 +73,17 @@ public:
     // control that takes Tab focus or is a symbol of the palette, with its object name, accessible
     // name, role and states (focusable, checkable, checked).
     std::string AccessibilityReport() const;
+
+    // The window's layout as JSON: "size" and "minimum" ([width, height]), "ok" and "cancel" (the
+    // buttons' [x, y, width, height] in the window), "cut" (the texts of visible labels, group boxes
+    // and buttons narrower than their text needs), "hiddenInToolbars" (controls that did not fit in
+    // their toolbar) and "status" (the status bar's message).
+    std::string LayoutReport() const;
+    // The last prompt EditReference answered, as JSON: "title", "width" and "titleWidth" (the
+    // title's width in the dialog's font); null before any.
+    std::string PromptReport() const;
+    // Resizes the window (to no less than its minimum size) and lets the layout follow.
+    bool ResizeTo(int width, int height, std::string& why);
 
     FormattingControls* Controls() const;
 

@@ -2,9 +2,11 @@
 
 #include "FormattingControls.hxx"
 #include "NotesWindow.hxx"
+#include "vosk/qt/QtHostServices.hxx"
 
 #include <QAction>
 #include <QComboBox>
+#include <QToolTip>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -34,6 +36,10 @@ json State(const NotesWindow& window)
         {"text", window.UncommittedText()},
         {"checked", checked},
         {"font", controls.FontBox()->currentText().toStdString()},
+        // What the box shows: its family, or the caret's family it does not offer.
+        {"fontShown", (controls.FontBox()->currentIndex() < 0 ? controls.FontBox()->placeholderText()
+                                                              : controls.FontBox()->currentText())
+                          .toStdString()},
         {"size", size->currentIndex() < 0 ? std::string() : size->currentData().toString().toStdString()}};
 }
 
@@ -106,6 +112,59 @@ bool RunStep(NotesWindow& window, const json& step, std::ostream& out, std::stri
         return window.LeaveBlock(why);
     if (step.contains("editReference"))
         return window.EditReference(text("editReference"), why);
+    if (step.contains("hover"))
+    {
+        if (text("hover") != "reference")
+        {
+            why = "only the first reference is hovered (\"hover\": \"reference\")";
+            return false;
+        }
+        return window.HoverReference(why);
+    }
+    if (step.contains("resize"))
+    {
+        const json& size = step.at("resize");
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() ||
+            !size[1].is_number_integer())
+        {
+            why = "resize takes [width, height]";
+            return false;
+        }
+        return window.ResizeTo(size[0].get<int>(), size[1].get<int>(), why);
+    }
+    if (step.contains("print") && text("print") == "layout")
+    {
+        out << window.LayoutReport() << '\n';
+        out.flush();
+        return true;
+    }
+    if (step.contains("print") && text("print") == "prompt")
+    {
+        out << json{{"prompt", json::parse(window.PromptReport())}}.dump() << '\n';
+        out.flush();
+        return true;
+    }
+    if (step.contains("print") && text("print") == "tooltip")
+    {
+        // Qt lets a tooltip that was taken away fade out: it is waited for (the bound only keeps a
+        // broken run from hanging).
+        Vosk::QtHost::RunEventsUntil(
+            []
+            {
+                const auto t = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
+                return !t.pending && t.shown == QToolTip::isVisible();
+            },
+            5000);
+        const auto tip = Vosk::QtHost::QtHostServices::CurrentBalloonTip();
+        // What the host asked to show, and whether Qt's tooltip is on the screen.
+        out << json{{"tooltip", tip.shown ? json(tip.text) : json(nullptr)},
+                    {"pending", tip.pending},
+                    {"visible", QToolTip::isVisible()}}
+                   .dump()
+            << '\n';
+        out.flush();
+        return true;
+    }
     if (step.contains("print") && text("print") == "state")
     {
         out << State(window).dump() << '\n';

@@ -12,12 +12,23 @@
 //                                             Reference..." and answers its prompt
 //   {"print": "state"}                        prints one JSON line: the block's uncommitted
 //                                             application text ("text"), the checked format buttons
-//                                             ("checked"), the font box's family ("font") and the
-//                                             size box's scale ("size"; "" for none)
+//                                             ("checked"), the font box's family ("font"; what
+//                                             it shows, also a family it does not offer:
+//                                             "fontShown") and the size box's scale ("size"; ""
+//                                             for none)
 //   {"print": "html"}                         prints {"html": the page's HTML as the block read it}
 //   {"print": "fonts"}                        prints {"fonts": [the font box's families]}
 //   {"print": "accessibility"}                prints the window's accessibility report (one JSON
 //                                             line, NotesWindow::AccessibilityReport)
+//   {"hover": "reference"}                    rests the pointer on the first reference until its
+//                                             tooltip has appeared
+//   {"print": "tooltip"}                      prints {"tooltip": the text shown or null,
+//                                             "pending": one waits for its delay, "visible": Qt's
+//                                             tooltip is on the screen}
+//   {"resize": [640, 400]}                    resizes the window (it keeps its minimum size)
+//   {"print": "layout"}                       prints NotesWindow::LayoutReport (sizes, the buttons'
+//                                             places, texts cut off)
+//   {"print": "prompt"}                       prints {"prompt": NotesWindow::PromptReport}
 
 #include <iosfwd>
 #include <string>

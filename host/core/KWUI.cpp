@@ -22,6 +22,10 @@ bool KWUI_process_accelerator(const char* keyName, std::uint32_t specialKey, std
 {
     const Vosk::KWUI::AcceleratorRequest request{keyName ? keyName : "", specialKey, modifiers};
     AcceleratorState& state = State();
+    // Only the latest are kept (for diagnostics and tests), not every key of the session.
+    if (state.requests.size() >= Vosk::KWUI::kAcceleratorRequestsKept)
+        state.requests.erase(state.requests.begin(),
+                             state.requests.end() - (Vosk::KWUI::kAcceleratorRequestsKept - 1));
     state.requests.push_back(request);
     if (state.handler && state.handler(request))
         return true;

@@ -241,6 +241,9 @@ bool MoveFocusOutOfView(bool forward)
     {
         if (inView(w) || inView(FocusTarget(w)) || !TakesTabFocus(w, window))
             continue;
+        // As for Qt's own Tab key: the window shows where the keyboard focus went (styles draw the
+        // focus frame only after a focus change by the keyboard).
+        view->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
@@ -295,6 +298,17 @@ QMenu* QtHostServices::OpenContextMenu()
 QtHostServices::BalloonTip QtHostServices::CurrentBalloonTip()
 {
     return s_current ? s_current->shown.tip : BalloonTip{};
+}
+
+void QtHostServices::HideBalloonTip()
+{
+    if (!s_current)
+        return;
+    s_current->shown.tipDelay.stop();
+    const bool had = s_current->shown.tip.pending || s_current->shown.tip.shown;
+    s_current->shown.tip = {};
+    if (had)
+        QToolTip::hideText();
 }
 
 bool IsRemoteDebuggingAddress(const std::string& text)

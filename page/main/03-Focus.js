@@ -4,11 +4,19 @@
 function OnWindowFocus() {
     document.body.style.caretColor = "black";
     document.documentElement.id = "FocusIn";
+    RecolourDrawings();
 }
 
+// Selected drawings lose the selection colour with the text (UpdateBackGroundColor).
 function OnWindowBlur() {
     document.body.style.caretColor = "transparent";
     document.documentElement.id = "FocusOut";
+    RecolourDrawings();
+}
+
+function RecolourDrawings() {
+    if (WYSIWYG.HtmlElements && WYSIWYG.HtmlElements.NonEditableElement)
+        WYSIWYG.HtmlElements.NonEditableElement.UpdateBackGroundColor();
 }
 
 window.addEventListener("focus", function() { OnWindowFocus(); });

@@ -49,6 +49,8 @@ function NotifyKeyUp(event) {
         return;
     var keys = GetEventKeysDataFromEvent(event);
     if (ProcessKeyUp(keys)) {
+        // The browser scrolled to the caret; a fraction on its line is shown whole too.
+        WYSIWYG.SelectionUtils.ScrollToCaretPosition();
         WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());
         return;
     }

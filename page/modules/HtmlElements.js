@@ -25,6 +25,11 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         var NonEditableElement = WYSIWYG.HtmlElements.NonEditableElement;
         document.addEventListener('selectionstart', NonEditableElement.ObserveSelection);
         document.addEventListener('selectionchange', NonEditableElement.ObserveSelection);
+        // A zoom changes the lines' heights in pixels: selected drawings reach them anew.
+        window.addEventListener('resize', function() {
+            if (document.querySelector('svg[style*="padding"]'))
+                NonEditableElement.UpdateBackGroundColor();
+        });
         if (!customElements.get(s_nonEditableTagName))
             customElements.define(s_nonEditableTagName, NonEditableElement);
         NonEditableElement.inKeyDown = false;
@@ -338,15 +343,48 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                 element.dispatchEvent(event);
         }
 
-        // Drawings inside a range selection get the selection colour, all others their own.
+        // Drawings inside a range selection get the selection colour, all others their own. The
+        // browser paints selected text's colour over the whole height of its line, a drawing's
+        // background covers only the drawing: a selected drawing's background reaches to its line's
+        // top and bottom (padding that negative margins take back, so that nothing moves), or a
+        // line taller than the drawing would show the page's background above and below it.
+        // While the window has not the focus, selected text keeps its own look (Head.css): so do the
+        // drawings.
         static UpdateBackGroundColor() {
             var selection = document.getSelection();
-            var isRange = !!selection && selection.type === 'Range';
+            var isRange =
+                !!selection && selection.type === 'Range' && document.documentElement.id !== 'FocusOut';
             var drawings = document.querySelectorAll('svg');
+            var selected = [];
             for (var i = 0; i < drawings.length; i++) {
-                var selected = isRange && selection.containsNode(drawings[i], true);
-                drawings[i].style.backgroundColor = selected ? '#3297FD' : 'rgba(0,0,0, 0.1)';
+                var svg = drawings[i];
+                var isSelected = isRange && selection.containsNode(svg, true);
+                svg.style.backgroundColor = isSelected ? '#3297FD' : 'rgba(0,0,0, 0.1)';
+                if (svg.style.paddingTop !== '' || svg.style.paddingBottom !== '')
+                    NonEditableElement.ReachLine(svg, 0, 0);
+                if (isSelected)
+                    selected.push(svg);
             }
+            // Measured once every drawing is back to its own box, then changed together.
+            var reach = selected.map(NonEditableElement.LineExtent);
+            selected.forEach(function(svg,
+                                      k) { NonEditableElement.ReachLine(svg, reach[k][0], reach[k][1]); });
+        }
+
+        static ReachLine(svg, above, below) {
+            svg.style.paddingTop = above > 0 ? above + 'px' : '';
+            svg.style.marginTop = above > 0 ? -above + 'px' : '';
+            svg.style.paddingBottom = below > 0 ? below + 'px' : '';
+            svg.style.marginBottom = below > 0 ? -below + 'px' : '';
+        }
+
+        // How far the line box of the drawing's line reaches above and below the drawing.
+        static LineExtent(svg) {
+            var box = svg.getBoundingClientRect();
+            var line = WYSIWYG.SelectionUtils.LineExtent(svg, box, true);
+            // The browser paints a line's selection to whole pixels, ending on the pixel row above a
+            // line box's fractional end.
+            return [ Math.max(0, box.top - line.top), Math.max(0, Math.floor(line.bottom) - box.bottom) ];
         }
 
         constructor() { super(); }

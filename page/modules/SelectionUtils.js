@@ -806,18 +806,87 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         }
     },
 
+    // A drawing taller than the caret (a fraction) on the caret's line is shown whole below it too:
+    // scrolled to the caret alone, the last line's fraction would stay cut off.
     ScrollToCaretPosition : function() {
         var su = WYSIWYG.SelectionUtils;
         var selection = document.getSelection();
         if (selection.type !== 'Caret' || selection.rangeCount === 0)
             return;
         var rect = selection.getRangeAt(0).getBoundingClientRect();
+        var bottom = rect.bottom;
+        var node = selection.focusNode;
+        if (node && node.nodeType === Node.ELEMENT_NODE && node.childNodes.length > 0)
+            node = node.childNodes[Math.min(selection.focusOffset, node.childNodes.length - 1)];
+        if (node && rect.height > 0)
+            bottom = Math.max(bottom, su.LineExtent(node, rect, false).bottom);
         var horizontal = {};
         var vertical = {};
         su.GetViewportOffset(rect.right, document.documentElement.clientWidth, horizontal);
-        su.GetViewportOffset(rect.bottom, document.documentElement.clientHeight, vertical);
+        su.GetViewportOffset(bottom, document.documentElement.clientHeight, vertical);
         if (horizontal.isOutsideOfViewport || vertical.isOutsideOfViewport)
             window.scrollBy(horizontal.offset, vertical.offset);
+    },
+
+    // Where the line through box (a rectangle on the screen at node) begins and ends, as {top,
+    // bottom}: the union of box and the drawings' boxes, with texts each text's line height around
+    // its glyphs, among the texts and drawings of node's logical line (up to the line breaks around
+    // it) that share box's height on the screen (a wrapped line has several).
+    LineExtent : function(node, box, withTexts) {
+        var top = box.top, bottom = box.bottom;
+        var add = function(itemTop, itemBottom) {
+            top = Math.min(top, itemTop);
+            bottom = Math.max(bottom, itemBottom);
+        };
+        var onLine = function(
+            rect) { return rect.height > 0 && rect.bottom > box.top + 0.5 && rect.top < box.bottom - 0.5; };
+        var range = document.createRange();
+        var visit = function(item) {
+            if (item.nodeType === Node.TEXT_NODE && withTexts) {
+                var parent = item.parentNode;
+                var lineHeight = parent ? parseFloat(getComputedStyle(parent).lineHeight) : NaN;
+                range.selectNodeContents(item);
+                var rects = range.getClientRects();
+                for (var r = 0; r < rects.length; r++) {
+                    if (!onLine(rects[r]))
+                        continue;
+                    var middle = (rects[r].top + rects[r].bottom) / 2;
+                    var half =
+                        isNaN(lineHeight) ? rects[r].height / 2 : Math.max(lineHeight, rects[r].height) / 2;
+                    add(middle - half, middle + half);
+                }
+            } else if (item.nodeName.toLowerCase() === 'svg' && item !== node) {
+                var rect = item.getBoundingClientRect();
+                if (onLine(rect))
+                    add(rect.top, rect.bottom);
+            }
+        };
+        var walk = function(forward) {
+            var walker =
+                document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
+                    acceptNode : function(n) {
+                        // A drawing's own parts are not the line's.
+                        return n.parentNode && n.parentNode.closest && n.parentNode.closest('svg')
+                                   ? NodeFilter.FILTER_REJECT
+                                   : NodeFilter.FILTER_ACCEPT;
+                    }
+                });
+            walker.currentNode = node;
+            for (var n = forward ? walker.nextNode() : walker.previousNode(); n;
+                 n = forward ? walker.nextNode() : walker.previousNode()) {
+                if (n.nodeName === 'BR' ||
+                    (n.nodeType === Node.ELEMENT_NODE && getComputedStyle(n).display === 'block'))
+                    break;
+                visit(n);
+            }
+        };
+        if (document.body && document.body.contains(node)) {
+            visit(node);
+            walk(false);
+            walk(true);
+        }
+        range.detach();
+        return {top : top, bottom : bottom};
     },
 
     // --- start-up and clicks ----------------------------------------------------------------------

@@ -411,8 +411,11 @@ TEST_F(QtBrowserControl, TabAndShiftTabFromTheViewFollowTheWindowsTabOrderToWidg
     { return KWUI_process_accelerator("Tab", KWUI_SPECIAL_KEY_TAB, shift ? KWUI_MODIFIER_SHIFT : 0); };
     host->View()->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(WaitFor(inView));
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false);
     EXPECT_TRUE(tab(false));
     EXPECT_TRUE(spin->hasFocus()) << "the disabled and the hidden field are passed";
+    EXPECT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange))
+        << "the window shows the focus moved by the keyboard, as after Qt's own Tab";
     host->View()->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(WaitFor(inView));
     EXPECT_TRUE(tab(true));

@@ -133,7 +133,9 @@ describe('wysiwyg-notes', () => {
                        {key : 'ArrowLeft', shift : true}, {click : name}, {print : 'state'});
         const {printed} = await session(steps);
         const plain = [ typedMarkup + 'c' ];
-        assert.deepEqual(printed.shift(), {text : plain, checked : [], font : '', size : '1'});
+        // The text's default family, which the tests' fonts lack: the box shows it all the same.
+        assert.deepEqual(printed.shift(),
+                         {text : plain, checked : [], font : '', fontShown : 'Arial', size : '1'});
         for (const [name, open, close] of toggled) {
             const [applied, atCaret, removed] = printed.splice(0, 3);
             const formatted = [ typedMarkup + open + 'c' + close ];
@@ -160,7 +162,7 @@ describe('wysiwyg-notes', () => {
             [ '--finish', 'ok' ]);
         const [font, size, colour] = printed;
         assert.deepEqual(font.text, [ `${typedMarkup}<f:${family}>c</f>` ]);
-        assert.equal(font.font, family);
+        assert.deepEqual([ font.font, font.fontShown ], [ family, family ]);
         assert.deepEqual(size.text, [ `${typedMarkup}<f:${family}><h:1.5>c</h></f>` ]);
         assert.equal(size.size, '1.5');
         const all = [ `${typedMarkup}<f:${family}><h:1.5><c:36>c</c></h></f>` ];
@@ -254,6 +256,72 @@ describe('wysiwyg-notes', () => {
             assert.deepEqual(edited.text, expected);
             assert.deepEqual(committed.text, expected);
         });
+
+    // Runs the steps on a note of the lines; answers the printed JSON lines.
+    async function sessionOn(lines, steps) {
+        const dir = notesDir();
+        const note = path.join(dir, 'note.txt');
+        fs.writeFileSync(note, lines.map((l) => l + '\n').join(''));
+        const file = path.join(dir, 'session.jsonl');
+        fs.writeFileSync(file, steps.map((s) => JSON.stringify(s) + '\n').join(''));
+        const r = await run([ '--offscreen', '--session', file, note ]);
+        assert.equal(r.status, 0, r.stderr);
+        return linesOf(r.stdout).filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
+    }
+
+    test('a reference\'s tooltip goes when Backspace deletes the reference, and does not come back',
+         async () => {
+             const [shown, state, gone, later] = await sessionOn([ 'Maß $<x <@Depth|12 mm>' ], [
+                 {key : 'End', ctrl : true}, {hover : 'reference'}, {print : 'tooltip'}, {key : 'Backspace'},
+                 {print : 'state'}, {print : 'tooltip'}, {type : 'é'}, {print : 'tooltip'}
+             ]);
+             assert.deepEqual(shown, {tooltip : 'Reference Depth\n12 mm', pending : false, visible : true});
+             assert.deepEqual(state.text, [ 'Maß $<x ' ], 'the reference deleted as one unit');
+             assert.deepEqual(gone, {tooltip : null, pending : false, visible : false});
+             assert.deepEqual(later, gone);
+         });
+
+    test('the "Edit Reference" prompt is wide enough for its title and the window\'s buttons beside it; ' +
+             'the keyboard is back in the editor after it',
+         async () => {
+             const [{prompt}, state, layout] = await sessionOn([ 'a <@Depth|12 mm>' ], [
+                 {editReference : '7'}, {print : 'prompt'}, {key : 'End'}, {type : 'Z'}, {print : 'state'},
+                 {button : 'ok'}, {print : 'layout'}
+             ]);
+             assert.equal(prompt.title, 'Edit Reference');
+             assert.ok(prompt.titleWidth > 0);
+             assert.ok(prompt.width >= prompt.titleWidth + 150, JSON.stringify(prompt));
+             assert.deepEqual(state.text, [ 'a <@Depth|7>Z' ]);
+             // OK gave the keyboard back to the block (its message says so; a failure would be named).
+             assert.equal(layout.status, 'Text committed');
+         });
+
+    test('a narrow window keeps a usable minimum size with no label cut off; the status bar\'s first ' +
+             'message moves neither OK nor Cancel',
+         async () => {
+             const [opened, committed, narrow, tall] = await sessionOn([ 'Text <#dia>' ], [
+                 {print : 'layout'}, {type : 'x'}, {button : 'ok'}, {print : 'layout'},
+                 {resize : [ 120, 90 ]}, {print : 'layout'}, {resize : [ 300, 2000 ]}, {print : 'layout'}
+             ]);
+             assert.equal(opened.status, '', 'no message at first');
+             assert.equal(committed.status, 'Text committed');
+             assert.deepEqual([ committed.ok, committed.cancel ], [ opened.ok, opened.cancel ]);
+             for (const layout of [opened, narrow, tall]) {
+                 assert.deepEqual(layout.cut, [], `texts cut off at ${layout.size}`);
+                 assert.deepEqual(layout.hiddenInToolbars, [],
+                                  `controls left out of the toolbars at ${layout.size}`);
+             }
+             // Narrowed, the window stops at its minimum size, which leaves room to edit.
+             assert.deepEqual(narrow.size, narrow.minimum);
+             assert.ok(narrow.minimum[0] >= 480 && narrow.minimum[1] >= 400, JSON.stringify(narrow.minimum));
+             assert.equal(tall.size[0], narrow.minimum[0]);
+             // OK and Cancel stay side by side, inside the window.
+             for (const layout of [opened, narrow, tall]) {
+                 const [x, y, w] = layout.ok;
+                 assert.ok(x + w <= layout.cancel[0] && y === layout.cancel[1], JSON.stringify(layout));
+                 assert.ok(layout.cancel[0] + layout.cancel[2] <= layout.size[0], JSON.stringify(layout));
+             }
+         });
 
     test('Qt\'s accessibility interface: every control named with its role, the Tab order, toggles checked ' +
              'as the caret moves into bold text',

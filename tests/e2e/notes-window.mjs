@@ -313,7 +313,28 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
                 // and size boxes, the colour) and the five fraction buttons to the palette's first
                 // symbol; Right and Down move to the second row's second symbol (Circularity), Enter
                 // inserts it where the caret was.
-                await keys(server.display, ...Array(16).fill('Tab'));
+                // The editor reports its Tab and the focus moves when the report is handled: B shows
+                // the keyboard focus then, as a control does after Qt's own Tab (a Tab pressed before
+                // would go to the page too). The other Tabs are Qt's, to the palette's first symbol.
+                const shell0 =
+                    await onDisplay(server.display, 'xdotool', [ 'getwindowgeometry', '--shell', id ]);
+                const at = Object.fromEntries(
+                    shell0.split('\n').map((l) => l.split('=')).map(([ k, v ]) => [k, Number(v)]));
+                const grabbed = path.join(tempDir('wysiwyg-notes-window-'), 'focus.png');
+                const band = async (y, height) => {
+                    await onDisplay(server.display, tool, [ 'grab', grabbed ]);
+                    return onDisplay(server.display, tool, [
+                        'digest', grabbed, String(at.X), String(at.Y + y), String(at.WIDTH), String(height)
+                    ]);
+                };
+                const toolbar = () => band(0, 76);
+                const palette = () => band(Math.round(at.HEIGHT * 0.55), Math.round(at.HEIGHT * 0.17));
+                const [toolbarBefore, paletteBefore] = [ await toolbar(), await palette() ];
+                await keys(server.display, 'Tab');
+                await until('B to show the keyboard focus', async () => (await toolbar()) !== toolbarBefore);
+                await keys(server.display, ...Array(15).fill('Tab'));
+                await until('the palette\'s first symbol to show the keyboard focus',
+                            async () => (await palette()) !== paletteBefore);
                 await keys(server.display, 'Right', 'Down', 'Return');
                 // Tab goes on to the live pane, then to OK; Space presses it, which commits.
                 await keys(server.display, 'Tab', 'Tab', 'space');
@@ -344,6 +365,108 @@ describe('wysiwyg-notes in a window on an X server, with real input', {skip}, ()
                 server.stop();
             }
         });
+
+    test('the toolbar follows the caret moved by arrow keys and clicks, also after typing bold', async () => {
+        const server = await startXServer();
+        const app = {exited : Promise.resolve(0)};
+        try {
+            const file = path.join(tempDir('wysiwyg-notes-window-'), 'caret.txt');
+            const second = '<c:36>red</c> <h:1.5>big</h> <f:DejaVu Sans Mono>mono</f> end';
+            fs.writeFileSync(file, `plain <b>bold</b> rest\n${second}\n`);
+            Object.assign(app, startNotes(server.display, [ file ]));
+            const id = await noteWindow(server.display, file);
+            const shell = await onDisplay(server.display, 'xdotool', [ 'getwindowgeometry', '--shell', id ]);
+            const geometry = Object.fromEntries(
+                shell.split('\n').map((l) => l.split('=')).map(([ k, v ]) => [k, Number(v)]));
+            // The empty part of the editor below the two lines: a click there puts the caret at the end
+            // of the last line. The pointer rests there, off the toolbar (a button under the pointer
+            // looks different).
+            const empty = [
+                String(geometry.X + Math.round(geometry.WIDTH / 2)),
+                String(geometry.Y + Math.round(geometry.HEIGHT * 0.45))
+            ];
+            await onDisplay(server.display, 'xdotool', [ 'mousemove', ...empty ]);
+            const picture = path.join(tempDir('wysiwyg-notes-window-'), 'toolbar.png');
+            // The menu bar and the toolbars as the screen shows them: a digest of their pixels, and how
+            // many are the pure red of colour 36 (the colour button's swatch).
+            const band = [ String(geometry.X), String(geometry.Y), String(geometry.WIDTH), '76' ];
+            const look = async () => {
+                await onDisplay(server.display, tool, [ 'grab', picture ]);
+                return {
+                    digest : await onDisplay(server.display, tool, [ 'digest', picture, ...band ]),
+                    red : Number(
+                        await onDisplay(server.display, tool, [ 'count', picture, ...band, 'FF0000' ])),
+                };
+            };
+            // The toolbar once it has stopped changing (two grabs alike).
+            const settled = async () => {
+                let last = await look();
+                for (;;) {
+                    await new Promise((r) => setTimeout(r, 150));
+                    const now = await look();
+                    if (now.digest === last.digest)
+                        return now;
+                    last = now;
+                }
+            };
+            let seen = null;
+            const becomes = (what, check) =>
+                until(() => `the toolbar to show ${what} (${JSON.stringify(seen)})`,
+                      async () => check((seen = await look())), 20000);
+
+            await keys(server.display, 'ctrl+Home');
+            const plain = await settled();
+            assert.equal(plain.red, 0, 'the colour button is not red in black text');
+            // Into the bold word with the arrow keys: B is shown pressed.
+            await keys(server.display, ...Array(8).fill('Right'));
+            await becomes('B pressed', (l) => l.digest !== plain.digest);
+            const bold = await settled();
+            assert.equal(bold.red, 0);
+            // Out of it with the arrow keys, back into it, and out with a click: as in plain text.
+            await keys(server.display, ...Array(4).fill('Right'));
+            await becomes('plain text after arrow keys', (l) => l.digest === plain.digest);
+            await keys(server.display, ...Array(4).fill('Left'));
+            await becomes('B pressed again', (l) => l.digest === bold.digest);
+            await onDisplay(server.display, 'xdotool', [ 'click', '1' ]);
+            await becomes('plain text after a click', (l) => l.digest === plain.digest);
+            // Typed bold (Ctrl+B) at the end of the first line, then left by arrow keys and by a click.
+            await keys(server.display, 'ctrl+Home', 'End');
+            await becomes('plain text at the line\'s end', (l) => l.digest === plain.digest);
+            await keys(server.display, 'ctrl+b');
+            await type(server.display, 'xyz');
+            await becomes('B pressed in the typed bold', (l) => l.digest === bold.digest);
+            await keys(server.display, ...Array(5).fill('Left'));
+            await becomes('plain text left of the typed bold', (l) => l.digest === plain.digest);
+            await keys(server.display, 'End');
+            await becomes('B pressed at the typed bold\'s end', (l) => l.digest === bold.digest);
+            await onDisplay(server.display, 'xdotool', [ 'click', '1' ]);
+            await becomes('plain text after a click out of the typed bold', (l) => l.digest === plain.digest);
+            // Into the red word: the colour button shows red; into the bigger word, the size box
+            // shows its scale; into the word in another family, the font box shows it; at the end, as
+            // in plain text again.
+            await keys(server.display, 'Home', 'Right', 'Right');
+            await becomes('the colour button red', (l) => l.red >= 64 && l.digest !== plain.digest);
+            const red = await settled();
+            await keys(server.display, ...Array(4).fill('Right'));
+            await becomes('the size box at 1.5',
+                          (l) => l.red === 0 && ![plain, bold, red].some((o) => o.digest === l.digest));
+            const big = await settled();
+            await keys(server.display, ...Array(4).fill('Right'));
+            await becomes('the font box at the other family',
+                          (l) => l.red === 0 && ![plain, bold, red, big].some((o) => o.digest === l.digest));
+            await keys(server.display, 'End');
+            await becomes('the boxes as in plain text', (l) => l.digest === plain.digest);
+            await keys(server.display, 'ctrl+s');
+            await until(() => `the typed bold in the file: ${JSON.stringify(fileText(file))}`,
+                        () => fileText(file) === `plain <b>bold</b> rest<b>xyz</b>\n${second}\n`);
+            await onDisplay(server.display, tool, [ 'close', id ]);
+            assert.equal(await app.exited, 0, app.stderr());
+        } finally {
+            app.child?.kill();
+            await app.exited;
+            server.stop();
+        }
+    });
 
     test('a name that is no file yet is a new note, which Ctrl+S writes there', async () => {
         const server = await startXServer();

@@ -299,6 +299,22 @@ TEST(Accelerators, RequestsAreRecordedAndAnsweredByTheHostTable)
     KWUI::ClearAcceleratorRequests();
 }
 
+TEST(Accelerators, OnlyTheLatestRequestsAreKeptHoweverManyKeysArePressed)
+{
+    // A long session reports a key at every Ctrl+B or Tab: the record must not grow with it.
+    KWUI::ClearAcceleratorRequests();
+    const std::size_t pressed = 10 * KWUI::kAcceleratorRequestsKept + 3;
+    for (std::size_t i = 0; i < pressed; ++i)
+        KWUI_process_accelerator(std::to_string(i).c_str(), 0, KWUI_MODIFIER_CTRL);
+    const auto& kept = KWUI::AcceleratorRequests();
+    ASSERT_EQ(kept.size(), KWUI::kAcceleratorRequestsKept);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].keyName, std::to_string(pressed - kept.size() + i)) << i;
+    EXPECT_LE(kept.capacity(), 2 * KWUI::kAcceleratorRequestsKept);
+    KWUI::ClearAcceleratorRequests();
+    EXPECT_TRUE(KWUI::AcceleratorRequests().empty());
+}
+
 TEST(DialogFramework, ErrorsAreKeptAndTheFrameworkCanBeAbsent)
 {
     ASSERT_NE(UIFW_ask_uifw(), nullptr);

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import {describe} from 'node:test';
 
 import {editingTest, useEditingPage, ZWSP as Z} from './editing-fixtures.mjs';
+import {decodePng} from './png-pixels.mjs';
 
 const ctx = useEditingPage();
 const t = (name, fn) => editingTest(ctx, name, fn);
@@ -309,6 +310,63 @@ describe('selection colour of drawings', () => {
               return [ over, svg.style.backgroundColor ];
           });
           assert.deepEqual(colours, [ 'rgb(50, 151, 253)', 'rgba(0, 0, 0, 0.1)' ]);
+      });
+
+    t('while the window has not the focus, a selected drawing keeps its own colour, as the selected text does',
+      async () => {
+          await ctx.load(`ab|${drawn(Z, Z)}cd<br>`);
+          await ctx.press('Shift+ArrowRight');
+          const look = () => ctx.page.evaluate(() => {
+              const s = document.querySelector('svg').style;
+              return [ s.backgroundColor, s.paddingTop !== '' || s.paddingBottom !== '' ];
+          });
+          const focused = await look();
+          await ctx.page.evaluate(() => OnWindowBlur());
+          const blurred = await look();
+          await ctx.page.evaluate(() => OnWindowFocus());
+          assert.deepEqual([ focused[0], blurred, (await look())[0] ],
+                           [ 'rgb(50, 151, 253)', [ 'rgba(0, 0, 0, 0.1)', false ], 'rgb(50, 151, 253)' ]);
+      });
+
+    t('in a selected line taller than a drawing, the selection colour shows above and below it, and ' +
+          'nothing moves',
+      async () => {
+          // A tall drawing makes the line taller than the short drawing and the text around it.
+          const tall = `<non-editable id="h" data-text="&lt;T&gt;">${Z}<svg width="20" height="60" ` +
+                       `style="vertical-align:-20px"></svg>${Z}</non-editable>`;
+          await ctx.load(`ab ${drawn(Z, Z)} cd ${tall} ef|<br>gh<br>`);
+          const place = () => ctx.page.evaluate(() => [...document.querySelectorAll('svg, br')].map((e) => {
+              const r = e.getBoundingClientRect();
+              const s = getComputedStyle(e);
+              // The content box: where the drawing is drawn.
+              return [ r.left, r.top + parseFloat(s.paddingTop), r.bottom - parseFloat(s.paddingBottom) ];
+          }));
+          const before = await place();
+          await ctx.press('Shift+Home');
+          assert.deepEqual(await place(), before, 'the selection colour moves nothing');
+          // The screen as the browser shows it: in the column through the middle of the short
+          // drawing, every row that the selection colours in the column of the space before it is not
+          // the page's white.
+          const shot = decodePng(await ctx.page.screenshot());
+          const {svg, width} = await ctx.page.evaluate(() => {
+              const r = document.querySelector('#g svg').getBoundingClientRect();
+              return {svg : {left : r.left, right : r.right}, width : window.innerWidth};
+          });
+          const scale = shot.width / width;
+          const rows = [];
+          for (let y = 0; y < shot.height; y++) {
+              const [r, g, b] = shot.pixel((svg.left - 3) * scale, y);
+              // The selection's blue (#3297FD), allowing for the edges' blending.
+              if (b > 200 && r < 120)
+                  rows.push({
+                      y,
+                      space : [ r, g, b ],
+                      drawing : shot.pixel(((svg.left + svg.right) / 2) * scale, y)
+                  });
+          }
+          assert.ok(rows.length >= 20, `the selected line's rows: ${rows.length}`);
+          const white = rows.filter((row) => row.drawing.every((c) => c > 240));
+          assert.deepEqual(white, [], 'rows of the page\'s white in the drawing\'s column');
       });
 });
 

@@ -163,4 +163,27 @@ describe('word-wise keys', () => {
             assert.deepEqual(await lines(editor), [ 'cd' ]);
         });
     });
+
+    test('Ctrl+End, and ArrowDown to the last line, show the last line\'s fraction whole, not only the caret',
+         async () => {
+             // A drawing reaching further below the line's text than the caret does, on the last line.
+             const tall = `<non-editable reftexttype="Fraction" data-text="&lt;%stacked:1|4&gt;">${
+                 Z}<svg width="12" height="40" style="vertical-align:-20px"></svg>${Z}</non-editable>`;
+             await withWords(`${'x<br>'.repeat(80)}last ${tall} end<br>`, async (editor) => {
+                 // How far the drawing's bottom lies below the visible area (0: it shows whole).
+                 const hidden = () => editor.page.evaluate(() => {
+                     const bottom = document.querySelector('svg').getBoundingClientRect().bottom;
+                     return Math.max(0, Math.ceil(bottom - document.documentElement.clientHeight));
+                 });
+                 assert.ok((await hidden()) > 0, 'the fraction starts out of view');
+                 await press(editor, 'Control+End');
+                 assert.deepEqual((await where(editor)).line, 81);
+                 assert.equal(await hidden(), 0, 'after Ctrl+End');
+                 await press(editor, 'ArrowUp');
+                 await editor.page.evaluate(() => window.scrollTo(0, 0));
+                 await press(editor, 'ArrowDown');
+                 assert.deepEqual((await where(editor)).line, 81);
+                 assert.equal(await hidden(), 0, 'after ArrowDown');
+             });
+         });
 });

@@ -1,6 +1,7 @@
 #pragma once
 // Host keyboard accelerators (shortcut keys bound to host commands).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,7 +33,9 @@ struct AcceleratorRequest
     friend bool operator==(const AcceleratorRequest&, const AcceleratorRequest&) = default;
 };
 
-// Every request since the last clear, in order.
+// How many of the latest requests are kept: a host that runs for days presses keys without end.
+constexpr std::size_t kAcceleratorRequestsKept = 256;
+// The latest requests since the last clear (at most kAcceleratorRequestsKept), oldest first.
 const std::vector<AcceleratorRequest>& AcceleratorRequests();
 void ClearAcceleratorRequests();
 // The host's accelerator table; without one no accelerator runs.

@@ -47,6 +47,9 @@ public:
         int x = 0, y = 0;
     };
     static BalloonTip CurrentBalloonTip();
+    // Takes the balloon tooltip away, also one still waiting for its delay: the host's text changed
+    // under it (its element may be gone, and no pointer leaves it then).
+    static void HideBalloonTip();
 
 private:
     struct Impl;

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Vosk::Macro::ResetPlaybackCounts();
 
     {
-        WYSIWYGTextMacroHandler handler("FUZZ", editor);
+        WYSIWYGTextMacroHandler handler("FUZZ", *editor);
         for (const std::string& record : records)
         {
             handler.ReplayRecord(UString(record));
@@ -144,14 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!text.empty(), "the block keeps at least one line");
     WebInterfaceCustomMacro::SetJournalActive(true);
     {
-        WYSIWYGTextMacroHandler writer("FUZZ", editor);
+        WYSIWYGTextMacroHandler writer("FUZZ", *editor);
         Require(writer.RecordApplicationText(text), "the text is recorded");
     }
     const std::vector<WebInterfaceCustomMacro::Record> written =
         WebInterfaceCustomMacro::GetCustomMacro()->Journal();
     editor->SetApplicationText(std::vector<UString>{"other"});
     {
-        WYSIWYGTextMacroHandler reader("FUZZ", editor);
+        WYSIWYGTextMacroHandler reader("FUZZ", *editor);
         for (const auto& r : written)
             Require(reader.ReplayRecord(r.record), "a recorded application text replays");
     }

@@ -21,7 +21,7 @@ std::vector<std::string>& SandboxLog()
 class SandboxHandler : public WYSIWYGEventHandler
 {
 public:
-    SandboxHandler(const UString& data, UICompWYSIWYGTextEditor* editor) : WYSIWYGEventHandler(data, editor)
+    SandboxHandler(const UString& data, UICompWYSIWYGTextEditor& editor) : WYSIWYGEventHandler(data, editor)
     {
         SandboxLog().push_back("made:" + data.str());
     }
@@ -44,7 +44,7 @@ public:
     explicit Sandbox(std::string name = "") : m_name(std::move(name)) {}
     void OnScriptCommand(const UString&) override {}
     std::unique_ptr<WYSIWYGEventHandler> CreateEventHandler(const UString& data,
-                                                            UICompWYSIWYGTextEditor* e) override
+                                                            UICompWYSIWYGTextEditor& e) override
     {
         return std::make_unique<SandboxHandler>(UString(m_name) + data, e);
     }
@@ -57,7 +57,7 @@ private:
 class HelperProbe : public WYSIWYGEventHandler
 {
 public:
-    explicit HelperProbe(UICompWYSIWYGTextEditor* editor) : WYSIWYGEventHandler("", editor) {}
+    explicit HelperProbe(UICompWYSIWYGTextEditor& editor) : WYSIWYGEventHandler("", editor) {}
     using WYSIWYGEventHandler::GetWebBrowser;
     using WYSIWYGEventHandler::IsEmptyText;
     using WYSIWYGEventHandler::IsSupportedApplicationText;
@@ -204,16 +204,15 @@ TEST_F(HostingServiceDispatch, HostControlInstanceDeliversByTheSharedServiceName
     EXPECT_EQ(cursor.notified.size(), 1u);
 }
 
-TEST_F(HostingServiceDispatch, ServiceWithoutBlockIsReportedAndDropsEverything)
+// The service and the handlers hold the block by reference; the factory is the one place a missing
+// block could come in, and it makes no handler then, for any event.
+TEST_F(HostingServiceDispatch, TheFactoryMakesNoHandlerWithoutABlock)
 {
     Vosk::Error::ClearReportedAssertions();
-    WYSIWYGTextEditorWebService orphan(nullptr);
-    EXPECT_EQ(Assertions(),
-              std::vector<std::string>{"Always condition false: m_wysiwygTextEditor != nullptr"});
-    orphan.DoInvokeEvent(nullptr, nullptr, Envelope("OnKeystroke", ClientData({"x"}, "x")));
-    orphan.DoInvokeEvent(nullptr, nullptr, Envelope("DOMContentLoaded", ClientData({"x"}, "x")));
-    EXPECT_EQ(orphan.DoInvokeMethod(nullptr, nullptr, Envelope("OnSandBox", "x")), "");
-    EXPECT_EQ(WYSIWYGEventHandlerFactory::CreateEventHandler("OnClick", kClick, nullptr), nullptr);
+    for (const char* name : {"OnClick", "OnKeystroke", "DOMContentLoaded", "Fraction", "OnSandBox"})
+        EXPECT_EQ(WYSIWYGEventHandlerFactory::CreateEventHandler(name, kClick, nullptr), nullptr) << name;
+    EXPECT_NE(WYSIWYGEventHandlerFactory::CreateEventHandler("OnClick", kClick, editor), nullptr);
+    EXPECT_TRUE(Assertions().empty());
     EXPECT_TRUE(browser.Scripts().empty());
 }
 
@@ -221,7 +220,7 @@ TEST_F(HostingServiceDispatch, EmptyTextIsValidWithoutAskingTheValidator)
 {
     ScriptedValidator validator;
     editor->SetApplicationTextValidator(&validator);
-    HelperProbe probe(editor);
+    HelperProbe probe(*editor);
     for (const Lines& lines : {Lines{}, Lines{""}, Lines{"", "", ""}})
     {
         bool isEmpty = false;
@@ -243,7 +242,7 @@ TEST_F(HostingServiceDispatch, EmptyTextIsValidWithoutAskingTheValidator)
 TEST_F(HostingServiceDispatch, UpdateTextsRaisesTheChangedFlagEvenForTheSameLines)
 {
     Start({"a", "b"});
-    HelperProbe probe(editor);
+    HelperProbe probe(*editor);
     probe.UpdateTexts({"a", "b"}, "a<br>b<br>");
     EXPECT_TRUE(Peer::IsChanged(*editor));
     EXPECT_EQ(Strings(editor->GetUncommittedApplicationText()), (std::vector<std::string>{"a", "b"}));
@@ -254,7 +253,7 @@ TEST_F(HostingServiceDispatch, UpdateTextsRaisesTheChangedFlagEvenForTheSameLine
 TEST_F(HostingServiceDispatch, RePopulateSendsTheBlocksHtmlString)
 {
     Start({"a"});
-    HelperProbe(editor).RePopulateHtml();
+    HelperProbe(*editor).RePopulateHtml();
     EXPECT_EQ(Scripts(),
               std::vector<std::string>{R"(document.body.innerHTML="a<br>";PostUpdateBodyInnerHTML(false);)"});
 }
@@ -264,7 +263,7 @@ TEST(HostingServiceHelpers, BrowserOfABlockWithoutViewIsReportedAndNull)
     auto* editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
     ASSERT_NE(editor, nullptr);
     Vosk::Error::ClearReportedAssertions();
-    EXPECT_EQ(HelperProbe(editor).GetWebBrowser(), nullptr);
+    EXPECT_EQ(HelperProbe(*editor).GetWebBrowser(), nullptr);
     ASSERT_EQ(Vosk::Error::ReportedAssertions().size(), 1u);
     EXPECT_EQ(Vosk::Error::ReportedAssertions()[0].message, "Always condition false: webApp != nullptr");
     editor->destroy();

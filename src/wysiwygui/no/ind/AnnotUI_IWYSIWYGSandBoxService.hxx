@@ -21,9 +21,9 @@ public:
     virtual ~IWYSIWYGSandBoxService() = default;
     // Called with each command text just before it is handed to the browser.
     virtual void OnScriptCommand(const UString& script) = 0;
-    // The handler of one "OnSandBox" event for the block (borrowed), or null.
+    // The handler of one "OnSandBox" event for the block (borrowed for the one message), or null.
     virtual std::unique_ptr<WYSIWYGEventHandler> CreateEventHandler(const UString& eventData,
-                                                                    UICompWYSIWYGTextEditor* editor) = 0;
+                                                                    UICompWYSIWYGTextEditor& editor) = 0;
 };
 
 } // namespace Vosk::AnnotUI

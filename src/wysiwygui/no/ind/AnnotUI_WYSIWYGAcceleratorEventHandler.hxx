@@ -9,7 +9,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGAcceleratorEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGAcceleratorEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGAcceleratorEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

@@ -9,7 +9,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGClickEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGClickEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGClickEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

@@ -141,7 +141,7 @@ void PrintText(const Handler::TextData& text, std::size_t number)
 } // namespace
 
 WYSIWYGCustomValidationEventHandler::WYSIWYGCustomValidationEventHandler(const UString& eventData,
-                                                                         UICompWYSIWYGTextEditor* editor)
+                                                                         UICompWYSIWYGTextEditor& editor)
     : WYSIWYGEventHandler(eventData, editor)
 {
 }

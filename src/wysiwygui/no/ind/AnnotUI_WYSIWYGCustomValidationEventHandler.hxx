@@ -46,7 +46,7 @@ public:
         std::vector<TextLine> textLines;
     };
 
-    WYSIWYGCustomValidationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor);
+    WYSIWYGCustomValidationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor);
 
     // Parses the payload, converts it and prints the report; always true.
     bool ProcessEvent() override;

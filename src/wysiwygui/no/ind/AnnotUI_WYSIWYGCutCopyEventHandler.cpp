@@ -44,11 +44,9 @@ WYSIWYGCutCopyData WYSIWYGCutCopyData::Parse(const UString& json)
 
 bool WYSIWYGCutCopyEventHandler::ProcessEvent()
 {
-    if (!m_wysiwygTextEditor)
-        return true;
     const WYSIWYGCutCopyData data = WYSIWYGCutCopyData::Parse(m_eventData);
     std::vector<UString> lines = data.copiedLines;
-    if (const IWYSIWYGClipboardTextProcessor* processor = m_wysiwygTextEditor->GetClipboardTextProcessor())
+    if (const IWYSIWYGClipboardTextProcessor* processor = m_wysiwygTextEditor.GetClipboardTextProcessor())
         processor->PrepareForCopy(lines);
 
     std::string text;
@@ -75,7 +73,7 @@ bool WYSIWYGCutCopyEventHandler::ProcessEvent()
         // The page removed the selection before it took its client data: the remaining text goes into
         // the block as an edit would.
         if (std::unique_ptr<WYSIWYGEventHandler> handler = WYSIWYGEventHandlerFactory::CreateEventHandler(
-                "OnDataChange", data.clientData, m_wysiwygTextEditor))
+                "OnDataChange", data.clientData, &m_wysiwygTextEditor))
             handler->ProcessEvent();
     }
     return true;

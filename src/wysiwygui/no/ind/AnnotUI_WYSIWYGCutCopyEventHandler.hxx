@@ -24,7 +24,7 @@ struct WYSIWYGCutCopyData
 class WYSIWYGCutCopyEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGCutCopyEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGCutCopyEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

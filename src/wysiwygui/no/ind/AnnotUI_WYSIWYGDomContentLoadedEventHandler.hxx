@@ -10,7 +10,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGDomContentLoadedEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGDomContentLoadedEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGDomContentLoadedEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

@@ -9,7 +9,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGErrorEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGErrorEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGErrorEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

@@ -28,8 +28,8 @@ public:
     virtual UString ProcessMethod();
 
 protected:
-    // The block is borrowed; a null block is reported.
-    WYSIWYGEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor);
+    // The block is borrowed for the one message.
+    WYSIWYGEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor);
 
     void* GetNativeWindow() const;
     UICompWYSIWYGTextEditor::PresentationStyle GetPresentationStyle() const;
@@ -58,7 +58,7 @@ protected:
     bool HasUncommittedEdit() const;
 
     UString m_eventData;
-    UICompWYSIWYGTextEditor* m_wysiwygTextEditor; // borrowed
+    UICompWYSIWYGTextEditor& m_wysiwygTextEditor; // borrowed
 };
 
 } // namespace Vosk::AnnotUI

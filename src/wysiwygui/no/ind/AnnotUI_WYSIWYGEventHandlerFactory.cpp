@@ -24,16 +24,16 @@ namespace Vosk::AnnotUI
 namespace
 {
 
-using Creator = std::unique_ptr<WYSIWYGEventHandler> (*)(const UString&, UICompWYSIWYGTextEditor*);
+using Creator = std::unique_ptr<WYSIWYGEventHandler> (*)(const UString&, UICompWYSIWYGTextEditor&);
 
 template <class Handler>
-std::unique_ptr<WYSIWYGEventHandler> Make(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+std::unique_ptr<WYSIWYGEventHandler> Make(const UString& eventData, UICompWYSIWYGTextEditor& editor)
 {
     return std::make_unique<Handler>(eventData, editor);
 }
 
 std::unique_ptr<WYSIWYGEventHandler> MakeSandBoxHandler(const UString& eventData,
-                                                        UICompWYSIWYGTextEditor* editor);
+                                                        UICompWYSIWYGTextEditor& editor);
 
 struct EventEntry
 {
@@ -67,7 +67,7 @@ constexpr EventEntry kEventTable[] = {
 // may end its registration and go away, and the registry then answers the one registered before it
 // or none.
 std::unique_ptr<WYSIWYGEventHandler> MakeSandBoxHandler(const UString& eventData,
-                                                        UICompWYSIWYGTextEditor* editor)
+                                                        UICompWYSIWYGTextEditor& editor)
 {
     auto* service = static_cast<IWYSIWYGSandBoxService*>(
         System::LibraryCallbackRegistrant::GetInterfaceInternal(IWYSIWYGSandBoxService::InterfaceTypeName));
@@ -80,12 +80,13 @@ std::unique_ptr<WYSIWYGEventHandler>
 WYSIWYGEventHandlerFactory::CreateEventHandler(const UString& eventName, const UString& eventData,
                                                UICompWYSIWYGTextEditor* editor)
 {
-    // Every handler works on the block: without one there is nothing a message could change.
+    // Every handler works on the block: without one there is nothing a message could change. The
+    // handlers take it by reference, so that this is the one place that asks.
     if (!editor)
         return nullptr;
     for (const EventEntry& entry : kEventTable)
         if (entry.name == eventName.view())
-            return entry.create(eventData, editor);
+            return entry.create(eventData, *editor);
     return nullptr;
 }
 

@@ -10,7 +10,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGFractionEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGFractionEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGFractionEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

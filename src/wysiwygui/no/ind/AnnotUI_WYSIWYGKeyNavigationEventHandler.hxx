@@ -10,7 +10,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGKeyNavigationEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGKeyNavigationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGKeyNavigationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

@@ -11,7 +11,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGKeystrokeEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGKeystrokeEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGKeystrokeEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

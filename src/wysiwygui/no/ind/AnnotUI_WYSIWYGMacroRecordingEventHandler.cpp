@@ -69,7 +69,7 @@ protected:
 
 bool WYSIWYGMacroRecordingEventHandler::ProcessEvent()
 {
-    WYSIWYGTextMacroHandler* handler = m_wysiwygTextEditor ? m_wysiwygTextEditor->GetMacroHandler() : nullptr;
+    WYSIWYGTextMacroHandler* handler = m_wysiwygTextEditor.GetMacroHandler();
     if (!handler)
         return true;
     MacroData data;

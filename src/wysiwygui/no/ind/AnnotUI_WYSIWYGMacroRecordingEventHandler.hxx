@@ -10,7 +10,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGMacroRecordingEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGMacroRecordingEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGMacroRecordingEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

@@ -9,7 +9,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGMouseUpEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGMouseUpEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGMouseUpEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

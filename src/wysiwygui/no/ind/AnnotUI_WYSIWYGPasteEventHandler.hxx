@@ -13,7 +13,7 @@ namespace Vosk::AnnotUI
 class WYSIWYGPasteEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGPasteEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGPasteEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

@@ -57,7 +57,7 @@ protected:
 class WYSIWYGSvgRecreationEventHandler : public WYSIWYGEventHandler
 {
 public:
-    WYSIWYGSvgRecreationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
+    WYSIWYGSvgRecreationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
         : WYSIWYGEventHandler(eventData, editor)
     {
     }

@@ -49,7 +49,8 @@ function NotifyKeyUp(event) {
         return;
     var keys = GetEventKeysDataFromEvent(event);
     if (ProcessKeyUp(keys)) {
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.KeyNavigation,
+                                                           GetClientData());
         return;
     }
     ProcessTextNode(keys);
@@ -62,7 +63,8 @@ function NotifyDataChanged() {
     var html = ReadBodyHtml();
     if (html !== innerBodyHTML || html.length === 0) {
         innerBodyHTML = html;
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeystroke", GetClientData());
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Keystroke,
+                                                           GetClientData());
     }
 }
 

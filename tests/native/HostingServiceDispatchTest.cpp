@@ -3,6 +3,7 @@
 #include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPageContract.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
 
 using namespace wysiwyg_test;
@@ -214,6 +215,23 @@ TEST_F(HostingServiceDispatch, TheFactoryMakesNoHandlerWithoutABlock)
     EXPECT_NE(WYSIWYGEventHandlerFactory::CreateEventHandler("OnClick", kClick, editor), nullptr);
     EXPECT_TRUE(Assertions().empty());
     EXPECT_TRUE(browser.Scripts().empty());
+}
+
+// The event table takes its names from the page contract: every message type declared there has its
+// handler (the sandbox's only when another library offers one), and a near miss has none.
+TEST_F(HostingServiceDispatch, EveryDeclaredMessageTypeHasItsHandler)
+{
+    using Contract = Vosk::AnnotUI::WYSIWYGPageContract;
+    for (int i = 0; i < static_cast<int>(Contract::Message::Count); ++i)
+    {
+        const auto message = static_cast<Contract::Message>(i);
+        const bool made =
+            WYSIWYGEventHandlerFactory::CreateEventHandler(Contract::Name(message), "", editor) != nullptr;
+        EXPECT_EQ(made, message != Contract::Message::SandBox) << Contract::Key(message);
+    }
+    for (const char* miss : {"onKeystroke", "OnKeystroke ", "Keystroke", ""})
+        EXPECT_EQ(WYSIWYGEventHandlerFactory::CreateEventHandler(miss, "", editor), nullptr) << miss;
+    browser.CompleteAll();
 }
 
 TEST_F(HostingServiceDispatch, EmptyTextIsValidWithoutAskingTheValidator)

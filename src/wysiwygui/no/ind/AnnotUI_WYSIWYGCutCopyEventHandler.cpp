@@ -3,6 +3,7 @@
 #include "vosk/Clipboard.hxx"
 #include "vosk/DataContract.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPageContract.hxx"
 
 namespace Vosk::AnnotUI
 {
@@ -73,7 +74,8 @@ bool WYSIWYGCutCopyEventHandler::ProcessEvent()
         // The page removed the selection before it took its client data: the remaining text goes into
         // the block as an edit would.
         if (std::unique_ptr<WYSIWYGEventHandler> handler = WYSIWYGEventHandlerFactory::CreateEventHandler(
-                "OnDataChange", data.clientData, &m_wysiwygTextEditor))
+                WYSIWYGPageContract::Name(WYSIWYGPageContract::Message::DataChange), data.clientData,
+                &m_wysiwygTextEditor))
             handler->ProcessEvent();
     }
     return true;

@@ -48,6 +48,11 @@ std::string Escaped(std::string_view text)
     return escaped.str();
 }
 
+std::string Call(WYSIWYGPageContract::EntryPoint entryPoint)
+{
+    return WYSIWYGPageContract::Name(entryPoint).str();
+}
+
 bool HasBrowser(UITools::IWebBrowser* browser)
 {
     return WYSIWYG_ALWAYS_TEXT(browser != nullptr, "pWebBrowser != nullptr");

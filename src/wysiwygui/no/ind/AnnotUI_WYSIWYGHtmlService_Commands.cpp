@@ -10,6 +10,8 @@
 namespace Vosk::AnnotUI
 {
 
+using EntryPoint = WYSIWYGPageContract::EntryPoint;
+using HtmlServiceParts::Call;
 using HtmlServiceParts::Escaped;
 using HtmlServiceParts::HasBrowser;
 
@@ -19,17 +21,20 @@ namespace
 {
 
 // A command whose only argument is a text placed into it: nothing is sent for an empty text.
-void SendWithText(UITools::IWebBrowser* browser, const char* before, const UString& text, const char* after)
+// The command is a call of the page's entry point with the text between before and after.
+void SendWithText(UITools::IWebBrowser* browser, EntryPoint entryPoint, const char* before,
+                  const UString& text, const char* after)
 {
     if (!HasBrowser(browser) || text.empty())
         return;
-    WYSIWYGHtmlService::ExecuteScript(browser, UString(before) + text + UString(after));
+    WYSIWYGHtmlService::ExecuteScript(browser, UString(Call(entryPoint) + before) + text + UString(after));
 }
 
-void Send(UITools::IWebBrowser* browser, const char* command)
+// The command is a call of the page's entry point with the arguments given ("();" for none).
+void Send(UITools::IWebBrowser* browser, EntryPoint entryPoint, const char* arguments = "();")
 {
     if (HasBrowser(browser))
-        WYSIWYGHtmlService::ExecuteScript(browser, UString(command));
+        WYSIWYGHtmlService::ExecuteScript(browser, UString(Call(entryPoint) + arguments));
 }
 
 } // namespace
@@ -37,75 +42,75 @@ void Send(UITools::IWebBrowser* browser, const char* command)
 void WYSIWYGHtmlService::ApplyFraction(UITools::IWebBrowser* browser, Annot::FractionType type)
 {
     if (HasBrowser(browser))
-        ExecuteScript(browser, UString::Format("WYSIWYG.Fractions.FractionProcessor.ApplyFraction(%d);",
-                                               static_cast<int>(type)));
+        ExecuteScript(browser, UString(Call(EntryPoint::ApplyFraction) + "(" +
+                                       std::to_string(static_cast<int>(type)) + ");"));
 }
 
 void WYSIWYGHtmlService::ConfigurePresentation(UITools::IWebBrowser* browser,
                                                UICompWYSIWYGTextEditor::PresentationStyle style)
 {
-    Send(browser, style == UICompWYSIWYGTextEditor::Multiline ? "ConfigureMultilinePresentation();"
-                                                              : "ConfigureSinglelinePresentation();");
+    Send(browser, style == UICompWYSIWYGTextEditor::Multiline ? EntryPoint::ConfigureMultilinePresentation
+                                                              : EntryPoint::ConfigureSinglelinePresentation);
 }
 
 void WYSIWYGHtmlService::SetAccessibleName(UITools::IWebBrowser* browser, const UString& name)
 {
-    SendWithText(browser, "SetAccessibleName(\"", UString(Escaped(name.view())), "\");");
+    SendWithText(browser, EntryPoint::SetAccessibleName, "(\"", UString(Escaped(name.view())), "\");");
 }
 
 void WYSIWYGHtmlService::Copy(UITools::IWebBrowser* browser)
 {
-    Send(browser, "Copy();");
+    Send(browser, EntryPoint::Copy);
 }
 
 void WYSIWYGHtmlService::Cut(UITools::IWebBrowser* browser)
 {
-    Send(browser, "Cut();");
+    Send(browser, EntryPoint::Cut);
 }
 
 void WYSIWYGHtmlService::Undo(UITools::IWebBrowser* browser)
 {
-    Send(browser, "UndoEdit();");
+    Send(browser, EntryPoint::UndoEdit);
 }
 
 void WYSIWYGHtmlService::Redo(UITools::IWebBrowser* browser)
 {
-    Send(browser, "RedoEdit();");
+    Send(browser, EntryPoint::RedoEdit);
 }
 
 void WYSIWYGHtmlService::DropRejectedEdit(UITools::IWebBrowser* browser)
 {
-    Send(browser, "DropRejectedEdit();");
+    Send(browser, EntryPoint::DropRejectedEdit);
 }
 
 void WYSIWYGHtmlService::KeepEditHistory(UITools::IWebBrowser* browser)
 {
-    Send(browser, "KeepEditHistory();");
+    Send(browser, EntryPoint::KeepEditHistory);
 }
 
 void WYSIWYGHtmlService::ConfigureEditingKeys(UITools::IWebBrowser* browser, bool inEditor)
 {
-    Send(browser, inEditor ? "ConfigureEditingKeys(true);" : "ConfigureEditingKeys(false);");
+    Send(browser, EntryPoint::ConfigureEditingKeys, inEditor ? "(true);" : "(false);");
 }
 
 void WYSIWYGHtmlService::Delete(UITools::IWebBrowser* browser)
 {
-    Send(browser, "Delete();");
+    Send(browser, EntryPoint::Delete);
 }
 
 void WYSIWYGHtmlService::Paste(UITools::IWebBrowser* browser)
 {
-    Send(browser, "Paste();");
+    Send(browser, EntryPoint::Paste);
 }
 
 void WYSIWYGHtmlService::PasteHtml(UITools::IWebBrowser* browser, const UString& html)
 {
-    SendWithText(browser, "PasteHtml(\"", UString(Escaped(html.view())), "\");");
+    SendWithText(browser, EntryPoint::PasteHtml, "(\"", UString(Escaped(html.view())), "\");");
 }
 
 void WYSIWYGHtmlService::InsertAtCursorPosition(UITools::IWebBrowser* browser, const UString& html)
 {
-    SendWithText(browser, "InsertHtml(\"", UString(Escaped(html.view())), "\");");
+    SendWithText(browser, EntryPoint::InsertHtml, "(\"", UString(Escaped(html.view())), "\");");
 }
 
 void WYSIWYGHtmlService::InsertAroundCursorPosition(UITools::IWebBrowser* browser, const UString& json)
@@ -120,7 +125,7 @@ void WYSIWYGHtmlService::InsertAroundCursorPosition(UITools::IWebBrowser* browse
             specifications.has_value(),
             "the format specifications to insert around the text are a JSON array or object"))
         return;
-    SendWithText(browser, "InsertElementAroundText(", UString(*specifications), ");");
+    SendWithText(browser, EntryPoint::InsertElementAroundText, "(", UString(*specifications), ");");
 }
 
 void WYSIWYGHtmlService::LoadFontFaces(UITools::IWebBrowser* browser)
@@ -138,12 +143,12 @@ void WYSIWYGHtmlService::PerformContextMenuAction(UITools::IWebBrowser* browser,
 
 void WYSIWYGHtmlService::PrintCustomValidation(UITools::IWebBrowser* browser)
 {
-    Send(browser, "WYSIWYG.CustomValidation.PrintCustomValidation();");
+    Send(browser, EntryPoint::PrintCustomValidation);
 }
 
 void WYSIWYGHtmlService::ReplayContextMenuMacro(UITools::IWebBrowser* browser, bool onSelection)
 {
-    SendWithText(browser, "WYSIWYG.Macro.ReplayContextMenuMacro(",
+    SendWithText(browser, EntryPoint::ReplayContextMenuMacro, "(",
                  UString(Escaped(onSelection ? "true" : "false")), ");");
 }
 
@@ -152,20 +157,22 @@ void WYSIWYGHtmlService::ReplaySelectionMacro(UITools::IWebBrowser* browser, int
 {
     const UString numbers =
         UString::Format("%d, %d, %d, %d", anchorLine, anchorOffset, focusLine, focusOffset);
-    SendWithText(browser, "WYSIWYG.Macro.ReplaySelectionMacro(", UString(Escaped(numbers.view())), ");");
+    SendWithText(browser, EntryPoint::ReplaySelectionMacro, "(", UString(Escaped(numbers.view())), ");");
 }
 
 void WYSIWYGHtmlService::SelectAll(UITools::IWebBrowser* browser)
 {
-    Send(browser, "WYSIWYG.SelectionUtils.SelectAll();");
+    Send(browser, EntryPoint::SelectAll);
 }
 
 void WYSIWYGHtmlService::SetFocus(UITools::IWebBrowser* browser, bool focus, std::function<void()> done)
 {
     if (HasBrowser(browser))
-        ExecuteScript(browser,
-                      UString(focus ? "SetFocus();OnWindowFocus();" : "RemoveFocus();OnWindowBlur();"),
-                      std::move(done));
+        ExecuteScript(
+            browser,
+            UString(focus ? Call(EntryPoint::SetFocus) + "();" + Call(EntryPoint::OnWindowFocus) + "();"
+                          : Call(EntryPoint::RemoveFocus) + "();" + Call(EntryPoint::OnWindowBlur) + "();"),
+            std::move(done));
 }
 
 void WYSIWYGHtmlService::SetTextFormatOptions(UITools::IWebBrowser* browser, const TextFormatOptions& options)
@@ -173,7 +180,8 @@ void WYSIWYGHtmlService::SetTextFormatOptions(UITools::IWebBrowser* browser, con
     if (!HasBrowser(browser))
         return;
     const UString json(TextFormatOptionsJsonConvertor(options).ToJsonString());
-    ExecuteScript(browser, UString("ApplySetting('") + UString(Escaped(json.view())) + UString("')"));
+    ExecuteScript(browser, UString(Call(EntryPoint::ApplySetting) + "('") + UString(Escaped(json.view())) +
+                               UString("')"));
 }
 
 void WYSIWYGHtmlService::SetBodyInnerHtml(UITools::IWebBrowser* browser, const UString& html, bool selectAll)
@@ -181,15 +189,15 @@ void WYSIWYGHtmlService::SetBodyInnerHtml(UITools::IWebBrowser* browser, const U
     if (!HasBrowser(browser) || html.empty())
         return;
     UString command = UString("document.body.innerHTML=\"") + UString(Escaped(html.view())) + UString("\";");
-    command += selectAll ? "PostUpdateBodyInnerHTML(true);" : "PostUpdateBodyInnerHTML(false);";
+    command += Call(EntryPoint::PostUpdateBodyInnerHTML) + (selectAll ? "(true);" : "(false);");
     if (RDEBUG__enabled() && RDEBUG_ask_flag("WYSIWYG Console Log", true) == 1)
-        command += "WYSIWYG.WYSIWYGConsole.EnablePrint(true);";
+        command += Call(EntryPoint::EnablePrint) + "(true);";
     ExecuteScript(browser, command);
 }
 
 void WYSIWYGHtmlService::UpdateDisplay(UITools::IWebBrowser* browser)
 {
-    Send(browser, "UpdateDisplayText();");
+    Send(browser, EntryPoint::UpdateDisplayText);
 }
 
 // --- end of script commands ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 // a generator) and _Commands.cpp (the script commands). Not for use outside the class.
 
 #include "vosk/UString.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPageContract.hxx"
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ namespace Vosk::AnnotUI::HtmlServiceParts
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 // The text escaped for a script string literal (WYSIWYGHtmlService::EscapeScriptString).
 std::string Escaped(std::string_view text);
+// The name a command calls the page's entry point by, as the page contract declares it.
+std::string Call(WYSIWYGPageContract::EntryPoint entryPoint);
 // The class's checks of broken assumptions: each reports as the class's other assertions do, naming
 // AnnotUI_WYSIWYGHtmlService.cpp, and answers whether the code may go on.
 bool HasBrowser(UITools::IWebBrowser* browser); // "pWebBrowser != nullptr"

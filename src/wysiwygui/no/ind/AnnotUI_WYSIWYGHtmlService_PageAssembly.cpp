@@ -6,6 +6,7 @@
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService_Internal.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPageContract.hxx"
 
 #include <array>
 #include <climits>
@@ -15,6 +16,8 @@
 namespace Vosk::AnnotUI
 {
 
+using EntryPoint = WYSIWYGPageContract::EntryPoint;
+using HtmlServiceParts::Call;
 using HtmlServiceParts::Escaped;
 using HtmlServiceParts::ReplaceAll;
 
@@ -121,10 +124,11 @@ std::string FontFaceFragment(const UString& family, const UString& path, int fac
     // installed under a name of its own is found by that name first: the engine then uses the
     // installed file, shared by all pages, where a load from the URL keeps a copy in every page.
     const std::string local = localName.empty() ? "" : ", '" + Escaped(localName.view()) + "'";
-    return UString::Format("LoadFontFace('%s', '%s', '%s', '%s'%s);", Escaped(family.view()).c_str(),
-                           Escaped(url).c_str(), FontFaceStyle(faceIndex), FontFaceWeight(faceIndex),
-                           local.c_str())
-        .str();
+    return Call(EntryPoint::LoadFontFace) + UString::Format("('%s', '%s', '%s', '%s'%s);",
+                                                            Escaped(family.view()).c_str(),
+                                                            Escaped(url).c_str(), FontFaceStyle(faceIndex),
+                                                            FontFaceWeight(faceIndex), local.c_str())
+                                                .str();
 }
 
 // The debug script file written last.
@@ -277,22 +281,23 @@ UString WYSIWYGHtmlService::GetFontFacesScript()
 
 UString WYSIWYGHtmlService::GetHtmlElementUpdateScript(const WYSIWYGHtmlElementData& data, bool selectElement)
 {
-    std::string script = "if(currentContextMenuElement != null){";
-    script += "if(currentContextMenuElement.getAttribute('data-text') != null)";
-    script += "currentContextMenuElement.setAttribute('data-text', \"" + Escaped(data.GetDataText().view()) +
-              "\");";
-    script += "if(currentContextMenuElement.getAttribute('data-name') != null)";
-    script += "currentContextMenuElement.setAttribute('data-name', \"" + Escaped(data.GetDataName().view()) +
-              "\");";
-    script += "currentContextMenuElement.innerHTML = \"" + Escaped(data.GetInnerHtml().view()) + "\";";
+    // The page's element of the context menu, by the name the page contract gives it.
+    const std::string element =
+        WYSIWYGPageContract::Name(WYSIWYGPageContract::Global::ContextMenuElement).str();
+    std::string script = "if(" + element + " != null){";
+    script += "if(" + element + ".getAttribute('data-text') != null)";
+    script += element + ".setAttribute('data-text', \"" + Escaped(data.GetDataText().view()) + "\");";
+    script += "if(" + element + ".getAttribute('data-name') != null)";
+    script += element + ".setAttribute('data-name', \"" + Escaped(data.GetDataName().view()) + "\");";
+    script += element + ".innerHTML = \"" + Escaped(data.GetInnerHtml().view()) + "\";";
     // The property name stands in a string literal, not in code, so that no name can add a statement.
     for (const WYSIWYGHtmlElementStyle& style : data.GetHtmlElementStyles())
-        script += "currentContextMenuElement.style['" + Escaped(style.GetName().view()) + "'] = '" +
+        script += element + ".style['" + Escaped(style.GetName().view()) + "'] = '" +
                   Escaped(style.GetValue().view()) + "';\n";
     script += "}";
-    script += "if(currentContextMenuElement){";
-    script += selectElement ? "WYSIWYG.SelectionUtils.SelectNode(currentContextMenuElement, true);"
-                            : "WYSIWYG.SelectionUtils.ExtendSelectionToEnd(currentContextMenuElement);";
+    script += "if(" + element + "){";
+    script += selectElement ? Call(EntryPoint::SelectNode) + "(" + element + ", true);"
+                            : Call(EntryPoint::ExtendSelectionToEnd) + "(" + element + ");";
     script += "}";
     return UString(std::move(script));
 }
@@ -301,20 +306,19 @@ UString WYSIWYGHtmlService::GetContextMenuActionScript(const WYSIWYGHtmlElementD
 {
     // The element of the menu may be gone (a new body was set since, or there never was one): the
     // action then changes nothing, and in particular copies nothing.
-    UString script(
-        "if(currentContextMenuElement != null && !document.body.contains(currentContextMenuElement))"
-        "currentContextMenuElement = null;");
+    const std::string element =
+        WYSIWYGPageContract::Name(WYSIWYGPageContract::Global::ContextMenuElement).str();
+    UString script("if(" + element + " != null && !document.body.contains(" + element + "))" + element +
+                   " = null;");
     script += GetHtmlElementUpdateScript(data, true);
     for (const WYSIWYGHtmlElementData& additional : data.GetAdditionalElements())
     {
-        script += UString("if(currentContextMenuElement != null){"
-                          "var newNode = currentContextMenuElement.cloneNode(true);"
-                          "currentContextMenuElement.parentNode.insertBefore(newNode, "
-                          "currentContextMenuElement.nextSibling);"
-                          "currentContextMenuElement = newNode;}");
+        script += UString("if(" + element + " != null){var newNode = " + element + ".cloneNode(true);" +
+                          element + ".parentNode.insertBefore(newNode, " + element + ".nextSibling);" +
+                          element + " = newNode;}");
         script += GetHtmlElementUpdateScript(additional, false);
     }
-    script += UString("NotifyDataChanged();");
+    script += UString(Call(EntryPoint::NotifyDataChanged) + "();");
     return script;
 }
 

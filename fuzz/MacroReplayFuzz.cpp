@@ -110,15 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Vosk::UIFW::Dialog dialog;
     Vosk::UIFW::Builder builder;
     Vosk::UITools::RecordingWebBrowser browser;
-    auto* editor = dynamic_cast<UICompWYSIWYGTextEditor*>(
-        Vosk::OM::OM_create_object(UICompWYSIWYGTextEditor::kClassName));
-    Require(editor != nullptr, "the block's class is registered");
-    editor->set_dialog(&dialog);
-    editor->bind_to_builder(&builder, "Text");
-    const Vosk::Property::EnumValue multiline("PresentationStyle", 0, UICompWYSIWYGTextEditor::Multiline, {});
-    editor->set_property(&multiline);
-    editor->init(nullptr);
-    wysiwyg_fuzz::GiveViewBrowser(*editor, browser);
+    UICompWYSIWYGTextEditor* editor = &wysiwyg_fuzz::NewBlock(dialog, builder, browser, true);
     editor->SetApplicationText(std::vector<UString>{"first", "second"});
     browser.CompleteAll();
     Vosk::Macro::ResetPlaybackCounts();

@@ -324,6 +324,19 @@ TEST_F(EditorLifecycle, DestroyTwiceReleasesEverythingOnceAndStopsObserving)
     EXPECT_TRUE(Assertions().empty());
 }
 
+// Hosts reach the view through the block's accessor: none before init, the one web-app child after.
+TEST_F(EditorLifecycle, TheBrowserComponentIsTheWebAppChildThatInitMakes)
+{
+    auto* fresh = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetBrowserComponent(), nullptr);
+    fresh->init(nullptr);
+    ASSERT_NE(fresh->GetBrowserComponent(), nullptr);
+    EXPECT_EQ(fresh->GetBrowserComponent(), WebAppOf(*fresh));
+    fresh->destroy();
+    Vosk::OM::OM_delete_object(fresh);
+}
+
 TEST(EditorLifecycleDeletion, BlockDeletedWithoutDestroyStopsObservingTheBrowser)
 {
     Vosk::UIFW::Dialog dialog;

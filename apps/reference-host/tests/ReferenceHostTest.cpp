@@ -160,13 +160,7 @@ public:
     {
         editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
         editor->init(nullptr);
-        int count = 0;
-        Vosk::UICOMP** children = nullptr;
-        editor->ask_children(&count, &children);
-        auto* view =
-            count == 1 ? dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]) : nullptr;
-        SM_free(children);
-        if (view)
+        if (Vosk::UIComp::HostInterop::UicompWebApp* view = editor->GetBrowserComponent())
             view->SetWebBrowser(&browser);
     }
     ~BlockWithRecordingBrowser()

@@ -190,6 +190,10 @@ public:
     void SetTextFormatOptions(const TextFormatOptions& options);
     // The native window of the browser's dialog item, or null.
     void* GetNativeWindow() const;
+    // The block's browser component: the web-app child that init makes and that shows the page (owned
+    // by the component tree), or null before init. A host gives it its browser before the dialog's
+    // post-constructor brings the block up.
+    UIComp::HostInterop::UicompWebApp* GetBrowserComponent() const { return m_webApp; }
 
     // --- object model and dialog framework ------------------------------------------------
     OM::Object* GetBaseOMObject() override { return this; }

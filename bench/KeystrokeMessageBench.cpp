@@ -52,7 +52,7 @@ void KeystrokeMessage(benchmark::State& state)
     editor->bind_to_builder(&builder, "Text");
     Vosk::Property::EnumValue multiline("PresentationStyle", 0, Editor::Multiline, {});
     editor->set_property(&multiline);
-    Vosk::AnnotUI::WYSIWYGTextEditorWebService service(*editor);
+    Vosk::AnnotUI::WYSIWYGTextEditorWebService service(editor);
     const std::string message = KeystrokeMessage(static_cast<int>(state.range(0)));
     for (auto _ : state)
         service.DoInvokeEvent(nullptr, nullptr, message);

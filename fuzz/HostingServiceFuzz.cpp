@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Vosk::Macro::ResetPlaybackCounts();
 
     {
-        WYSIWYGTextEditorWebService service(*editor);
+        WYSIWYGTextEditorWebService service(editor);
         if (selector == 'M' || selector == 'm')
             service.DoInvokeMethod(nullptr, nullptr, message);
         else

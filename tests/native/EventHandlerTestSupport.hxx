@@ -135,7 +135,7 @@ protected:
         view = WebAppOf(*editor);
         ASSERT_NE(view, nullptr);
         view->SetWebBrowser(&browser);
-        service = std::make_unique<Vosk::AnnotUI::WYSIWYGTextEditorWebService>(*editor);
+        service = std::make_unique<Vosk::AnnotUI::WYSIWYGTextEditorWebService>(editor);
         Vosk::Macro::ResetPlaybackCounts();
         Vosk::UIFW::SetAvailable(true);
         UIFW_ask_uifw()->ClearShownErrors();

@@ -230,7 +230,7 @@ public:
                        " depth=" + std::to_string(Macro::PlaybackPauseDepth()));
     }
     std::unique_ptr<AnnotUI::WYSIWYGEventHandler>
-    CreateEventHandler(const UString&, AnnotUI::UICompWYSIWYGTextEditor&) override
+    CreateEventHandler(const UString&, AnnotUI::UICompWYSIWYGTextEditor*) override
     {
         return nullptr;
     }

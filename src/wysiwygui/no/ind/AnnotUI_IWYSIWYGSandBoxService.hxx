@@ -22,8 +22,10 @@ public:
     // Called with each command text just before it is handed to the browser.
     virtual void OnScriptCommand(const UString& script) = 0;
     // The handler of one "OnSandBox" event for the block (borrowed for the one message), or null.
+    // The library's factory asks only with a block; the pointer is this interface's since other
+    // libraries implement it.
     virtual std::unique_ptr<WYSIWYGEventHandler> CreateEventHandler(const UString& eventData,
-                                                                    UICompWYSIWYGTextEditor& editor) = 0;
+                                                                    UICompWYSIWYGTextEditor* editor) = 0;
 };
 
 } // namespace Vosk::AnnotUI

@@ -1044,7 +1044,7 @@ void Editor::RegisterWebServices()
     SetWYSIWYGTextEditorWebService(nullptr);
     SetWebEventService(nullptr);
 
-    auto service = std::make_unique<WYSIWYGTextEditorWebService>(*this);
+    auto service = std::make_unique<WYSIWYGTextEditorWebService>(this);
     instance->RegisterService(service.get());
     SetWYSIWYGTextEditorWebService(std::move(service));
     if (UITools::IWebBrowser* browser = GetViewBrowser())

@@ -11,7 +11,7 @@ bool WYSIWYGClickEventHandler::ProcessEvent()
         return true;
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
     NoteEditHistory(data);
-    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor.GetCursorPositionObserver())
+    if (IWYSIWYGCursorPositionObserver* observer = Block().GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
     return true;
 }

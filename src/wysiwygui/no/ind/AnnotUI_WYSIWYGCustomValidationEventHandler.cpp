@@ -142,7 +142,7 @@ void PrintText(const Handler::TextData& text, std::size_t number)
 
 WYSIWYGCustomValidationEventHandler::WYSIWYGCustomValidationEventHandler(const UString& eventData,
                                                                          UICompWYSIWYGTextEditor& editor)
-    : WYSIWYGEventHandler(eventData, editor)
+    : WYSIWYGBlockEventHandler(eventData, editor)
 {
 }
 

@@ -47,7 +47,7 @@ bool WYSIWYGCutCopyEventHandler::ProcessEvent()
 {
     const WYSIWYGCutCopyData data = WYSIWYGCutCopyData::Parse(m_eventData);
     std::vector<UString> lines = data.copiedLines;
-    if (const IWYSIWYGClipboardTextProcessor* processor = m_wysiwygTextEditor.GetClipboardTextProcessor())
+    if (const IWYSIWYGClipboardTextProcessor* processor = Block().GetClipboardTextProcessor())
         processor->PrepareForCopy(lines);
 
     std::string text;
@@ -75,7 +75,7 @@ bool WYSIWYGCutCopyEventHandler::ProcessEvent()
         // the block as an edit would.
         if (std::unique_ptr<WYSIWYGEventHandler> handler = WYSIWYGEventHandlerFactory::CreateEventHandler(
                 WYSIWYGPageContract::Name(WYSIWYGPageContract::Message::DataChange), data.clientData,
-                &m_wysiwygTextEditor))
+                &Block()))
             handler->ProcessEvent();
     }
     return true;

@@ -8,9 +8,10 @@
 namespace Vosk::AnnotUI
 {
 
-WYSIWYGEventHandler::WYSIWYGEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+WYSIWYGEventHandler::WYSIWYGEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
     : m_eventData(eventData), m_wysiwygTextEditor(editor)
 {
+    WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr);
 }
 
 WYSIWYGEventHandler::~WYSIWYGEventHandler() = default;
@@ -27,17 +28,17 @@ UString WYSIWYGEventHandler::ProcessMethod()
 
 void* WYSIWYGEventHandler::GetNativeWindow() const
 {
-    return m_wysiwygTextEditor.GetNativeWindow();
+    return m_wysiwygTextEditor ? m_wysiwygTextEditor->GetNativeWindow() : nullptr;
 }
 
 UICompWYSIWYGTextEditor::PresentationStyle WYSIWYGEventHandler::GetPresentationStyle() const
 {
-    return m_wysiwygTextEditor.GetPresentationStyle();
+    return m_wysiwygTextEditor ? m_wysiwygTextEditor->GetPresentationStyle() : UICompWYSIWYGTextEditor::KeyIn;
 }
 
 UITools::IWebBrowser* WYSIWYGEventHandler::GetWebBrowser() const
 {
-    UIComp::HostInterop::UicompWebApp* webApp = m_wysiwygTextEditor.m_webApp;
+    UIComp::HostInterop::UicompWebApp* webApp = m_wysiwygTextEditor ? m_wysiwygTextEditor->m_webApp : nullptr;
     if (!WYSIWYG_ALWAYS(webApp != nullptr))
         return nullptr;
     return webApp->GetWebBrowser();
@@ -53,7 +54,8 @@ bool WYSIWYGEventHandler::IsEmptyText(const std::vector<UString>& lines) const
 
 bool WYSIWYGEventHandler::IsSupportedApplicationText(const std::vector<UString>& lines) const
 {
-    IWYSIWYGApplicationTextValidator* validator = m_wysiwygTextEditor.GetApplicationTextValidator();
+    IWYSIWYGApplicationTextValidator* validator =
+        m_wysiwygTextEditor ? m_wysiwygTextEditor->GetApplicationTextValidator() : nullptr;
     return !validator || validator->IsSupportedText(lines);
 }
 
@@ -62,54 +64,64 @@ bool WYSIWYGEventHandler::IsValidApplicationText(const std::vector<UString>& lin
     isEmpty = IsEmptyText(lines);
     if (isEmpty)
         return true;
-    IWYSIWYGApplicationTextValidator* validator = m_wysiwygTextEditor.GetApplicationTextValidator();
+    IWYSIWYGApplicationTextValidator* validator =
+        m_wysiwygTextEditor ? m_wysiwygTextEditor->GetApplicationTextValidator() : nullptr;
     return !validator || validator->IsValidText(lines);
 }
 
 void WYSIWYGEventHandler::RePopulateHtml()
 {
-    m_wysiwygTextEditor.PopulateHtmlToBrowser();
+    if (m_wysiwygTextEditor)
+        m_wysiwygTextEditor->PopulateHtmlToBrowser();
 }
 
 void WYSIWYGEventHandler::UndoRejectedEdit()
 {
+    if (!m_wysiwygTextEditor)
+        return;
     // Without an HTML string nothing is set back, and the page keeps its history as it is.
-    UITools::IWebBrowser* browser = m_wysiwygTextEditor.GetViewBrowser();
-    if (browser && !m_wysiwygTextEditor.GetHtmlString().empty())
+    UITools::IWebBrowser* browser = m_wysiwygTextEditor->GetViewBrowser();
+    if (browser && !m_wysiwygTextEditor->GetHtmlString().empty())
         WYSIWYGHtmlService::DropRejectedEdit(browser);
-    m_wysiwygTextEditor.PopulateHtmlToBrowser();
+    m_wysiwygTextEditor->PopulateHtmlToBrowser();
 }
 
 void WYSIWYGEventHandler::RePopulateOwnHtml()
 {
-    UITools::IWebBrowser* browser = m_wysiwygTextEditor.GetViewBrowser();
-    if (browser && !m_wysiwygTextEditor.GetHtmlString().empty())
+    if (!m_wysiwygTextEditor)
+        return;
+    UITools::IWebBrowser* browser = m_wysiwygTextEditor->GetViewBrowser();
+    if (browser && !m_wysiwygTextEditor->GetHtmlString().empty())
         WYSIWYGHtmlService::KeepEditHistory(browser);
-    m_wysiwygTextEditor.PopulateHtmlToBrowser();
+    m_wysiwygTextEditor->PopulateHtmlToBrowser();
 }
 
 void WYSIWYGEventHandler::NoteEditHistory(const WYSIWYGClientData& data)
 {
-    if (data.hasEditHistory)
-        m_wysiwygTextEditor.SetEditHistoryState(data.canUndo, data.canRedo);
+    if (m_wysiwygTextEditor && data.hasEditHistory)
+        m_wysiwygTextEditor->SetEditHistoryState(data.canUndo, data.canRedo);
 }
 
 void WYSIWYGEventHandler::UpdateTexts(const std::vector<UString>& lines, const UString& html)
 {
-    m_wysiwygTextEditor.SetUncommittedApplicationText(lines);
-    m_wysiwygTextEditor.SetIsChanged(true);
-    m_wysiwygTextEditor.SetHtmlString(html);
+    if (!m_wysiwygTextEditor)
+        return;
+    m_wysiwygTextEditor->SetUncommittedApplicationText(lines);
+    m_wysiwygTextEditor->SetIsChanged(true);
+    m_wysiwygTextEditor->SetHtmlString(html);
 }
 
 bool WYSIWYGEventHandler::HasUncommittedEdit() const
 {
-    return m_wysiwygTextEditor.IsChanged();
+    return m_wysiwygTextEditor && m_wysiwygTextEditor->IsChanged();
 }
 
 std::vector<UString> WYSIWYGEventHandler::GetShownText() const
 {
-    return HasUncommittedEdit() ? m_wysiwygTextEditor.GetUncommittedApplicationText()
-                                : m_wysiwygTextEditor.GetApplicationText();
+    if (!m_wysiwygTextEditor)
+        return {};
+    return HasUncommittedEdit() ? m_wysiwygTextEditor->GetUncommittedApplicationText()
+                                : m_wysiwygTextEditor->GetApplicationText();
 }
 
 } // namespace Vosk::AnnotUI

@@ -74,7 +74,7 @@ std::unique_ptr<WYSIWYGEventHandler> MakeSandBoxHandler(const UString& eventData
 {
     auto* service = static_cast<IWYSIWYGSandBoxService*>(
         System::LibraryCallbackRegistrant::GetInterfaceInternal(IWYSIWYGSandBoxService::InterfaceTypeName));
-    return service ? service->CreateEventHandler(eventData, editor) : nullptr;
+    return service ? service->CreateEventHandler(eventData, &editor) : nullptr;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ WYSIWYGEventHandlerFactory::CreateEventHandler(const UString& eventName, const U
                                                UICompWYSIWYGTextEditor* editor)
 {
     // Every handler works on the block: without one there is nothing a message could change. The
-    // handlers take it by reference, so that this is the one place that asks.
+    // library's handlers take it by reference, so that this is the one place that asks.
     if (!editor)
         return nullptr;
     for (const EventEntry& entry : kEventTable)

@@ -10,7 +10,7 @@ namespace Vosk::AnnotUI
 void WYSIWYGKeystrokeEventHandler::ShowError(const UString& message) const
 {
     if (UIFW::Framework* framework = UIFW_ask_uifw())
-        framework->error(&m_wysiwygTextEditor, 0, message, false);
+        framework->error(&Block(), 0, message, false);
 }
 
 bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
@@ -22,7 +22,7 @@ bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
     if (!data.isReadable)
         return true;
 
-    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor.GetCursorPositionObserver())
+    if (IWYSIWYGCursorPositionObserver* observer = Block().GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
 
     // Annotation text cannot hold a NUL character (the host's text form would end there): the edit
@@ -42,8 +42,8 @@ bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
     {
         UpdateTexts(data.lines, data.bodyInnerHtml);
         NoteEditHistory(data);
-        if (UIFWHelper::IKeystrokeObserver* observer = m_wysiwygTextEditor.GetKeystrokeObserver())
-            observer->OnKeystroke(&m_wysiwygTextEditor);
+        if (UIFWHelper::IKeystrokeObserver* observer = Block().GetKeystrokeObserver())
+            observer->OnKeystroke(&Block());
         // An emptied page gets its body back so that it settles its caret (a lone "<br>"); the
         // block sends nothing for an empty body.
         if (isEmpty && (data.bodyInnerHtml.empty() || data.bodyInnerHtml == "<br>"))

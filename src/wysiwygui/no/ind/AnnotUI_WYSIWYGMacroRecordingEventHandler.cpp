@@ -69,7 +69,7 @@ protected:
 
 bool WYSIWYGMacroRecordingEventHandler::ProcessEvent()
 {
-    WYSIWYGTextMacroHandler* handler = m_wysiwygTextEditor.GetMacroHandler();
+    WYSIWYGTextMacroHandler* handler = Block().GetMacroHandler();
     if (!handler)
         return true;
     MacroData data;

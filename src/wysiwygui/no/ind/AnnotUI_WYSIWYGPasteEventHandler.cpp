@@ -35,7 +35,7 @@ void WYSIWYGPasteEventHandler::ShowError(const char* messageId, const char* engl
 {
     if (UIFW::Framework* framework = UIFW_ask_uifw())
         framework->error(
-            &m_wysiwygTextEditor, 0,
+            &Block(), 0,
             L10N::Localize("libwysiwygui", messageId, english, "WYSIWYG Text Validation", nullptr), false);
 }
 
@@ -47,7 +47,7 @@ bool WYSIWYGPasteEventHandler::ProcessEvent()
         return true;
 
     std::vector<UString> lines = SplitClipboardText(owned.get());
-    if (const IWYSIWYGClipboardTextProcessor* processor = m_wysiwygTextEditor.GetClipboardTextProcessor())
+    if (const IWYSIWYGClipboardTextProcessor* processor = Block().GetClipboardTextProcessor())
         processor->PrepareForPaste(lines);
 
     bool isEmpty = false;
@@ -61,7 +61,7 @@ bool WYSIWYGPasteEventHandler::ProcessEvent()
         ShowError("UnsupportedTextForPasteWarning", "The pasted text contains unsupported characters.");
         return false;
     }
-    m_wysiwygTextEditor.PasteHtml(lines);
+    Block().PasteHtml(lines);
     return true;
 }
 

@@ -13,21 +13,22 @@ namespace
 {
 
 // The envelope's handler, or null when the text is no envelope or the event has none.
-std::unique_ptr<WYSIWYGEventHandler> HandlerFor(const std::string& json, UICompWYSIWYGTextEditor& editor)
+std::unique_ptr<WYSIWYGEventHandler> HandlerFor(const std::string& json, UICompWYSIWYGTextEditor* editor)
 {
     WYSIWYGTextEditorEventData envelope;
     if (!envelope.FromJsonString(json))
         return nullptr;
     return WYSIWYGEventHandlerFactory::CreateEventHandler(UString(envelope.GetEventType()),
-                                                          UString(envelope.GetEventData()), &editor);
+                                                          UString(envelope.GetEventData()), editor);
 }
 
 } // namespace
 
-WYSIWYGTextEditorWebService::WYSIWYGTextEditorWebService(UICompWYSIWYGTextEditor& editor)
+WYSIWYGTextEditorWebService::WYSIWYGTextEditorWebService(UICompWYSIWYGTextEditor* editor)
     : BaseHostingService(WYSIWYGServiceNames::HostingServiceName().str(), Version),
       m_wysiwygTextEditor(editor)
 {
+    WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr);
 }
 
 void WYSIWYGTextEditorWebService::DoInvokeEvent(

@@ -17,7 +17,7 @@ public:
     static constexpr const char* Version = "1.0";
 
     // The service for the block (borrowed); a null block is reported and every message is dropped.
-    explicit WYSIWYGTextEditorWebService(UICompWYSIWYGTextEditor& editor);
+    explicit WYSIWYGTextEditorWebService(UICompWYSIWYGTextEditor* editor);
 
     // Runs the event's handler once; an unreadable envelope or an unknown event is dropped.
     void DoInvokeEvent(BrowserInterop::Infrastructure::Services::IHostControlInstance* instance,
@@ -29,7 +29,7 @@ public:
                                std::string json) override;
 
 private:
-    UICompWYSIWYGTextEditor& m_wysiwygTextEditor; // borrowed: the block owns the service
+    UICompWYSIWYGTextEditor* m_wysiwygTextEditor; // borrowed: the block owns the service
 };
 
 } // namespace Vosk::AnnotUI

@@ -106,13 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Vosk::UIFW::Builder builder;
     Vosk::UITools::RecordingWebBrowser browser;
     Sources sources;
-    auto* editor = dynamic_cast<UICompWYSIWYGTextEditor*>(
-        Vosk::OM::OM_create_object(UICompWYSIWYGTextEditor::kClassName));
-    Require(editor != nullptr, "the block's class is registered");
-    editor->set_dialog(&dialog);
-    editor->bind_to_builder(&builder, "Text");
-    editor->init(nullptr);
-    wysiwyg_fuzz::GiveViewBrowser(*editor, browser);
+    UICompWYSIWYGTextEditor* editor = &wysiwyg_fuzz::NewBlock(dialog, builder, browser);
     editor->SetContextMenuSource(&sources);
     editor->SetBalloonToolTipSource(&sources);
     Vosk::Macro::ResetPlaybackCounts();

@@ -4,8 +4,10 @@
 #include "vosk/KWUI.hxx"
 #include "vosk/Macro.hxx"
 #include "vosk/OM.hxx"
+#include "vosk/Property.hxx"
 #include "vosk/SM.hxx"
 #include "vosk/UString.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,26 +74,36 @@ std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size)
 
 void GiveViewBrowser(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor, Vosk::UITools::IWebBrowser& browser)
 {
-    int count = 0;
-    Vosk::UICOMP** children = nullptr;
-    editor.ask_children(&count, &children);
-    Require(count == 1, "the block has its view");
-    auto* view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]);
-    SM_free(children);
-    Require(view != nullptr, "the view is a web-app component");
+    Vosk::UIComp::HostInterop::UicompWebApp* view = editor.GetBrowserComponent();
+    Require(view != nullptr, "the block has its view");
     view->SetWebBrowser(&browser);
+}
+
+Vosk::AnnotUI::UICompWYSIWYGTextEditor& NewBlock(Vosk::UIFW::Dialog& dialog, Vosk::UIFW::Builder& builder,
+                                                 Vosk::UITools::IWebBrowser& browser, bool multiline)
+{
+    using Vosk::AnnotUI::UICompWYSIWYGTextEditor;
+    wysiwyg_reference::BlockInDialog setup;
+    setup.dialog = &dialog;
+    setup.builder = &builder;
+    setup.initFromBuilder = false;
+    if (multiline)
+        setup.prepare = [](UICompWYSIWYGTextEditor& editor)
+        {
+            // The multi-line style comes through the block's own dialog property.
+            const Vosk::Property::EnumValue style("PresentationStyle", 0, UICompWYSIWYGTextEditor::Multiline,
+                                                  {});
+            editor.set_property(&style);
+        };
+    UICompWYSIWYGTextEditor* editor = wysiwyg_reference::CreateBlockInDialog(setup);
+    Require(editor != nullptr, "the block's class is registered and has its view");
+    GiveViewBrowser(*editor, browser);
+    return *editor;
 }
 
 LiveBlock::LiveBlock(const std::vector<Vosk::UString>& text)
 {
-    using namespace Vosk::AnnotUI;
-    m_editor = dynamic_cast<UICompWYSIWYGTextEditor*>(
-        Vosk::OM::OM_create_object(UICompWYSIWYGTextEditor::kClassName));
-    Require(m_editor != nullptr, "the block's class is registered");
-    m_editor->set_dialog(&m_dialog);
-    m_editor->bind_to_builder(&m_builder, "Text");
-    m_editor->init(nullptr);
-    GiveViewBrowser(*m_editor, m_browser);
+    m_editor = &NewBlock(m_dialog, m_builder, m_browser);
     m_editor->SetApplicationText(text);
     ForgetScripts();
 }

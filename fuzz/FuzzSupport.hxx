@@ -49,9 +49,15 @@ std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size);
 
 // A block with its view, a recording browser and the given application text; torn down with every
 // record the host keeps of it (assertions, error-log lines, shown errors).
-// Gives the block's view (its one child, a web application) the browser; a block without one fails
-// the run.
+// Gives the block's view (its browser component, a web application) the browser; a block without one
+// fails the run.
 void GiveViewBrowser(Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor, Vosk::UITools::IWebBrowser& browser);
+
+// A new block in the dialog, bound to the builder's "Text" as the reference host brings one up (its
+// component tree not made from the builder), multi-line through its own dialog property when asked,
+// its view given the browser. The caller destroys and deletes it.
+Vosk::AnnotUI::UICompWYSIWYGTextEditor& NewBlock(Vosk::UIFW::Dialog& dialog, Vosk::UIFW::Builder& builder,
+                                                 Vosk::UITools::IWebBrowser& browser, bool multiline = false);
 
 class LiveBlock
 {

@@ -80,20 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Vosk::UIFW::Builder builder;
     Vosk::UITools::RecordingWebBrowser browser;
     Observers observers;
-    auto* editor = dynamic_cast<UICompWYSIWYGTextEditor*>(
-        Vosk::OM::OM_create_object(UICompWYSIWYGTextEditor::kClassName));
-    Require(editor != nullptr, "the block's class is registered");
-    editor->set_dialog(&dialog);
-    editor->bind_to_builder(&builder, "Text");
-    if (selector >= 'a' && selector <= 'z')
-    {
-        // The multi-line style comes through the block's own dialog property.
-        const Vosk::Property::EnumValue multiline("PresentationStyle", 0, UICompWYSIWYGTextEditor::Multiline,
-                                                  {});
-        editor->set_property(&multiline);
-    }
-    editor->init(nullptr);
-    wysiwyg_fuzz::GiveViewBrowser(*editor, browser);
+    UICompWYSIWYGTextEditor* editor =
+        &wysiwyg_fuzz::NewBlock(dialog, builder, browser, selector >= 'a' && selector <= 'z');
     editor->SetCursorPositionObserver(&observers);
     editor->SetApplicationTextValidator(&observers);
     editor->SetMouseUpEventObserver(&observers);

@@ -110,21 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Vosk::UIFW::Dialog dialog;
     Vosk::UIFW::Builder builder;
     Vosk::UITools::RecordingWebBrowser browser;
-    auto* editor = dynamic_cast<UICompWYSIWYGTextEditor*>(
-        Vosk::OM::OM_create_object(UICompWYSIWYGTextEditor::kClassName));
-    Require(editor != nullptr, "the block's class is registered");
-    editor->set_dialog(&dialog);
-    editor->bind_to_builder(&builder, "Text");
-    const Vosk::Property::EnumValue multiline("PresentationStyle", 0, UICompWYSIWYGTextEditor::Multiline, {});
-    editor->set_property(&multiline);
-    editor->init(nullptr);
-    wysiwyg_fuzz::GiveViewBrowser(*editor, browser);
+    UICompWYSIWYGTextEditor* editor = &wysiwyg_fuzz::NewBlock(dialog, builder, browser, true);
     editor->SetApplicationText(std::vector<UString>{"first", "second"});
     browser.CompleteAll();
     Vosk::Macro::ResetPlaybackCounts();
 
     {
-        WYSIWYGTextMacroHandler handler("FUZZ", editor);
+        WYSIWYGTextMacroHandler handler("FUZZ", *editor);
         for (const std::string& record : records)
         {
             handler.ReplayRecord(UString(record));
@@ -144,14 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!text.empty(), "the block keeps at least one line");
     WebInterfaceCustomMacro::SetJournalActive(true);
     {
-        WYSIWYGTextMacroHandler writer("FUZZ", editor);
+        WYSIWYGTextMacroHandler writer("FUZZ", *editor);
         Require(writer.RecordApplicationText(text), "the text is recorded");
     }
     const std::vector<WebInterfaceCustomMacro::Record> written =
         WebInterfaceCustomMacro::GetCustomMacro()->Journal();
     editor->SetApplicationText(std::vector<UString>{"other"});
     {
-        WYSIWYGTextMacroHandler reader("FUZZ", editor);
+        WYSIWYGTextMacroHandler reader("FUZZ", *editor);
         for (const auto& r : written)
             Require(reader.ReplayRecord(r.record), "a recorded application text replays");
     }

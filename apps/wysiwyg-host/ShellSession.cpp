@@ -18,6 +18,7 @@
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <QApplication>
@@ -251,33 +252,19 @@ bool ShellSession::Impl::BuildBlock(std::size_t index, QVBoxLayout* layout)
                             Vosk::Property::UtfString(options.lines.empty() ? "" : options.lines[0]));
     }
 
-    b.editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
+    wysiwyg_reference::BlockInDialog setup;
+    setup.dialog = &dialog;
+    setup.builder = &builder;
+    setup.property = b.property;
+    setup.command = &command;
+    setup.componentId = BlockName(kComponentId, index);
+    setup.style = static_cast<Editor::PresentationStyle>(options.style);
+    if (options.attachHost)
+        setup.prepare = options.attachHost;
+    b.editor = wysiwyg_reference::CreateBlockInDialog(setup);
     if (!b.editor)
         return false;
-    Editor* e = b.editor;
-    if (options.attachHost)
-        options.attachHost(*e);
-    e->set_command(&command);
-    e->SetSidOfComp(BlockName(kComponentId, index));
-    e->set_dialog(&dialog);
-    e->bind_to_builder(&builder, b.property);
-    e->init(&builder);
-    e->set_default_configuration();
-    const Vosk::Property::EnumValue style("PresentationStyle", Editor::GetClassIdentifier(), options.style,
-                                          {"KeyIn", "Wide", "Multiline"});
-    e->set_property(&style);
-    int count = 0;
-    Vosk::UICOMP** children = nullptr;
-    e->ask_children(&count, &children);
-    for (int i = 0; i < count && !b.view; ++i)
-        b.view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[i]);
-    SM_free(children);
-    if (!b.view)
-    {
-        Vosk::OM::OM_delete_object(e);
-        b.editor = nullptr;
-        return false;
-    }
+    b.view = b.editor->GetBrowserComponent();
 
     auto* label = new QLabel(QString::fromStdString(b.property), window.get());
     label->setTextFormat(Qt::PlainText);

@@ -20,6 +20,7 @@
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 #include "wysiwyg_reference/ReferenceHost.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGContextMenuData.hxx"
@@ -201,34 +202,30 @@ void NotesWindow::Impl::BuildBlock()
         list.SetValue(std::make_unique<Vosk::Property::UtfString>(Vosk::UString(l)));
     builder.SetProperty(kBuilderProperty, Vosk::Property::Array(std::move(list)));
 
-    editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
-    if (!editor)
-        return;
-    referenceHost.AttachTo(*editor);
-    // Undo, redo and the word-wise keys are the editor's, not accelerators.
-    editor->SetEditingKeysInEditor(true);
-    // What a screen reader calls the editor: the note's text.
-    editor->SetAccessibleName("Note text");
     commandComponent.set_edit_state(&editState);
     command.set_component(&commandComponent);
-    editor->set_command(&command);
-    editor->SetSidOfComp(kComponentId);
-    editor->set_dialog(&dialog);
-    editor->bind_to_builder(&builder, kBuilderProperty);
-    editor->init(&builder);
-    editor->set_default_configuration();
-    const Vosk::Property::EnumValue style("PresentationStyle", Editor::GetClassIdentifier(),
-                                          Editor::Multiline, {"KeyIn", "Wide", "Multiline"});
-    editor->set_property(&style);
+    wysiwyg_reference::BlockInDialog setup;
+    setup.dialog = &dialog;
+    setup.builder = &builder;
+    setup.property = kBuilderProperty;
+    setup.command = &command;
+    setup.componentId = kComponentId;
+    setup.style = Editor::Multiline;
+    setup.prepare = [this](Editor& e)
+    {
+        referenceHost.AttachTo(e);
+        // Undo, redo and the word-wise keys are the editor's, not accelerators.
+        e.SetEditingKeysInEditor(true);
+        // What a screen reader calls the editor: the note's text.
+        e.SetAccessibleName("Note text");
+    };
+    editor = wysiwyg_reference::CreateBlockInDialog(setup);
+    if (!editor)
+        return;
     // Both copies of the text start as the note, so that the editor's text (the uncommitted copy, the
     // live pane) is the note's from the start, not only after the first edit.
     editor->SetApplicationText(UStrings(note));
-    int count = 0;
-    Vosk::UICOMP** children = nullptr;
-    editor->ask_children(&count, &children);
-    for (int i = 0; i < count && !view; ++i)
-        view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[i]);
-    SM_free(children);
+    view = editor->GetBrowserComponent();
     operations = std::make_unique<EditorOperations>(*editor);
 }
 

@@ -38,6 +38,7 @@
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 #include "wysiwyg_reference/Html.hxx"
 #include "wysiwyg_reference/Markup.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
@@ -285,25 +286,16 @@ int RunMeasuredDialog(const QString& kind, int count, bool trace)
                     Vosk::UString(wysiwyg_reference::EscapeText(line))));
             builder.SetProperty(property.c_str(), Vosk::Property::Array(std::move(list)));
             EditorItem item;
-            item.editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
+            wysiwyg_reference::BlockInDialog setup;
+            setup.dialog = &dialog;
+            setup.builder = &builder;
+            setup.property = property;
+            setup.componentId = property;
+            setup.style = Editor::Multiline;
+            item.editor = wysiwyg_reference::CreateBlockInDialog(setup);
             if (!item.editor)
                 return 1;
-            item.editor->set_dialog(&dialog);
-            item.editor->SetSidOfComp(property.c_str());
-            item.editor->bind_to_builder(&builder, property.c_str());
-            item.editor->init(&builder);
-            item.editor->set_default_configuration();
-            const Vosk::Property::EnumValue style("PresentationStyle", Editor::GetClassIdentifier(),
-                                                  Editor::Multiline, {"KeyIn", "Wide", "Multiline"});
-            item.editor->set_property(&style);
-            int children = 0;
-            Vosk::UICOMP** list2 = nullptr;
-            item.editor->ask_children(&children, &list2);
-            for (int c = 0; c < children && !item.webApp; ++c)
-                item.webApp = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(list2[c]);
-            SM_free(list2);
-            if (!item.webApp)
-                return 1;
+            item.webApp = item.editor->GetBrowserComponent();
             item.webApp->SetBrowserDialogItemIndex(i);
             item.host = std::make_unique<Vosk::QtHost::QtWebAppHost>(item.webApp, &window);
             item.host->View()->setMinimumHeight(80);

@@ -25,6 +25,7 @@
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
 #include "vosk/qt/QtWebChannelBridge.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 #include "wysiwyg_reference/ReferenceHost.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
@@ -138,28 +139,20 @@ public:
         for (const auto& l : lines)
             list.SetValue(std::make_unique<Vosk::Property::UtfString>(Vosk::UString(l)));
         m_builder.SetProperty("Text", Vosk::Property::Array(std::move(list)));
-        m_editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
-        if (!m_editor)
-            return;
-        if (referenceHost)
-            m_referenceHost.AttachTo(*m_editor);
         m_commandComponent.set_edit_state(&m_editState);
         m_command.set_component(&m_commandComponent);
-        m_editor->set_command(&m_command);
-        m_editor->SetSidOfComp("wysiwyg_bench_text");
-        m_editor->set_dialog(&m_dialog);
-        m_editor->bind_to_builder(&m_builder, "Text");
-        m_editor->init(&m_builder);
-        m_editor->set_default_configuration();
-        const Vosk::Property::EnumValue style("PresentationStyle", Editor::GetClassIdentifier(),
-                                              Editor::Multiline, {"KeyIn", "Wide", "Multiline"});
-        m_editor->set_property(&style);
-        int count = 0;
-        Vosk::UICOMP** children = nullptr;
-        m_editor->ask_children(&count, &children);
-        for (int i = 0; i < count && !m_view; ++i)
-            m_view = dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[i]);
-        SM_free(children);
+        wysiwyg_reference::BlockInDialog setup;
+        setup.dialog = &m_dialog;
+        setup.builder = &m_builder;
+        setup.command = &m_command;
+        setup.componentId = "wysiwyg_bench_text";
+        setup.style = Editor::Multiline;
+        if (referenceHost)
+            setup.prepare = [this](Editor& editor) { m_referenceHost.AttachTo(editor); };
+        m_editor = wysiwyg_reference::CreateBlockInDialog(setup);
+        if (!m_editor)
+            return;
+        m_view = m_editor->GetBrowserComponent();
         if (!m_view)
             return;
         m_window = std::make_unique<QWidget>();

@@ -7,7 +7,7 @@ function NotifyOnClick() {
     var selection = window.getSelection();
     WYSIWYG.SelectionUtils.NotifyRangeSelectionTypeOnMouseClick(selection ? selection.type : "None");
     WYSIWYG.WYSIWYGConsole.Print("OnClick");
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnClick", GetClientData());
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Click, GetClientData());
 }
 
 // Dragging and dropping inside the page is not allowed.
@@ -64,8 +64,8 @@ function ShowContextMenu(elem, event) {
     record.RedoAvailable = CanRedoEdit();
     if (ProcessShowHtmlElementContextMenu(elem))
         record.HtmlElementData = GetHtmlElementDataForContextMenu();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnClick", GetClientData());
-    WYSIWYG.NotificationCenter.NotifyWebContextEventService("contextmenu", {
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Click, GetClientData());
+    WYSIWYG.NotificationCenter.NotifyWebContextEventService(wysiwygContract.WebEvents.ContextMenu, {
         ContextID : JSON.stringify(record),
         MenuType : "",
         CursorX : event.screenX,
@@ -106,11 +106,13 @@ function ShowToolTip(element, show, event) {
 function NotifyMouseHover(ev, element) {
     var request = ShowToolTip(element, true, ev);
     if (request)
-        WYSIWYG.NotificationCenter.NotifyWebContextEventService("balloontip", request);
+        WYSIWYG.NotificationCenter.NotifyWebContextEventService(wysiwygContract.WebEvents.BalloonTip,
+                                                                request);
 }
 
 function NotifyMouseOut(ev, element) {
     var request = ShowToolTip(element, false, ev);
     if (request)
-        WYSIWYG.NotificationCenter.NotifyWebContextEventService("balloontip", request);
+        WYSIWYG.NotificationCenter.NotifyWebContextEventService(wysiwygContract.WebEvents.BalloonTip,
+                                                                request);
 }

@@ -49,6 +49,6 @@ function IsFocusNavigationKey(keys) { return keys.keyCode === 9; }
 function NotifyAccelerators(keys) {
     if (!(IsAcceleratorsKey(keys) || IsFocusNavigationKey(keys)) || !CanNotifyAccelerators(keys))
         return;
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnAccelerator",
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Accelerator,
                                                        JSON.stringify(GetAcceleratorData(keys)));
 }

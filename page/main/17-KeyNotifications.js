@@ -51,7 +51,8 @@ function NotifyKeyUp(event) {
     if (ProcessKeyUp(keys)) {
         // The browser scrolled to the caret; a fraction on its line is shown whole too.
         WYSIWYG.SelectionUtils.ScrollToCaretPosition();
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.KeyNavigation,
+                                                           GetClientData());
         return;
     }
     ProcessTextNode(keys);
@@ -64,7 +65,8 @@ function NotifyDataChanged() {
     var html = ReadBodyHtml();
     if (html !== innerBodyHTML || html.length === 0) {
         innerBodyHTML = html;
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeystroke", GetClientData());
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Keystroke,
+                                                           GetClientData());
     }
 }
 

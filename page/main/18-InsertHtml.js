@@ -14,5 +14,6 @@ function InsertHtml(html) {
     ValidateBRAtEnd();
     // Drawings inserted into other lettering are drawn again for it.
     WYSIWYG.SvgUtils.Recreate("Always");
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnInsertElementAtCursorPosition", GetClientData());
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.InsertElementAtCursorPosition,
+                                                       GetClientData());
 }

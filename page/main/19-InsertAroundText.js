@@ -61,5 +61,6 @@ function InsertElementAroundText(itemCollection) {
     // Drawings in the new formats are drawn again for them.
     WYSIWYG.SvgUtils.Recreate("Always");
     WYSIWYG.UnderlineOverline.UpdateAll();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnInsertElementAroundText", GetClientData());
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.InsertElementAroundText,
+                                                       GetClientData());
 }

@@ -29,7 +29,8 @@ function OnDOMContentLoaded() {
     WYSIWYG.SelectionUtils.Init();
     WYSIWYG.HtmlElements.Init();
     ConfigureMultilinePresentation();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("DOMContentLoaded", GetClientData());
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.DOMContentLoaded,
+                                                       GetClientData());
     WYSIWYG.Fractions.Init();
     WYSIWYG.Macro.Init();
     ProtectHeadDeletion();

@@ -59,7 +59,9 @@ function NotifyOnPaste(event) {
     event.preventDefault();
 }
 
-function ExecutePaste() { WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnPaste", ""); }
+function ExecutePaste() {
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Paste, "");
+}
 
 // Splices pasted HTML in at the caret so that it inherits none of the formats around the caret: the
 // body's content before the caret is lifted out, the pasted HTML goes in front of the rest, and the

@@ -20,7 +20,7 @@ function ExecuteCutCopy(isCut) {
     if (isCut)
         DeleteSelected();
     record.ClientData = GetClientData();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnCutCopy", record);
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.CutCopy, record);
 }
 
 function Cut() { ExecuteCutCopy(true); }

@@ -31,7 +31,7 @@ function NotifyMouseUp(event) {
     }
     var changed = GetCurrentSelectedString() !== mouseDownSelText || IsOnlyNonEditableElementSelected();
     if (changed) {
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnMouseUp", {
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.MouseUp, {
             isSelectionChanged : true,
             isRangeSelected : true,
             mouseButton : event.button,

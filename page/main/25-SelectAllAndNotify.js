@@ -5,5 +5,6 @@
 function SelectAllAndNotify() {
     innerBodyHTML = "";
     WYSIWYG.SelectionUtils.SelectAll();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.KeyNavigation,
+                                                       GetClientData());
 }

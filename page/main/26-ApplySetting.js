@@ -114,5 +114,5 @@ function ApplySetting(jsonSettings) {
     WYSIWYG.UnderlineOverline.UpdateAll();
     var clientData = GetClientData();
     innerBodyHTML = "";
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnApplySetting", clientData);
+    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.ApplySetting, clientData);
 }

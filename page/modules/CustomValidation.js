@@ -185,6 +185,7 @@ WYSIWYG.CustomValidation = WYSIWYG.CustomValidation || {
         var cv = WYSIWYG.CustomValidation;
         var data = new cv.CustomValidationData(cv.ExtractProperties(document.body.getAttribute('style')),
                                                cv.GetBodyTextLinesData());
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('CustomValidation', JSON.stringify(data));
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.CustomValidation,
+                                                           JSON.stringify(data));
     }
 };

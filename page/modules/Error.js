@@ -12,7 +12,8 @@ WYSIWYG.Error = WYSIWYG.Error || {
     },
 
     NotifyError : function(error) {
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnError', new WYSIWYG.Error.ErrorData(error));
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Error,
+                                                           new WYSIWYG.Error.ErrorData(error));
     },
 
     Init : function() {

@@ -83,7 +83,8 @@ WYSIWYG.Fractions.FractionProcessor = class {
         var data = new WYSIWYG.Fractions.FractionData(
             -1, '', '', selected ? selected.getAttribute('data-text') || '' : '', fp.ValidateSelection(),
             false, {});
-        WYSIWYG.NotificationCenter.InvokeWYSYWYGWebServiceMethod('Fraction', data, function() {});
+        WYSIWYG.NotificationCenter.InvokeWYSYWYGWebServiceMethod(wysiwygContract.Messages.Fraction, data,
+                                                                 function() {});
     }
 
     // The format object at the selection's start; null without a range.
@@ -124,11 +125,12 @@ WYSIWYG.Fractions.FractionProcessor = class {
         var selection = document.getSelection();
         var requestRange = selection.getRangeAt(0).cloneRange();
         var pageGeneration = WYSIWYG.Fractions.pageGeneration;
-        WYSIWYG.NotificationCenter.InvokeWYSYWYGWebServiceMethod('Fraction', data, function(html) {
-            if (!html || pageGeneration !== WYSIWYG.Fractions.pageGeneration)
-                return;
-            fp.PutFraction(html, selected, requestRange);
-        });
+        WYSIWYG.NotificationCenter.InvokeWYSYWYGWebServiceMethod(
+            wysiwygContract.Messages.Fraction, data, function(html) {
+                if (!html || pageGeneration !== WYSIWYG.Fractions.pageGeneration)
+                    return;
+                fp.PutFraction(html, selected, requestRange);
+            });
     }
 
     static PutFraction(html, selected, requestRange) {

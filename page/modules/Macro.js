@@ -195,15 +195,16 @@ WYSIWYG.Macro.MacroHandler = class {
         if (!anchor || !focus)
             return;
         WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(
-            "MacroRecord",
+            wysiwygContract.Messages.MacroRecord,
             JSON.stringify(new WYSIWYG.Macro.MacroData(
                 "SELECTION", new WYSIWYG.Macro.SelectionMacroData(selection.type, anchor, focus))));
     }
 
     static RecordKeyboard(keyboardEvent) {
         WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(
-            "MacroRecord", JSON.stringify(new WYSIWYG.Macro.MacroData(
-                               "KEYBOARD", new WYSIWYG.Macro.KeyboardMacroData(keyboardEvent))));
+            wysiwygContract.Messages.MacroRecord,
+            JSON.stringify(
+                new WYSIWYG.Macro.MacroData("KEYBOARD", new WYSIWYG.Macro.KeyboardMacroData(keyboardEvent))));
     }
 
     // Selects from the anchor position to the focus position; nothing changes when either is not found.

@@ -714,7 +714,8 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         WYSIWYG.WYSIWYGConsole.Print('SelectAll from ' + rangeData.startNode.nodeName + ' ' +
                                      rangeData.startIndex + ' to ' + rangeData.selectTill.nodeName);
         su.SelectRangeFromSelectionData(rangeData);
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnKeyNavigation', GetClientData());
+        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.KeyNavigation,
+                                                           GetClientData());
     },
 
     // The first BR of the body or a container, searching containers depth first; data receives the
@@ -905,7 +906,8 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         var selection = document.getSelection();
         if (selection.type === 'Caret' && su.IsTextNode(selection.focusNode)) {
             WYSIWYG.WYSIWYGConsole.Print('Range collapsed by a click: reporting the caret');
-            WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnClick', GetClientData());
+            WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Click,
+                                                               GetClientData());
         }
     },
 

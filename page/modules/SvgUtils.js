@@ -23,7 +23,8 @@ WYSIWYG.SvgUtils.RecreateSvgNodes = function(svgNodeList) {
             svgNodes.map(function(svg) { return new WYSIWYG.SvgUtils.SvgRecreationInputData(svg); })
     };
     WYSIWYG.NotificationCenter.InvokeWYSYWYGWebServiceMethod(
-        'SVGRecreation', request, function(answer) { WYSIWYG.SvgUtils.ApplyRecreated(svgNodes, answer); });
+        wysiwygContract.Messages.SVGRecreation, request,
+        function(answer) { WYSIWYG.SvgUtils.ApplyRecreated(svgNodes, answer); });
 };
 
 // Puts the renewed drawings of the answer in place of the drawings asked for. A drawing that left

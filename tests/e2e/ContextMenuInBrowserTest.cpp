@@ -11,6 +11,7 @@
 #include "vosk/qt/QtHostServices.hxx"
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGBaseAction.hxx"
 
@@ -86,13 +87,10 @@ protected:
     void SetUp() override
     {
         window = std::make_unique<QWidget>();
-        editor = dynamic_cast<Editor*>(OM::OM_create_object(Editor::kClassName));
-        ASSERT_NE(editor, nullptr);
-        editor->set_dialog(&dialog);
-        editor->bind_to_builder(&builder, "Text");
         builder.SetProperty("Text", Property::UtfString("x"));
-        editor->SetContextMenuSource(&source);
-        editor->init(&builder);
+        editor = wysiwyg_e2e::NewBlock(dialog, builder, "Text", std::nullopt,
+                                       [this](Editor& e) { e.SetContextMenuSource(&source); });
+        ASSERT_NE(editor, nullptr);
         view = BlockView(*editor);
         ASSERT_NE(view, nullptr);
         host = std::make_unique<QtWebAppHost>(view, window.get());

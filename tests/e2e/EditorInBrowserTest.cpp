@@ -10,6 +10,7 @@
 #include "vosk/WebAppComponent.hxx"
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
@@ -135,12 +136,9 @@ protected:
     void SetUp() override
     {
         window = std::make_unique<QWidget>();
-        editor = dynamic_cast<Editor*>(OM::OM_create_object(Editor::kClassName));
-        ASSERT_NE(editor, nullptr);
-        editor->set_dialog(&dialog);
-        editor->bind_to_builder(&builder, "Text");
         builder.SetProperty("Text", Property::UtfString("in the browser"));
-        editor->init(&builder);
+        editor = wysiwyg_e2e::NewBlock(dialog, builder);
+        ASSERT_NE(editor, nullptr);
         view = BlockView(*editor);
         ASSERT_NE(view, nullptr);
         host = std::make_unique<QtWebAppHost>(view, window.get());
@@ -231,11 +229,8 @@ TEST(EditorsInOneDialog, EachPageStartsWithItsOwnBlocksText)
     {
         const std::string property = "Text" + std::to_string(i);
         builder.SetProperty(property.c_str(), Property::UtfString(UString(cases[i].text)));
-        blocks[i].editor = dynamic_cast<Editor*>(OM::OM_create_object(Editor::kClassName));
+        blocks[i].editor = wysiwyg_e2e::NewBlock(dialog, builder, property);
         ASSERT_NE(blocks[i].editor, nullptr);
-        blocks[i].editor->set_dialog(&dialog);
-        blocks[i].editor->bind_to_builder(&builder, property.c_str());
-        blocks[i].editor->init(&builder);
         UIComp::HostInterop::UicompWebApp* view = BlockView(*blocks[i].editor);
         ASSERT_NE(view, nullptr);
         blocks[i].host = std::make_unique<QtWebAppHost>(view, &window);

@@ -14,6 +14,7 @@
 #include "vosk/WebAppComponent.hxx"
 #include "vosk/qt/QtWebAppHost.hxx"
 #include "vosk/qt/QtWebBrowser.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <QKeyEvent>
@@ -51,16 +52,9 @@ protected:
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        editor = dynamic_cast<Editor*>(OM::OM_create_object(Editor::kClassName));
-        ASSERT_NE(editor, nullptr);
-        editor->set_dialog(&dialog);
-        editor->bind_to_builder(&builder, "Text");
         builder.SetProperty("Text", Property::UtfString(""));
-        editor->init(&builder);
-        editor->set_default_configuration();
-        const Property::EnumValue style("PresentationStyle", Editor::GetClassIdentifier(), Editor::Multiline,
-                                        {"KeyIn", "Wide", "Multiline"});
-        editor->set_property(&style);
+        editor = wysiwyg_e2e::NewBlock(dialog, builder, "Text", Editor::Multiline);
+        ASSERT_NE(editor, nullptr);
         view = BlockView(*editor);
         ASSERT_NE(view, nullptr);
         host = std::make_unique<QtWebAppHost>(view, window.get());

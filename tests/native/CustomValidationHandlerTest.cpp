@@ -20,7 +20,7 @@ protected:
     // Runs the handler on the payload; returns the report it printed.
     std::string Report(const std::string& payload)
     {
-        WYSIWYGCustomValidationEventHandler handler(UString(payload), editor);
+        WYSIWYGCustomValidationEventHandler handler(UString(payload), *editor);
         EXPECT_TRUE(handler.ProcessEvent());
         return Vosk::TestReport::Text();
     }

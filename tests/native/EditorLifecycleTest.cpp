@@ -85,7 +85,7 @@ TEST_F(EditorLifecycle, BringUpObservesRegistersLoadsThePageAndSelectsAllInCreat
     EXPECT_EQ(view->ShownBaseDirectory(), WYSIWYGHtmlService::GetInstallationDirectory());
     EXPECT_EQ(Scripts(), std::vector<std::string>{"WYSIWYG.SelectionUtils.SelectAll();"});
     ASSERT_NE(editor->GetMacroHandler(), nullptr);
-    EXPECT_EQ(editor->GetMacroHandler()->GetEditor(), editor);
+    EXPECT_EQ(&editor->GetMacroHandler()->GetEditor(), editor);
     EXPECT_TRUE(Assertions().empty());
 }
 
@@ -324,6 +324,19 @@ TEST_F(EditorLifecycle, DestroyTwiceReleasesEverythingOnceAndStopsObserving)
     EXPECT_TRUE(Assertions().empty());
 }
 
+// Hosts reach the view through the block's accessor: none before init, the one web-app child after.
+TEST_F(EditorLifecycle, TheBrowserComponentIsTheWebAppChildThatInitMakes)
+{
+    auto* fresh = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetBrowserComponent(), nullptr);
+    fresh->init(nullptr);
+    ASSERT_NE(fresh->GetBrowserComponent(), nullptr);
+    EXPECT_EQ(fresh->GetBrowserComponent(), WebAppOf(*fresh));
+    fresh->destroy();
+    Vosk::OM::OM_delete_object(fresh);
+}
+
 TEST(EditorLifecycleDeletion, BlockDeletedWithoutDestroyStopsObservingTheBrowser)
 {
     Vosk::UIFW::Dialog dialog;
@@ -513,7 +526,9 @@ TEST(MacroHandlerRecords, LongLinesAreWrittenInChunksOf241Characters)
             s += "\xC3\xA9"; // two bytes, one character
         return s;
     }();
-    WYSIWYGTextMacroHandler handler("ID", nullptr);
+    auto* editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
+    ASSERT_NE(editor, nullptr);
+    WYSIWYGTextMacroHandler handler("ID", *editor);
     Vosk::Error::ClearReportedAssertions();
     ASSERT_TRUE(
         handler.RecordApplicationText({UString(a241), UString(e242), UString(std::string(483, 'b'))}));
@@ -531,6 +546,8 @@ TEST(MacroHandlerRecords, LongLinesAreWrittenInChunksOf241Characters)
                            "APP_TEXT LINE(3) +[b]",
                        }));
     WebInterfaceCustomMacro::SetJournalActive(false);
+    editor->destroy();
+    Vosk::OM::OM_delete_object(editor);
 }
 
 } // namespace

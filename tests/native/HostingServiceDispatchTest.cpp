@@ -3,6 +3,7 @@
 #include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSandBoxService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPageContract.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
 
 using namespace wysiwyg_test;
@@ -18,6 +19,7 @@ std::vector<std::string>& SandboxLog()
     return log;
 }
 
+// A host library's handler, built as host libraries build theirs: on the base's pointer constructor.
 class SandboxHandler : public WYSIWYGEventHandler
 {
 public:
@@ -53,11 +55,49 @@ private:
     std::string m_name;
 };
 
-// Reaches the handler base's helpers.
+// A host library's handler that works on the block through the base's pointer field and helpers:
+// an event takes its payload as the block's one line, a method answers the block's HTML string.
+class HostTextHandler : public WYSIWYGEventHandler
+{
+public:
+    static_assert(std::is_same_v<decltype(m_wysiwygTextEditor), UICompWYSIWYGTextEditor*>,
+                  "host handlers read the block through a pointer");
+    HostTextHandler(const UString& data, UICompWYSIWYGTextEditor* editor) : WYSIWYGEventHandler(data, editor)
+    {
+    }
+    bool ProcessEvent() override
+    {
+        if (!m_wysiwygTextEditor || !IsSupportedApplicationText({m_eventData}))
+            return false;
+        UpdateTexts({m_eventData}, m_eventData + "<br>");
+        return true;
+    }
+    UString ProcessMethod() override
+    {
+        return m_wysiwygTextEditor ? m_wysiwygTextEditor->GetHtmlString() : UString("no block");
+    }
+};
+
+class HostTextSandbox : public IWYSIWYGSandBoxService
+{
+public:
+    void OnScriptCommand(const UString&) override {}
+    std::unique_ptr<WYSIWYGEventHandler> CreateEventHandler(const UString& data,
+                                                            UICompWYSIWYGTextEditor* e) override
+    {
+        blocks.push_back(e);
+        return std::make_unique<HostTextHandler>(data, e);
+    }
+    std::vector<UICompWYSIWYGTextEditor*> blocks; // the block of each handler made
+};
+
+// Reaches the handler base's helpers, as a host library's handler does.
 class HelperProbe : public WYSIWYGEventHandler
 {
 public:
     explicit HelperProbe(UICompWYSIWYGTextEditor* editor) : WYSIWYGEventHandler("", editor) {}
+    using WYSIWYGEventHandler::GetNativeWindow;
+    using WYSIWYGEventHandler::GetPresentationStyle;
     using WYSIWYGEventHandler::GetWebBrowser;
     using WYSIWYGEventHandler::IsEmptyText;
     using WYSIWYGEventHandler::IsSupportedApplicationText;
@@ -204,17 +244,102 @@ TEST_F(HostingServiceDispatch, HostControlInstanceDeliversByTheSharedServiceName
     EXPECT_EQ(cursor.notified.size(), 1u);
 }
 
+// A service made without a block reports it and drops every message: the factory makes no handler,
+// not even asks the sandbox service.
 TEST_F(HostingServiceDispatch, ServiceWithoutBlockIsReportedAndDropsEverything)
 {
+    SandboxLog().clear();
+    Sandbox sandbox;
+    Vosk::System::LibraryCallbackRegistrant registration(IWYSIWYGSandBoxService::InterfaceTypeName,
+                                                         static_cast<IWYSIWYGSandBoxService*>(&sandbox));
     Vosk::Error::ClearReportedAssertions();
     WYSIWYGTextEditorWebService orphan(nullptr);
     EXPECT_EQ(Assertions(),
               std::vector<std::string>{"Always condition false: m_wysiwygTextEditor != nullptr"});
     orphan.DoInvokeEvent(nullptr, nullptr, Envelope("OnKeystroke", ClientData({"x"}, "x")));
     orphan.DoInvokeEvent(nullptr, nullptr, Envelope("DOMContentLoaded", ClientData({"x"}, "x")));
+    orphan.DoInvokeEvent(nullptr, nullptr, Envelope("OnClick", kClick));
     EXPECT_EQ(orphan.DoInvokeMethod(nullptr, nullptr, Envelope("OnSandBox", "x")), "");
-    EXPECT_EQ(WYSIWYGEventHandlerFactory::CreateEventHandler("OnClick", kClick, nullptr), nullptr);
+    EXPECT_EQ(orphan.DoInvokeMethod(nullptr, nullptr, ObjectEnvelope("Fraction", R"({"numerator":"1"})")),
+              "");
+    EXPECT_EQ(Assertions().size(), 1u) << "reported once, at construction";
+    EXPECT_TRUE(SandboxLog().empty());
+    EXPECT_TRUE(cursor.notified.empty());
+    EXPECT_FALSE(Peer::IsChanged(*editor));
     EXPECT_TRUE(browser.Scripts().empty());
+}
+
+// The factory is the one place a missing block could come in for the library's own handlers, which
+// take it by reference: it makes no handler then, for any event.
+TEST_F(HostingServiceDispatch, TheFactoryMakesNoHandlerWithoutABlock)
+{
+    Vosk::Error::ClearReportedAssertions();
+    for (const char* name : {"OnClick", "OnKeystroke", "DOMContentLoaded", "Fraction", "OnSandBox"})
+        EXPECT_EQ(WYSIWYGEventHandlerFactory::CreateEventHandler(name, kClick, nullptr), nullptr) << name;
+    EXPECT_NE(WYSIWYGEventHandlerFactory::CreateEventHandler("OnClick", kClick, editor), nullptr);
+    EXPECT_TRUE(Assertions().empty());
+    EXPECT_TRUE(browser.Scripts().empty());
+}
+
+// The event table takes its names from the page contract: every message type declared there has its
+// handler (the sandbox's only when another library offers one), and a near miss has none.
+TEST_F(HostingServiceDispatch, EveryDeclaredMessageTypeHasItsHandler)
+{
+    using Contract = Vosk::AnnotUI::WYSIWYGPageContract;
+    for (int i = 0; i < static_cast<int>(Contract::Message::Count); ++i)
+    {
+        const auto message = static_cast<Contract::Message>(i);
+        const bool made =
+            WYSIWYGEventHandlerFactory::CreateEventHandler(Contract::Name(message), "", editor) != nullptr;
+        EXPECT_EQ(made, message != Contract::Message::SandBox) << Contract::Key(message);
+    }
+    for (const char* miss : {"onKeystroke", "OnKeystroke ", "Keystroke", ""})
+        EXPECT_EQ(WYSIWYGEventHandlerFactory::CreateEventHandler(miss, "", editor), nullptr) << miss;
+    browser.CompleteAll();
+}
+
+// A host library's sandbox handler gets the block as a pointer and changes it through the base's
+// helpers; the answer of its method goes back to the page.
+TEST_F(HostingServiceDispatch, HostSandboxHandlerWorksOnTheBlockThroughItsPointer)
+{
+    Start({"a"});
+    HostTextSandbox sandbox;
+    Vosk::System::LibraryCallbackRegistrant registration(IWYSIWYGSandBoxService::InterfaceTypeName,
+                                                         static_cast<IWYSIWYGSandBoxService*>(&sandbox));
+    Vosk::Error::ClearReportedAssertions();
+    Event(Envelope("OnSandBox", "$ <é> 😀"));
+    EXPECT_EQ(Strings(editor->GetUncommittedApplicationText()), std::vector<std::string>{"$ <é> 😀"});
+    EXPECT_TRUE(Peer::IsChanged(*editor));
+    EXPECT_EQ(Method(Envelope("OnSandBox", "")), "$ <é> 😀<br>");
+    EXPECT_EQ(sandbox.blocks, (std::vector<UICompWYSIWYGTextEditor*>{editor, editor}));
+    EXPECT_TRUE(Assertions().empty());
+}
+
+// A host's handler made without a block: the base reports it once, and its helpers then change
+// nothing and answer as for a block without view or validator.
+TEST_F(HostingServiceDispatch, HostHandlerWithoutBlockIsReportedAndItsHelpersDoNothing)
+{
+    Start({"a"});
+    Vosk::Error::ClearReportedAssertions();
+    HelperProbe probe(nullptr);
+    EXPECT_EQ(Assertions(),
+              std::vector<std::string>{"Always condition false: m_wysiwygTextEditor != nullptr"});
+    EXPECT_EQ(probe.GetNativeWindow(), nullptr);
+    EXPECT_EQ(probe.GetPresentationStyle(), UICompWYSIWYGTextEditor::KeyIn);
+    EXPECT_TRUE(probe.IsSupportedApplicationText({"x"}));
+    bool isEmpty = true;
+    EXPECT_TRUE(probe.IsValidApplicationText({"x"}, isEmpty));
+    EXPECT_FALSE(isEmpty);
+    probe.UpdateTexts({"b"}, "b<br>");
+    probe.RePopulateHtml();
+    EXPECT_EQ(probe.GetWebBrowser(), nullptr);
+    EXPECT_EQ(Assertions(),
+              (std::vector<std::string>{"Always condition false: m_wysiwygTextEditor != nullptr",
+                                        "Always condition false: webApp != nullptr"}));
+    EXPECT_FALSE(Peer::IsChanged(*editor));
+    EXPECT_TRUE(Scripts().empty());
+    EXPECT_EQ(HostTextHandler("x", nullptr).ProcessMethod(), "no block");
+    Vosk::Error::ClearReportedAssertions();
 }
 
 TEST_F(HostingServiceDispatch, EmptyTextIsValidWithoutAskingTheValidator)

@@ -103,13 +103,13 @@ protected:
         ASSERT_NE(handler, nullptr);
         InstallFakeKeyboard();
         Sent().clear();
-        Vosk::EVT::AdvanceManualClock(1000); // timers of earlier tests
+        WYSIWYGTextMacroHandler::ResetResumeTimer(); // no timer of an earlier test
         Forget();
     }
     void TearDown() override
     {
         KI::SetKeyboardInputFactory({});
-        Vosk::EVT::AdvanceManualClock(1000);
+        WYSIWYGTextMacroHandler::ResetResumeTimer();
         BlockWithBrowserTest::TearDown();
         items.reset();
         WebInterfaceCustomMacro::SetJournalActive(false);
@@ -529,6 +529,27 @@ TEST_F(MacroTest, KeysInQuickSuccessionShareOneTimerThatResumesEveryPause)
     EXPECT_TRUE(Assertions().empty());
 }
 
+// The timer is the library's, not the block's: a test that leaves a key's timer pending would see
+// its resume arrive in the next one, unless the timer is reset.
+TEST_F(MacroTest, TheResumeTimerResetDropsAPendingTimerAndItsResumes)
+{
+    const std::size_t timers = Vosk::EVT::PendingTimeouts();
+    ASSERT_TRUE(handler->ReplayRecord("KEYBOARD 72 1 0 0 0 0"));
+    ASSERT_EQ(Vosk::EVT::PendingTimeouts(), timers + 1);
+    WYSIWYGTextMacroHandler::ResetResumeTimer();
+    EXPECT_EQ(Vosk::EVT::PendingTimeouts(), timers);
+    Vosk::Macro::ResetPlaybackCounts();
+    Vosk::EVT::AdvanceManualClock(WYSIWYGTextMacroHandler::kKeyResumeTimeout);
+    EXPECT_EQ(Vosk::Macro::PlaybackResumeCount(), 0) << "no resume of the forgotten key";
+    // The next key arms a timer of its own that resumes its pause alone.
+    ASSERT_TRUE(handler->ReplayRecord("KEYBOARD 73 0 0 0 0 0"));
+    EXPECT_EQ(Vosk::EVT::PendingTimeouts(), timers + 1);
+    Vosk::EVT::AdvanceManualClock(WYSIWYGTextMacroHandler::kKeyResumeTimeout);
+    EXPECT_EQ(Vosk::Macro::PlaybackPauseCount(), 1);
+    EXPECT_EQ(Vosk::Macro::PlaybackResumeCount(), 1);
+    EXPECT_EQ(Vosk::EVT::PendingTimeouts(), timers);
+}
+
 TEST_F(MacroTest, WithoutKeyboardPlatformAKeyFailsAndPlaybackGoesOn)
 {
     KI::SetKeyboardInputFactory({});
@@ -633,18 +654,6 @@ TEST_F(MacroTest, WithoutABrowserSelectionsAndMenusSucceedWithoutPausing)
         EXPECT_FALSE(handler->IsContextMenuReplayPending()) << record;
     }
     view->SetWebBrowser(&browser);
-}
-
-TEST(MacroHandlerWithoutBlock, ReportsTheMissingBlockAndAppliesNothing)
-{
-    WebInterfaceCustomMacro::SetJournalActive(true);
-    Vosk::Error::ClearReportedAssertions();
-    WYSIWYGTextMacroHandler handler("ID", nullptr);
-    EXPECT_TRUE(handler.ReplayRecord("APP_TEXT NUM_LINES 1"));
-    EXPECT_TRUE(handler.ReplayRecord("APP_TEXT LINE(1) [x]"));
-    EXPECT_FALSE(Vosk::Error::ReportedAssertions().empty());
-    WebInterfaceCustomMacro::SetJournalActive(false);
-    Vosk::Error::ClearReportedAssertions();
 }
 
 } // namespace

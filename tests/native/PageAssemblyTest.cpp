@@ -8,6 +8,7 @@
 #include "wysiwygui/no/ind/AnnotUI_PageResources.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPageContract.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
 
 #include <algorithm>
@@ -199,7 +200,7 @@ TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)
         at = found + resource.text.size();
         ++sections;
     }
-    EXPECT_EQ(sections, 31); // the service names and the 30 sections
+    EXPECT_EQ(sections, 32); // the page contract, the service names and the 30 sections
 }
 
 TEST(PageAssembly, ScriptHeaderIsTheChannelClientThenTheInteropScript)
@@ -271,6 +272,61 @@ TEST(ServiceNames, ComeFromThePageResourceAndEndAsTheServicesRequire)
     EXPECT_EQ(Vosk::AnnotUI::WYSIWYGServiceNames::Version(), UString("1.0"));
     const std::string resource(PageResources::Find("main/00-ServiceNames.js"));
     EXPECT_NE(resource.find('"' + hosting.substr(0, hosting.find(".mbd.")) + '"'), std::string::npos);
+}
+
+// The message types are the page's and the hosting service's wire texts; the library takes them, and
+// the names of the page's entry points, from the page's resource.
+TEST(PageContract, TheLibraryTakesTheMessageTypesAndEntryPointsFromThePageResource)
+{
+    using Contract = Vosk::AnnotUI::WYSIWYGPageContract;
+    using M = Contract::Message;
+    Vosk::Error::ClearReportedAssertions();
+    const std::vector<std::pair<M, std::string>> messages = {
+        {M::DOMContentLoaded, "DOMContentLoaded"},
+        {M::Keystroke, "OnKeystroke"},
+        {M::InsertElementAtCursorPosition, "OnInsertElementAtCursorPosition"},
+        {M::InsertElementAroundText, "OnInsertElementAroundText"},
+        {M::DataChange, "OnDataChange"},
+        {M::Click, "OnClick"},
+        {M::MouseUp, "OnMouseUp"},
+        {M::KeyNavigation, "OnKeyNavigation"},
+        {M::ApplySetting, "OnApplySetting"},
+        {M::Accelerator, "OnAccelerator"},
+        {M::CutCopy, "OnCutCopy"},
+        {M::Paste, "OnPaste"},
+        {M::Fraction, "Fraction"},
+        {M::Error, "OnError"},
+        {M::SVGRecreation, "SVGRecreation"},
+        {M::MacroRecord, "MacroRecord"},
+        {M::CustomValidation, "CustomValidation"},
+        {M::SandBox, "OnSandBox"},
+    };
+    ASSERT_EQ(messages.size(), static_cast<std::size_t>(M::Count));
+    const std::string resource(PageResources::Find("main/00-Contract.js"));
+    for (const auto& [message, text] : messages)
+    {
+        EXPECT_EQ(Contract::Name(message).str(), text) << Contract::Key(message);
+        EXPECT_NE(resource.find('"' + std::string(Contract::Key(message)) + "\" : \"" + text + '"'),
+                  std::string::npos)
+            << Contract::Key(message);
+    }
+    std::vector<std::string> entryPoints;
+    for (int i = 0; i < static_cast<int>(Contract::EntryPoint::Count); ++i)
+    {
+        const auto entryPoint = static_cast<Contract::EntryPoint>(i);
+        const std::string name = Contract::Name(entryPoint).str();
+        EXPECT_FALSE(name.empty()) << Contract::Key(entryPoint);
+        EXPECT_NE(resource.find('"' + std::string(Contract::Key(entryPoint)) + "\" : \"" + name + '"'),
+                  std::string::npos)
+            << Contract::Key(entryPoint);
+        entryPoints.push_back(name);
+    }
+    std::sort(entryPoints.begin(), entryPoints.end());
+    EXPECT_EQ(std::adjacent_find(entryPoints.begin(), entryPoints.end()), entryPoints.end())
+        << "each entry point is declared once";
+    EXPECT_EQ(Contract::Name(Contract::EntryPoint::SelectAll), UString("WYSIWYG.SelectionUtils.SelectAll"));
+    EXPECT_EQ(Contract::Name(Contract::Global::ContextMenuElement), UString("currentContextMenuElement"));
+    EXPECT_TRUE(Vosk::Error::ReportedAssertions().empty());
 }
 
 // --- showing the page -----------------------------------------------------------------------------

@@ -494,6 +494,27 @@ async function select(page, {from, to}) {
     assert.ok(selected, `the body holds ${from} ... ${to}`);
 }
 
+// The page contract (page/main/00-Contract.js): the object the page runs and the library reads.
+function readContract() {
+    const text = fs.readFileSync(path.join(sourceDir, 'page', 'main', '00-Contract.js'), 'utf8');
+    return JSON.parse(text.slice(text.indexOf('{'), text.lastIndexOf('}') + 1));
+}
+
+// The names of the page that a command text calls: every dotted name before "(" outside string
+// literals that is not a member of another value, a keyword, the browser's own object or a method of
+// page state the contract declares (its element's getAttribute, say).
+function calledNames(script, globals) {
+    const code = script.replace(/"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'/g, '""');
+    const names = new Set();
+    for (const match of code.matchAll(/(?<![\w$.])([A-Za-z_$][\w$]*(?:\.[A-Za-z_$][\w$]*)*)\s*\(/g)) {
+        const root = match[1].split('.')[0];
+        if ([ 'if', 'function', 'document', 'window', 'JSON' ].includes(root) || globals.includes(root))
+            continue;
+        names.add(match[1]);
+    }
+    return names;
+}
+
 let browser = null;
 let html = null;
 let commands = null;
@@ -539,6 +560,67 @@ describe('the page commands', () => {
             rows.map((row) => (typeof row.request === 'function' ? row.request(html) : row.request).command));
         assert.deepEqual([...tabled ].sort(), [...declared ].sort(), 'every command has a row');
         rows.forEach((row, i) => assert.ok(commands.rows[i].length > 0, `the library sends ${row.name}`));
+    });
+
+    test('the commands call only the page entry points the contract declares, each a function of the page',
+         async () => {
+             const contract = readContract();
+             const declared = Object.values(contract.EntryPoints);
+             const globals = Object.values(contract.Globals);
+             const called = new Set();
+             for (const scripts of [...commands.bodies, ...commands.rows])
+                 for (const script of scripts)
+                     for (const name of calledNames(script, globals))
+                         called.add(name);
+             assert.ok(called.has('WYSIWYG.SelectionUtils.SelectAll') && called.has('Copy'),
+                       'the calls of the commands are found');
+             assert.deepEqual([...called ].filter((name) => !declared.includes(name)), [],
+                              'every page function a command calls is declared');
+             const editor = await openEditorPage(browser, {});
+             try {
+                 const kinds = await editor.page.evaluate(([ names, state ]) => {
+                     const kind = (name) => {
+                         try {
+                             return typeof (0, eval)(name);
+                         } catch (error) {
+                             return 'not defined';
+                         }
+                     };
+                     return [ names.map(kind), state.map((name) => kind(name) !== 'not defined') ];
+                 }, [ declared, globals ]);
+                 assert.deepEqual(kinds[0], declared.map(() => 'function'),
+                                  'every declared entry point is a function of the page');
+                 assert.deepEqual(kinds[1], globals.map(() => true), 'every declared global is the page\'s');
+                 assert.deepEqual(await editor.page.evaluate(() => wysiwygContract), contract,
+                                  'the page runs the contract the library reads');
+             } finally {
+                 await editor.close();
+             }
+         });
+
+    // The page sends by the contract's names: a literal message type, or a name the contract does not
+    // declare (which would send undefined), is found in the page's sources.
+    test('the page sends only the message types the contract declares', () => {
+        const contract = readContract();
+        const files =
+            [ 'main', 'modules' ].flatMap((dir) => fs.readdirSync(path.join(sourceDir, 'page', dir))
+                                                       .map((name) => path.join('page', dir, name)));
+        const problems = [];
+        let uses = 0;
+        for (const file of files.filter((name) => name.endsWith('.js'))) {
+            const text = fs.readFileSync(path.join(sourceDir, file), 'utf8');
+            for (const match of text.matchAll(/wysiwygContract\.(Messages|WebEvents)\.(\w+)/g)) {
+                ++uses;
+                if (!(match[2] in contract[match[1]]))
+                    problems.push(`${file}: ${match[0]} is not declared`);
+            }
+            for (
+                const match of text.matchAll(
+                    /(NotifyWYSYWYGWebService|InvokeWYSYWYGWebServiceMethod|NotifyWebContextEventService)\(\s*(?!\s|wysiwygContract\.|eventType\b)([^,)]*)/g))
+                problems.push(`${file}: ${match[1]} sends ${match[2]}`);
+        }
+        assert.deepEqual(problems, []);
+        assert.ok(uses >= Object.keys(contract.WebEvents).length + 15, `the page's ${uses} sends are found`);
     });
 
     for (const [i, row] of rows.entries()) {

@@ -3,9 +3,11 @@
 #include "wysiwyg_reference/ReferenceHost.hxx"
 
 #include "vosk/Color.hxx"
+#include "vosk/Property.hxx"
 #include "vosk/SM.hxx"
 #include "vosk/WebAppComponent.hxx"
 #include "vosk/WebBrowser.hxx"
+#include "wysiwyg_reference/BlockInDialog.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
 
@@ -160,13 +162,7 @@ public:
     {
         editor = dynamic_cast<Editor*>(Vosk::OM::OM_create_object(Editor::kClassName));
         editor->init(nullptr);
-        int count = 0;
-        Vosk::UICOMP** children = nullptr;
-        editor->ask_children(&count, &children);
-        auto* view =
-            count == 1 ? dynamic_cast<Vosk::UIComp::HostInterop::UicompWebApp*>(children[0]) : nullptr;
-        SM_free(children);
-        if (view)
+        if (Vosk::UIComp::HostInterop::UicompWebApp* view = editor->GetBrowserComponent())
             view->SetWebBrowser(&browser);
     }
     ~BlockWithRecordingBrowser()
@@ -357,3 +353,66 @@ TEST(ReferenceHostObservers, KeepTheToolbarState)
     EXPECT_EQ(host.GetState().mouseUps, 1);
     EXPECT_EQ(changes, 4);
 }
+
+// --- a host's bring-up of the block -------------------------------------------------------
+
+namespace
+{
+
+TEST(BlockInDialog, BringsTheBlockUpInTheDialogBoundToThePropertyWithTheHostsSetUpFirst)
+{
+    using Editor = Vosk::AnnotUI::UICompWYSIWYGTextEditor;
+    Vosk::UIFW::Dialog dialog;
+    Vosk::UIFW::Builder builder;
+    Vosk::Property::List list(1);
+    for (const char* line : {"first $< line", "zweite 😀"})
+        list.SetValue(std::make_unique<Vosk::Property::UtfString>(UString(line)));
+    builder.SetProperty("Note", Vosk::Property::Array(std::move(list)));
+    std::vector<std::string> seen;
+    BlockInDialog setup;
+    setup.dialog = &dialog;
+    setup.builder = &builder;
+    setup.property = "Note";
+    setup.componentId = "note_text";
+    setup.style = Editor::Multiline;
+    setup.prepare = [&](Editor& e)
+    { seen.push_back(e.GetBrowserComponent() ? "after init" : "before init"); };
+    Editor* editor = CreateBlockInDialog(setup);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(seen, std::vector<std::string>{"before init"});
+    EXPECT_NE(editor->GetBrowserComponent(), nullptr);
+    EXPECT_EQ(editor->GetSidOfComp(), UString("note_text"));
+    EXPECT_EQ(editor->ask_dialog_data(), dialog.GetDialogData());
+    // Both lines reach the block: it is bound to the property, in the multi-line presentation.
+    EXPECT_EQ(editor->GetApplicationText(), (std::vector<UString>{"first $< line", "zweite 😀"}));
+    editor->destroy();
+    Vosk::OM::OM_delete_object(editor);
+
+    // Without a style the block keeps its single-line default, which reads a text property.
+    builder.SetProperty("Line", Vosk::Property::UtfString("eine Zeile $$ é"));
+    setup.property = "Line";
+    setup.style.reset();
+    setup.prepare = nullptr;
+    editor = CreateBlockInDialog(setup);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetApplicationText(), (std::vector<UString>{"eine Zeile $$ é"}));
+    editor->destroy();
+    Vosk::OM::OM_delete_object(editor);
+}
+
+TEST(BlockInDialog, WithoutADialogOrABuilderNoBlockIsMade)
+{
+    Vosk::UIFW::Dialog dialog;
+    Vosk::UIFW::Builder builder;
+    BlockInDialog setup;
+    bool prepared = false;
+    setup.prepare = [&](auto&) { prepared = true; };
+    setup.builder = &builder;
+    EXPECT_EQ(CreateBlockInDialog(setup), nullptr);
+    setup.builder = nullptr;
+    setup.dialog = &dialog;
+    EXPECT_EQ(CreateBlockInDialog(setup), nullptr);
+    EXPECT_FALSE(prepared);
+}
+
+} // namespace

@@ -21,7 +21,9 @@ public:
     virtual ~IWYSIWYGSandBoxService() = default;
     // Called with each command text just before it is handed to the browser.
     virtual void OnScriptCommand(const UString& script) = 0;
-    // The handler of one "OnSandBox" event for the block (borrowed), or null.
+    // The handler of one "OnSandBox" event for the block (borrowed for the one message), or null.
+    // The library's factory asks only with a block; the pointer is this interface's since other
+    // libraries implement it.
     virtual std::unique_ptr<WYSIWYGEventHandler> CreateEventHandler(const UString& eventData,
                                                                     UICompWYSIWYGTextEditor* editor) = 0;
 };

@@ -558,6 +558,9 @@ WYSIWYG_LOGGED_SETTER(ResetZoom, bool, m_resetZoom)
 
 #undef WYSIWYG_LOGGED_SETTER
 
+Editor::UICompWYSIWYGTextEditor_NU::UICompWYSIWYGTextEditor_NU() = default;
+Editor::UICompWYSIWYGTextEditor_NU::~UICompWYSIWYGTextEditor_NU() = default;
+
 Editor::UICompWYSIWYGTextEditor_NU* Editor::Get_UICompWYSIWYGTextEditor_NU() const
 {
     return static_cast<UICompWYSIWYGTextEditor_NU*>(GetNonUndoableAttributes());
@@ -566,37 +569,37 @@ Editor::UICompWYSIWYGTextEditor_NU* Editor::Get_UICompWYSIWYGTextEditor_NU() con
 WYSIWYGTextEditorWebService* Editor::GetWYSIWYGTextEditorWebService() const
 {
     const auto* nu = Get_UICompWYSIWYGTextEditor_NU();
-    return nu ? nu->m_wysiwygTextEditorWebService : nullptr;
+    return nu ? nu->m_wysiwygTextEditorWebService.get() : nullptr;
 }
 
-void Editor::SetWYSIWYGTextEditorWebService(WYSIWYGTextEditorWebService* service)
+void Editor::SetWYSIWYGTextEditorWebService(std::unique_ptr<WYSIWYGTextEditorWebService> service)
 {
     if (auto* nu = Get_UICompWYSIWYGTextEditor_NU())
-        nu->m_wysiwygTextEditorWebService = service;
+        nu->m_wysiwygTextEditorWebService = std::move(service);
 }
 
 UITools::WebEventService* Editor::GetWebEventService() const
 {
     const auto* nu = Get_UICompWYSIWYGTextEditor_NU();
-    return nu ? nu->m_webEventService : nullptr;
+    return nu ? nu->m_webEventService.get() : nullptr;
 }
 
-void Editor::SetWebEventService(UITools::WebEventService* service)
+void Editor::SetWebEventService(std::unique_ptr<UITools::WebEventService> service)
 {
     if (auto* nu = Get_UICompWYSIWYGTextEditor_NU())
-        nu->m_webEventService = service;
+        nu->m_webEventService = std::move(service);
 }
 
 WYSIWYGTextMacroHandler* Editor::GetMacroHandler() const
 {
     const auto* nu = Get_UICompWYSIWYGTextEditor_NU();
-    return nu ? nu->m_macroHandler : nullptr;
+    return nu ? nu->m_macroHandler.get() : nullptr;
 }
 
-void Editor::SetMacroHandler(WYSIWYGTextMacroHandler* handler)
+void Editor::SetMacroHandler(std::unique_ptr<WYSIWYGTextMacroHandler> handler)
 {
     if (auto* nu = Get_UICompWYSIWYGTextEditor_NU())
-        nu->m_macroHandler = handler;
+        nu->m_macroHandler = std::move(handler);
 }
 
 TextFormatOptions Editor::GetTextFormatOptions() const
@@ -1037,21 +1040,19 @@ void Editor::RegisterWebServices()
         control ? control->GetHostControlInstance() : nullptr;
     if (!instance)
         return;
-    // A second bring-up replaces the services of the first instead of leaking them.
-    delete GetWYSIWYGTextEditorWebService();
+    // A second bring-up replaces the services of the first.
     SetWYSIWYGTextEditorWebService(nullptr);
-    delete GetWebEventService();
     SetWebEventService(nullptr);
 
-    auto* service = new WYSIWYGTextEditorWebService(this);
-    instance->RegisterService(service);
-    SetWYSIWYGTextEditorWebService(service);
+    auto service = std::make_unique<WYSIWYGTextEditorWebService>(this);
+    instance->RegisterService(service.get());
+    SetWYSIWYGTextEditorWebService(std::move(service));
     if (UITools::IWebBrowser* browser = GetViewBrowser())
     {
-        auto* events =
-            new UITools::WebEventService(browser, this, WYSIWYGServiceNames::WebEventServiceName().str());
-        instance->RegisterService(events);
-        SetWebEventService(events);
+        auto events = std::make_unique<UITools::WebEventService>(
+            browser, this, WYSIWYGServiceNames::WebEventServiceName().str());
+        instance->RegisterService(events.get());
+        SetWebEventService(std::move(events));
     }
 }
 
@@ -1221,11 +1222,11 @@ void Editor::InitMacroHandler()
     {
         if (macro)
             macro->RemoveMacroHandler(old->GetIdentifier());
-        delete old;
+        SetMacroHandler(nullptr);
     }
-    auto* handler = new WYSIWYGTextMacroHandler(GetMacroIdentifier(), this);
-    SetMacroHandler(handler);
-    if (!macro)
+    SetMacroHandler(std::make_unique<WYSIWYGTextMacroHandler>(GetMacroIdentifier(), *this));
+    WYSIWYGTextMacroHandler* handler = GetMacroHandler();
+    if (!macro || !handler)
         return;
     macro->SetMacroHandler(handler->GetIdentifier(), handler);
     handler->RecordApplicationText(GetApplicationText());
@@ -1250,16 +1251,13 @@ void Editor::DoCleanup(bool removeWebApp)
 
 void Editor::implement_destroy()
 {
-    delete GetWYSIWYGTextEditorWebService();
     SetWYSIWYGTextEditorWebService(nullptr);
-    delete GetWebEventService();
     SetWebEventService(nullptr);
     DoCleanup(false);
     if (WYSIWYGTextMacroHandler* handler = GetMacroHandler())
     {
         if (UITools::WebInterfaceCustomMacro* macro = UITools::WebInterfaceCustomMacro::GetCustomMacro())
             macro->RemoveMacroHandler(handler->GetIdentifier());
-        delete handler;
         SetMacroHandler(nullptr);
     }
 }

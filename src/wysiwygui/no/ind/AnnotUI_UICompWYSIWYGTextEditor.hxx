@@ -59,15 +59,21 @@ public:
         Multiline = 2
     };
 
-    // The block's non-undoable attributes. The three pointers are owned by the block and released
-    // by its teardown, not by the holder.
+    // The block's non-undoable attributes. The holder owns the two services and the macro handler,
+    // made on bring-up; the block's teardown releases them in its order (the holder only when the
+    // teardown did not run).
     class UICompWYSIWYGTextEditor_NU : public UICOMP_widget::UICOMP_widget_NU
     {
     public:
-        WYSIWYGTextEditorWebService* m_wysiwygTextEditorWebService = nullptr;
-        UITools::WebEventService* m_webEventService = nullptr;
+        UICompWYSIWYGTextEditor_NU();
+        ~UICompWYSIWYGTextEditor_NU() override;
+        UICompWYSIWYGTextEditor_NU(const UICompWYSIWYGTextEditor_NU&) = delete;
+        UICompWYSIWYGTextEditor_NU& operator=(const UICompWYSIWYGTextEditor_NU&) = delete;
+
+        std::unique_ptr<WYSIWYGTextEditorWebService> m_wysiwygTextEditorWebService;
+        std::unique_ptr<UITools::WebEventService> m_webEventService;
         TextFormatOptions m_textFormatOptions;
-        WYSIWYGTextMacroHandler* m_macroHandler = nullptr;
+        std::unique_ptr<WYSIWYGTextMacroHandler> m_macroHandler;
         // The page's edit history as its last report gave it, and whether the page handles the
         // editing keys itself.
         bool m_canUndo = false;
@@ -184,6 +190,10 @@ public:
     void SetTextFormatOptions(const TextFormatOptions& options);
     // The native window of the browser's dialog item, or null.
     void* GetNativeWindow() const;
+    // The block's browser component: the web-app child that init makes and that shows the page (owned
+    // by the component tree), or null before init. A host gives it its browser before the dialog's
+    // post-constructor brings the block up.
+    UIComp::HostInterop::UicompWebApp* GetBrowserComponent() const { return m_webApp; }
 
     // --- object model and dialog framework ------------------------------------------------
     OM::Object* GetBaseOMObject() override { return this; }
@@ -317,10 +327,11 @@ private:
 
     UICompWYSIWYGTextEditor_NU* Get_UICompWYSIWYGTextEditor_NU() const;
     WYSIWYGTextEditorWebService* GetWYSIWYGTextEditorWebService() const;
-    void SetWYSIWYGTextEditorWebService(WYSIWYGTextEditorWebService* service);
+    // The setters take the object over; the one they replace is destroyed.
+    void SetWYSIWYGTextEditorWebService(std::unique_ptr<WYSIWYGTextEditorWebService> service);
     UITools::WebEventService* GetWebEventService() const;
-    void SetWebEventService(UITools::WebEventService* service);
-    void SetMacroHandler(WYSIWYGTextMacroHandler* handler);
+    void SetWebEventService(std::unique_ptr<UITools::WebEventService> service);
+    void SetMacroHandler(std::unique_ptr<WYSIWYGTextMacroHandler> handler);
     void SetTextFormatOptionsInternal(const TextFormatOptions& options);
     // The view's browser, or null when there is no view or no browser.
     UITools::IWebBrowser* GetViewBrowser() const;

@@ -7,11 +7,11 @@ namespace Vosk::AnnotUI
 
 bool WYSIWYGClickEventHandler::ProcessEvent()
 {
-    if (m_eventData.empty() || !m_wysiwygTextEditor)
+    if (m_eventData.empty())
         return true;
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
     NoteEditHistory(data);
-    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
+    if (IWYSIWYGCursorPositionObserver* observer = Block().GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
     return true;
 }

@@ -1,16 +1,16 @@
 #pragma once
 // Tells the host the format at the caret after a click ("OnClick").
 
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 
 namespace Vosk::AnnotUI
 {
 
-class WYSIWYGClickEventHandler : public WYSIWYGEventHandler
+class WYSIWYGClickEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
-    WYSIWYGClickEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
-        : WYSIWYGEventHandler(eventData, editor)
+    WYSIWYGClickEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+        : WYSIWYGBlockEventHandler(eventData, editor)
     {
     }
     bool ProcessEvent() override;

@@ -141,8 +141,8 @@ void PrintText(const Handler::TextData& text, std::size_t number)
 } // namespace
 
 WYSIWYGCustomValidationEventHandler::WYSIWYGCustomValidationEventHandler(const UString& eventData,
-                                                                         UICompWYSIWYGTextEditor* editor)
-    : WYSIWYGEventHandler(eventData, editor)
+                                                                         UICompWYSIWYGTextEditor& editor)
+    : WYSIWYGBlockEventHandler(eventData, editor)
 {
 }
 

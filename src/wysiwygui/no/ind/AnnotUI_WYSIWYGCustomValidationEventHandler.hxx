@@ -3,14 +3,14 @@
 // line and run by run, printed into the host's test report.
 
 #include "vosk/UString.hxx"
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 
 #include <vector>
 
 namespace Vosk::AnnotUI
 {
 
-class WYSIWYGCustomValidationEventHandler : public WYSIWYGEventHandler
+class WYSIWYGCustomValidationEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
     // The converted payload: plain records, owned by the handler for one event.
@@ -46,7 +46,7 @@ public:
         std::vector<TextLine> textLines;
     };
 
-    WYSIWYGCustomValidationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor);
+    WYSIWYGCustomValidationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor);
 
     // Parses the payload, converts it and prints the report; always true.
     bool ProcessEvent() override;

@@ -3,6 +3,7 @@
 #include "vosk/Clipboard.hxx"
 #include "vosk/DataContract.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandlerFactory.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGPageContract.hxx"
 
 namespace Vosk::AnnotUI
 {
@@ -44,11 +45,9 @@ WYSIWYGCutCopyData WYSIWYGCutCopyData::Parse(const UString& json)
 
 bool WYSIWYGCutCopyEventHandler::ProcessEvent()
 {
-    if (!m_wysiwygTextEditor)
-        return true;
     const WYSIWYGCutCopyData data = WYSIWYGCutCopyData::Parse(m_eventData);
     std::vector<UString> lines = data.copiedLines;
-    if (const IWYSIWYGClipboardTextProcessor* processor = m_wysiwygTextEditor->GetClipboardTextProcessor())
+    if (const IWYSIWYGClipboardTextProcessor* processor = Block().GetClipboardTextProcessor())
         processor->PrepareForCopy(lines);
 
     std::string text;
@@ -75,7 +74,8 @@ bool WYSIWYGCutCopyEventHandler::ProcessEvent()
         // The page removed the selection before it took its client data: the remaining text goes into
         // the block as an edit would.
         if (std::unique_ptr<WYSIWYGEventHandler> handler = WYSIWYGEventHandlerFactory::CreateEventHandler(
-                "OnDataChange", data.clientData, m_wysiwygTextEditor))
+                WYSIWYGPageContract::Name(WYSIWYGPageContract::Message::DataChange), data.clientData,
+                &Block()))
             handler->ProcessEvent();
     }
     return true;

@@ -3,7 +3,7 @@
 // processor, onto the system clipboard as plain text; a cut then takes the page's remaining text into
 // the block exactly as a keystroke would.
 
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 
 #include <vector>
 
@@ -21,11 +21,11 @@ struct WYSIWYGCutCopyData
     static WYSIWYGCutCopyData Parse(const UString& json);
 };
 
-class WYSIWYGCutCopyEventHandler : public WYSIWYGEventHandler
+class WYSIWYGCutCopyEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
-    WYSIWYGCutCopyEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
-        : WYSIWYGEventHandler(eventData, editor)
+    WYSIWYGCutCopyEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+        : WYSIWYGBlockEventHandler(eventData, editor)
     {
     }
     bool ProcessEvent() override;

@@ -25,24 +25,23 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
     if (!data.isReadable || data.lines != shown)
     {
         // The journal records the text the page is about to show.
-        if (WYSIWYGTextMacroHandler* macroHandler = m_wysiwygTextEditor->GetMacroHandler())
+        if (WYSIWYGTextMacroHandler* macroHandler = Block().GetMacroHandler())
             macroHandler->RecordApplicationText(shown);
         // Everything is selected, for typing over, only while the block holds no edit of the user's:
         // an edit keeps the caret at its end.
-        const bool selectAll = !m_wysiwygTextEditor->IsInEdit() &&
-                               m_wysiwygTextEditor->GetSelectAllInCreate() && !HasUncommittedEdit();
-        WYSIWYGHtmlService::SetBodyInnerHtml(browser, m_wysiwygTextEditor->GetHtmlString(), selectAll);
+        const bool selectAll = !Block().IsInEdit() && Block().GetSelectAllInCreate() && !HasUncommittedEdit();
+        WYSIWYGHtmlService::SetBodyInnerHtml(browser, Block().GetHtmlString(), selectAll);
     }
     WYSIWYGHtmlService::LoadFontFaces(browser);
     WYSIWYGHtmlService::ConfigurePresentation(browser, GetPresentationStyle());
     // A page loaded again has lost the name its text box was given.
-    if (!m_wysiwygTextEditor->GetAccessibleName().empty())
-        WYSIWYGHtmlService::SetAccessibleName(browser, m_wysiwygTextEditor->GetAccessibleName());
+    if (!Block().GetAccessibleName().empty())
+        WYSIWYGHtmlService::SetAccessibleName(browser, Block().GetAccessibleName());
     // The page reports the editing keys as accelerators until it is told otherwise.
-    if (m_wysiwygTextEditor->GetEditingKeysInEditor())
+    if (Block().GetEditingKeysInEditor())
         WYSIWYGHtmlService::ConfigureEditingKeys(browser, true);
 
-    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
+    if (IWYSIWYGCursorPositionObserver* observer = Block().GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
     return true;
 }

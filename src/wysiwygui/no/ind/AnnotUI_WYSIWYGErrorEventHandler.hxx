@@ -1,16 +1,16 @@
 #pragma once
 // Reports a script error of the page to the host's error log ("OnError").
 
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 
 namespace Vosk::AnnotUI
 {
 
-class WYSIWYGErrorEventHandler : public WYSIWYGEventHandler
+class WYSIWYGErrorEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
-    WYSIWYGErrorEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
-        : WYSIWYGEventHandler(eventData, editor)
+    WYSIWYGErrorEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+        : WYSIWYGBlockEventHandler(eventData, editor)
     {
     }
     bool ProcessEvent() override;

@@ -1,6 +1,9 @@
 #pragma once
 // The base of the handlers of the page's messages: one object per message, holding the message's
-// payload and the block it is for.
+// payload and the block it is for. Host libraries derive the handlers of their "OnSandBox" events
+// from it, so its constructor, its block pointer and its helpers are the library's public interface.
+// The library's own handlers derive from WYSIWYGBlockEventHandler, which takes the block by
+// reference and reaches it without null checks.
 
 #include "vosk/UString.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
@@ -28,7 +31,8 @@ public:
     virtual UString ProcessMethod();
 
 protected:
-    // The block is borrowed; a null block is reported.
+    // The block is borrowed for the one message; a null block is reported, and the helpers below
+    // then do nothing and answer as for a block without a view or a validator.
     WYSIWYGEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor);
 
     void* GetNativeWindow() const;

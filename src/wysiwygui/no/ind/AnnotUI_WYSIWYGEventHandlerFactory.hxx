@@ -17,7 +17,9 @@ public:
     WYSIWYGEventHandlerFactory() = delete;
 
     // The handler for the event name (exact, case-sensitive), created with the payload and the
-    // block (borrowed), or null for a name without a handler or a null block. The caller runs it once.
+    // block (borrowed: the library's handlers get it by reference, the sandbox service as the
+    // pointer of its interface), or null for a name without a handler or a null block. The caller
+    // runs it once.
     static std::unique_ptr<WYSIWYGEventHandler>
     CreateEventHandler(const UString& eventName, const UString& eventData, UICompWYSIWYGTextEditor* editor);
 };

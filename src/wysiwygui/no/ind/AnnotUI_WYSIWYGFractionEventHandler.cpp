@@ -7,9 +7,9 @@ namespace Vosk::AnnotUI
 
 UString WYSIWYGFractionEventHandler::ProcessMethod()
 {
-    if (m_eventData.empty() || !m_wysiwygTextEditor)
+    if (m_eventData.empty())
         return {};
-    IWYSIWYGFractionProcessor* processor = m_wysiwygTextEditor->GetFractionProcessor();
+    IWYSIWYGFractionProcessor* processor = Block().GetFractionProcessor();
     if (!processor)
         return {};
     const WYSIWYGFractionData data(m_eventData);

@@ -7,12 +7,10 @@ namespace Vosk::AnnotUI
 
 bool WYSIWYGKeyNavigationEventHandler::ProcessEvent()
 {
-    if (!m_wysiwygTextEditor)
-        return true;
     // An empty payload is parsed too: the observer then learns the default format.
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
     NoteEditHistory(data);
-    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
+    if (IWYSIWYGCursorPositionObserver* observer = Block().GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
     return true;
 }

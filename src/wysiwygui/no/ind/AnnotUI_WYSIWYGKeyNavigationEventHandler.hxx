@@ -2,16 +2,16 @@
 // Tells the host the format at the caret after the caret moved by key or a setting was applied
 // ("OnKeyNavigation", "OnApplySetting").
 
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 
 namespace Vosk::AnnotUI
 {
 
-class WYSIWYGKeyNavigationEventHandler : public WYSIWYGEventHandler
+class WYSIWYGKeyNavigationEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
-    WYSIWYGKeyNavigationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
-        : WYSIWYGEventHandler(eventData, editor)
+    WYSIWYGKeyNavigationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+        : WYSIWYGBlockEventHandler(eventData, editor)
     {
     }
     bool ProcessEvent() override;

@@ -10,13 +10,11 @@ namespace Vosk::AnnotUI
 void WYSIWYGKeystrokeEventHandler::ShowError(const UString& message) const
 {
     if (UIFW::Framework* framework = UIFW_ask_uifw())
-        framework->error(m_wysiwygTextEditor, 0, message, false);
+        framework->error(&Block(), 0, message, false);
 }
 
 bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
 {
-    if (!m_wysiwygTextEditor)
-        return true;
     const WYSIWYGClientData data = WYSIWYGClientDataJasonParser::ParseClientData(m_eventData);
     // A payload that is not JSON, or whose lines cannot be read, says nothing about the page's text:
     // reading it as an empty text would erase the user's uncommitted text (and, at the next commit,
@@ -24,7 +22,7 @@ bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
     if (!data.isReadable)
         return true;
 
-    if (IWYSIWYGCursorPositionObserver* observer = m_wysiwygTextEditor->GetCursorPositionObserver())
+    if (IWYSIWYGCursorPositionObserver* observer = Block().GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);
 
     // Annotation text cannot hold a NUL character (the host's text form would end there): the edit
@@ -44,8 +42,8 @@ bool WYSIWYGKeystrokeEventHandler::ProcessEvent()
     {
         UpdateTexts(data.lines, data.bodyInnerHtml);
         NoteEditHistory(data);
-        if (UIFWHelper::IKeystrokeObserver* observer = m_wysiwygTextEditor->GetKeystrokeObserver())
-            observer->OnKeystroke(m_wysiwygTextEditor);
+        if (UIFWHelper::IKeystrokeObserver* observer = Block().GetKeystrokeObserver())
+            observer->OnKeystroke(&Block());
         // An emptied page gets its body back so that it settles its caret (a lone "<br>"); the
         // block sends nothing for an empty body.
         if (isEmpty && (data.bodyInnerHtml.empty() || data.bodyInnerHtml == "<br>"))

@@ -3,16 +3,16 @@
 // when the host's validator rejects it or it holds a NUL character ("OnKeystroke", the two insert
 // events and "OnDataChange"). A payload whose lines cannot be read is dropped.
 
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 
 namespace Vosk::AnnotUI
 {
 
-class WYSIWYGKeystrokeEventHandler : public WYSIWYGEventHandler
+class WYSIWYGKeystrokeEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
-    WYSIWYGKeystrokeEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
-        : WYSIWYGEventHandler(eventData, editor)
+    WYSIWYGKeystrokeEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+        : WYSIWYGBlockEventHandler(eventData, editor)
     {
     }
     bool ProcessEvent() override;

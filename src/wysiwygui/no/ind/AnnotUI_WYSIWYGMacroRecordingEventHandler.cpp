@@ -69,7 +69,7 @@ protected:
 
 bool WYSIWYGMacroRecordingEventHandler::ProcessEvent()
 {
-    WYSIWYGTextMacroHandler* handler = m_wysiwygTextEditor ? m_wysiwygTextEditor->GetMacroHandler() : nullptr;
+    WYSIWYGTextMacroHandler* handler = Block().GetMacroHandler();
     if (!handler)
         return true;
     MacroData data;

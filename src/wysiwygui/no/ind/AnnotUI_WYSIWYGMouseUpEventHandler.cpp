@@ -7,10 +7,10 @@ namespace Vosk::AnnotUI
 
 bool WYSIWYGMouseUpEventHandler::ProcessEvent()
 {
-    if (m_eventData.empty() || !m_wysiwygTextEditor)
+    if (m_eventData.empty())
         return true;
     const WYSIWYGMouseUpEventData data(m_eventData, GetNativeWindow());
-    if (IWYSIWYGMouseUpEventObserver* observer = m_wysiwygTextEditor->GetMouseUpEventObserver())
+    if (IWYSIWYGMouseUpEventObserver* observer = Block().GetMouseUpEventObserver())
         observer->OnWYSIWYGMouseUpEvent(data);
     return true;
 }

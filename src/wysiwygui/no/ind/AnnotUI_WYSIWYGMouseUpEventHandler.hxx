@@ -1,16 +1,16 @@
 #pragma once
 // Tells the host application that the user finished a mouse selection ("OnMouseUp").
 
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 
 namespace Vosk::AnnotUI
 {
 
-class WYSIWYGMouseUpEventHandler : public WYSIWYGEventHandler
+class WYSIWYGMouseUpEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
-    WYSIWYGMouseUpEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
-        : WYSIWYGEventHandler(eventData, editor)
+    WYSIWYGMouseUpEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+        : WYSIWYGBlockEventHandler(eventData, editor)
     {
     }
     bool ProcessEvent() override;

@@ -35,21 +35,19 @@ void WYSIWYGPasteEventHandler::ShowError(const char* messageId, const char* engl
 {
     if (UIFW::Framework* framework = UIFW_ask_uifw())
         framework->error(
-            m_wysiwygTextEditor, 0,
+            &Block(), 0,
             L10N::Localize("libwysiwygui", messageId, english, "WYSIWYG Text Validation", nullptr), false);
 }
 
 bool WYSIWYGPasteEventHandler::ProcessEvent()
 {
-    if (!m_wysiwygTextEditor)
-        return true;
     // The host's text is ours to release.
     const std::unique_ptr<TEXT_s, void (*)(void*)> owned(CLIPBOARD_get_text(CLIPBOARD_TEXT_FORMAT), &SM_free);
     if (!owned || !*owned)
         return true;
 
     std::vector<UString> lines = SplitClipboardText(owned.get());
-    if (const IWYSIWYGClipboardTextProcessor* processor = m_wysiwygTextEditor->GetClipboardTextProcessor())
+    if (const IWYSIWYGClipboardTextProcessor* processor = Block().GetClipboardTextProcessor())
         processor->PrepareForPaste(lines);
 
     bool isEmpty = false;
@@ -63,7 +61,7 @@ bool WYSIWYGPasteEventHandler::ProcessEvent()
         ShowError("UnsupportedTextForPasteWarning", "The pasted text contains unsupported characters.");
         return false;
     }
-    m_wysiwygTextEditor->PasteHtml(lines);
+    Block().PasteHtml(lines);
     return true;
 }
 

@@ -3,18 +3,18 @@
 // processor rewrite the lines, checks them with the host's validator and sends them into the page as
 // HTML. A refused text is reported and nothing is pasted.
 
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 
 #include <vector>
 
 namespace Vosk::AnnotUI
 {
 
-class WYSIWYGPasteEventHandler : public WYSIWYGEventHandler
+class WYSIWYGPasteEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
-    WYSIWYGPasteEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
-        : WYSIWYGEventHandler(eventData, editor)
+    WYSIWYGPasteEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+        : WYSIWYGBlockEventHandler(eventData, editor)
     {
     }
     bool ProcessEvent() override;

@@ -30,8 +30,7 @@ UString WYSIWYGSvgRecreationEventHandler::ProcessMethod()
 {
     SvgRecreationDataArrayJasonParser request;
     request.FromJsonString(m_eventData.view());
-    const IWYSIWYGHtmlGenerator* generator =
-        m_wysiwygTextEditor ? m_wysiwygTextEditor->GetHtmlGenerator() : nullptr;
+    const IWYSIWYGHtmlGenerator* generator = Block().GetHtmlGenerator();
     SvgRecreationResponseVectorJason response;
     response.svgArray.reserve(request.svgRecreationDataVector.size());
     for (const SvgRecreationDataJasonParser& item : request.svgRecreationDataVector)

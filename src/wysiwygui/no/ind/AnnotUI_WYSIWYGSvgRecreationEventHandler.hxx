@@ -4,7 +4,7 @@
 // drawing, in the same order.
 
 #include "vosk/DataContract.hxx"
-#include "wysiwygui/no/ind/AnnotUI_WYSIWYGEventHandler.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGBlockEventHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextFormattingJsonParser.hxx"
 
 #include <string>
@@ -54,11 +54,11 @@ protected:
     void RegisterFields() override;
 };
 
-class WYSIWYGSvgRecreationEventHandler : public WYSIWYGEventHandler
+class WYSIWYGSvgRecreationEventHandler : public WYSIWYGBlockEventHandler
 {
 public:
-    WYSIWYGSvgRecreationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor* editor)
-        : WYSIWYGEventHandler(eventData, editor)
+    WYSIWYGSvgRecreationEventHandler(const UString& eventData, UICompWYSIWYGTextEditor& editor)
+        : WYSIWYGBlockEventHandler(eventData, editor)
     {
     }
     // The response's JSON text: one result per requested drawing; nothing is redrawn without a

@@ -29,7 +29,7 @@ public:
                                std::string json) override;
 
 private:
-    UICompWYSIWYGTextEditor* m_wysiwygTextEditor; // borrowed
+    UICompWYSIWYGTextEditor* m_wysiwygTextEditor; // borrowed: the block owns the service
 };
 
 } // namespace Vosk::AnnotUI

@@ -130,10 +130,17 @@ void ArmResumeTimer()
 
 } // namespace
 
-WYSIWYGTextMacroHandler::WYSIWYGTextMacroHandler(UString identifier, UICompWYSIWYGTextEditor* editor)
+void WYSIWYGTextMacroHandler::ResetResumeTimer()
+{
+    ResumeTimer& timer = SharedResumeTimer();
+    if (timer.handle != 0)
+        EVT_remove_timeout(timer.handle);
+    timer = ResumeTimer();
+}
+
+WYSIWYGTextMacroHandler::WYSIWYGTextMacroHandler(UString identifier, UICompWYSIWYGTextEditor& editor)
     : m_identifier(std::move(identifier)), m_wysiwygTextEditor(editor)
 {
-    WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr);
 }
 
 WYSIWYGTextMacroHandler::~WYSIWYGTextMacroHandler()
@@ -266,11 +273,11 @@ bool WYSIWYGTextMacroHandler::ReplayApplicationText(const UString& rest)
         h.expectedLineCount = count;
         h.announcedLineCount = count;
         // A text of no lines has no line record to complete it.
-        if (count == 0 && WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr))
+        if (count == 0)
         {
             h.expectedLineCount = -1;
-            m_wysiwygTextEditor->SetApplicationText(std::vector<UString>());
-            m_wysiwygTextEditor->changed(m_wysiwygTextEditor, 2);
+            m_wysiwygTextEditor.SetApplicationText(std::vector<UString>());
+            m_wysiwygTextEditor.changed(&m_wysiwygTextEditor, 2);
         }
         return true;
     }
@@ -316,14 +323,13 @@ bool WYSIWYGTextMacroHandler::ReplayApplicationText(const UString& rest)
     else
         h.pendingLines.emplace_back(value);
 
-    if (!continues && static_cast<int>(h.pendingLines.size()) == h.expectedLineCount &&
-        WYSIWYG_ALWAYS(m_wysiwygTextEditor != nullptr))
+    if (!continues && static_cast<int>(h.pendingLines.size()) == h.expectedLineCount)
     {
         const std::vector<UString> lines = std::move(h.pendingLines);
         h.pendingLines.clear();
         h.expectedLineCount = -1;
-        m_wysiwygTextEditor->SetApplicationText(lines);
-        m_wysiwygTextEditor->changed(m_wysiwygTextEditor, 2);
+        m_wysiwygTextEditor.SetApplicationText(lines);
+        m_wysiwygTextEditor.changed(&m_wysiwygTextEditor, 2);
     }
     h.lastLineContinues = continues;
     return true;
@@ -349,7 +355,7 @@ bool WYSIWYGTextMacroHandler::ReplayKeyboard(const UString& rest)
         modifiers.push_back(KeyModifier::NumLock);
 
     MACRO_pause_playback();
-    void* window = m_wysiwygTextEditor ? m_wysiwygTextEditor->GetNativeWindow() : nullptr;
+    void* window = m_wysiwygTextEditor.GetNativeWindow();
     if (!KeystrokeSender(window).Send(n[0], modifiers))
     {
         // Nothing was sent: there is nothing to wait for.
@@ -365,8 +371,7 @@ bool WYSIWYGTextMacroHandler::ReplaySelection(const UString& rest)
     int n[4] = {0, 0, 0, 0}; // anchorLine, offsetInAnchorLine, focusLine, offsetInFocusLine
     if (ScanNumbers(rest.view(), n, kSelection.count) != kSelection.count)
         return false;
-    WYSIWYGHtmlService::ReplaySelectionMacro(
-        m_wysiwygTextEditor ? m_wysiwygTextEditor->GetViewBrowser() : nullptr, n[0], n[1], n[2], n[3]);
+    WYSIWYGHtmlService::ReplaySelectionMacro(m_wysiwygTextEditor.GetViewBrowser(), n[0], n[1], n[2], n[3]);
     return true;
 }
 
@@ -375,7 +380,7 @@ bool WYSIWYGTextMacroHandler::ReplayContextMenu(const UString& rest)
     int onElement = 0;
     if (ScanNumbers(rest.view(), &onElement, kContextMenu.count) != kContextMenu.count)
         return false;
-    UITools::IWebBrowser* browser = m_wysiwygTextEditor ? m_wysiwygTextEditor->GetViewBrowser() : nullptr;
+    UITools::IWebBrowser* browser = m_wysiwygTextEditor.GetViewBrowser();
     WYSIWYGHtmlService::ReplayContextMenuMacro(browser, onElement != 0);
     // Playback waits until the page's menu request reaches the block (OnContextMenuCreated). Without a
     // browser the command was not sent and no menu will come.

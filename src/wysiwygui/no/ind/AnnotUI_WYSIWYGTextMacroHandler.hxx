@@ -43,14 +43,14 @@ public:
     static constexpr int kKeyResumeTimeout = 100;
 
     // The block is borrowed; it owns the handler.
-    WYSIWYGTextMacroHandler(UString identifier, UICompWYSIWYGTextEditor* editor);
+    WYSIWYGTextMacroHandler(UString identifier, UICompWYSIWYGTextEditor& editor);
     // Resumes a playback still paused for a replayed context menu.
     ~WYSIWYGTextMacroHandler() override;
     WYSIWYGTextMacroHandler(const WYSIWYGTextMacroHandler&) = delete;
     WYSIWYGTextMacroHandler& operator=(const WYSIWYGTextMacroHandler&) = delete;
 
     const UString& GetIdentifier() const { return m_identifier; }
-    UICompWYSIWYGTextEditor* GetEditor() const { return m_wysiwygTextEditor; }
+    UICompWYSIWYGTextEditor& GetEditor() const { return m_wysiwygTextEditor; }
 
     // --- recording: each answers true when every record was handed to the host, false without a
     // journal (then nothing is written).
@@ -83,6 +83,11 @@ public:
     // True while a replayed context menu is awaited (playback stays paused until it opens).
     bool IsContextMenuReplayPending() const { return m_pendingContextMenuReplay; }
 
+    // For tests: forgets the library's one resume timer of replayed keys. A pending timer is removed
+    // and the pauses it owed are dropped, not resumed, so that a test starts with no timer of an
+    // earlier one and no resume of an earlier key arrives in it.
+    static void ResetResumeTimer();
+
 private:
     bool WriteRecord(const UString& record, const UString& description) const;
     bool WriteLine(const UString& key, const UString& text) const;
@@ -94,7 +99,7 @@ private:
     void ResumeContextMenuReplay();
 
     UString m_identifier;
-    UICompWYSIWYGTextEditor* m_wysiwygTextEditor; // borrowed
+    UICompWYSIWYGTextEditor& m_wysiwygTextEditor; // borrowed: the block owns the handler
     std::unique_ptr<AppTextMacroHelper> m_appTextMacroHelper;
     // A replayed context menu was asked of the page and playback paused until it opens.
     bool m_pendingContextMenuReplay = false;

@@ -3,6 +3,7 @@
 #include "vosk/Env.hxx"
 #include "vosk/Error.hxx"
 #include "vosk/qt/QtHostServices.hxx"
+#include "vosk/qt/QtSpelling.hxx"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -734,6 +736,24 @@ void QtWebBrowser::OnLoadFinished(bool ok)
     }
     if (m_pageLoaded)
         m_pageLoaded(ok);
+}
+
+void QtWebBrowser::SetSpellCheckLanguages(const std::vector<UString>& languages)
+{
+    if (!m_view || !m_view->page())
+        return;
+    QWebEngineProfile* profile = m_view->page()->profile();
+    QStringList names;
+    for (const UString& language : languages)
+        names << QString::fromStdString(language.str());
+    if (!names.isEmpty())
+        for (const std::string& always : CurrentSpellCheckSetup().alwaysDictionaries)
+            if (!names.contains(QString::fromStdString(always)))
+                names << QString::fromStdString(always);
+    if (profile->spellCheckLanguages() != names)
+        profile->setSpellCheckLanguages(names);
+    if (profile->isSpellCheckEnabled() != !names.isEmpty())
+        profile->setSpellCheckEnabled(!names.isEmpty());
 }
 
 void QtWebBrowser::OnContextMenuRequested(const QPoint& position)

@@ -64,6 +64,7 @@ function ShowContextMenu(elem, event) {
     record.RedoAvailable = CanRedoEdit();
     if (ProcessShowHtmlElementContextMenu(elem))
         record.HtmlElementData = GetHtmlElementDataForContextMenu();
+    AddSpellingWordToRecord(record, event);
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnClick", GetClientData());
     WYSIWYG.NotificationCenter.NotifyWebContextEventService("contextmenu", {
         ContextID : JSON.stringify(record),

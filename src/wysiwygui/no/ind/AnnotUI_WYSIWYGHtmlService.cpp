@@ -674,6 +674,20 @@ void WYSIWYGHtmlService::ConfigureEditingKeys(UITools::IWebBrowser* browser, boo
     Send(browser, inEditor ? "ConfigureEditingKeys(true);" : "ConfigureEditingKeys(false);");
 }
 
+void WYSIWYGHtmlService::ConfigureSpellCheck(UITools::IWebBrowser* browser, bool check)
+{
+    Send(browser, check ? "ConfigureSpellCheck(true);" : "ConfigureSpellCheck(false);");
+}
+
+void WYSIWYGHtmlService::ReplaceSpellingWord(UITools::IWebBrowser* browser, const UString& word,
+                                             const UString& replacement)
+{
+    if (!HasBrowser(browser) || word.empty() || replacement.empty())
+        return;
+    ExecuteScript(browser, UString("ReplaceSpellingWord('" + Escaped(word.view()) + "', '" +
+                                   Escaped(replacement.view()) + "');"));
+}
+
 void WYSIWYGHtmlService::Delete(UITools::IWebBrowser* browser)
 {
     Send(browser, "Delete();");

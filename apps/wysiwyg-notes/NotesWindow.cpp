@@ -5,6 +5,7 @@
 #include "BlockOperations.hxx"
 #include "FormattingControls.hxx"
 #include "NoteFile.hxx"
+#include "SpellingMenu.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/FontList.hxx"
 #include "vosk/KWUI.hxx"
@@ -200,6 +201,9 @@ void NotesWindow::Impl::BuildBlock()
     if (!editor)
         return;
     referenceHost.AttachTo(*editor);
+    // Spelling is checked in the language the Spelling menu has chosen.
+    if (NotesSpelling* spelling = NotesSpelling::Current())
+        spelling->AttachTo(*editor);
     // Undo, redo and the word-wise keys are the editor's, not accelerators.
     editor->SetEditingKeysInEditor(true);
     // What a screen reader calls the editor: the note's text.
@@ -465,6 +469,10 @@ void NotesWindow::Impl::BuildMenus()
                 undo->setEnabled(editor->CanUndo());
                 redo->setEnabled(editor->CanRedo());
             });
+
+    // The language spelling is checked in, from the dictionaries installed, or none.
+    if (NotesSpelling* spelling = NotesSpelling::Current())
+        spelling->AddMenu(bar, [this] { return editor; });
 }
 
 void NotesWindow::Impl::RunAction(Vosk::AnnotUI::WYSIWYGBaseAction& action)

@@ -70,6 +70,18 @@ const SpellCheckSetup& CurrentSpellCheckSetup()
     return Setup();
 }
 
+std::vector<std::string> LoadableSpellCheckDictionaries(const std::vector<std::string>& names)
+{
+    const QString directory = qEnvironmentVariable("QTWEBENGINE_DICTIONARIES_PATH");
+    if (directory.isEmpty())
+        return names;
+    std::vector<std::string> loadable;
+    for (const std::string& name : names)
+        if (QFile::exists(QDir(directory).filePath(QString::fromStdString(name) + ".bdic")))
+            loadable.push_back(name);
+    return loadable;
+}
+
 std::vector<std::string> InstalledSpellCheckLanguages(const std::string& directory)
 {
     std::vector<std::string> languages;

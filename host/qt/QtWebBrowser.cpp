@@ -743,13 +743,16 @@ void QtWebBrowser::SetSpellCheckLanguages(const std::vector<UString>& languages)
     if (!m_view || !m_view->page())
         return;
     QWebEngineProfile* profile = m_view->page()->profile();
-    QStringList names;
+    std::vector<std::string> wanted;
     for (const UString& language : languages)
-        names << QString::fromStdString(language.str());
-    if (!names.isEmpty())
+        wanted.push_back(language.str());
+    if (!wanted.empty())
         for (const std::string& always : CurrentSpellCheckSetup().alwaysDictionaries)
-            if (!names.contains(QString::fromStdString(always)))
-                names << QString::fromStdString(always);
+            if (std::find(wanted.begin(), wanted.end(), always) == wanted.end())
+                wanted.push_back(always);
+    QStringList names;
+    for (const std::string& name : LoadableSpellCheckDictionaries(wanted))
+        names << QString::fromStdString(name);
     if (profile->spellCheckLanguages() != names)
         profile->setSpellCheckLanguages(names);
     if (profile->isSpellCheckEnabled() != !names.isEmpty())

@@ -29,6 +29,11 @@ struct SpellCheckSetup
 void ConfigureSpellChecking(const SpellCheckSetup& setup);
 const SpellCheckSetup& CurrentSpellCheckSetup();
 
+// The names among names whose dictionary the engine can load, in order: those with a ".bdic" in the
+// dictionaries directory (QTWEBENGINE_DICTIONARIES_PATH), all of them when it is not set (the engine
+// then looks in its own places). One missing dictionary would keep the engine from checking at all.
+std::vector<std::string> LoadableSpellCheckDictionaries(const std::vector<std::string>& names);
+
 // The dictionaries in the directory: the names of its ".bdic" files, sorted, those starting with
 // "wysiwyg-" (the host's own word lists) left out.
 std::vector<std::string> InstalledSpellCheckLanguages(const std::string& directory);

@@ -4,7 +4,8 @@
 //
 // Usage: wysiwyg-host [--offscreen] [--text FILE] [--style KeyIn|Wide|Multiline] [--edit]
 //                     [--script FILE|-] [--screenshot FILE.png] [--host reference|none] [--blocks N]
-//                     [--verbose] [--record FILE] [--replay FILE] [--help] [--version]
+//                     [--verbose] [--record FILE] [--replay FILE] [--spelling locale|LANGUAGE|off]
+//                     [--help] [--version]
 // Exit: 0 when the script ran (or for --help and --version), 1 when a command failed, 2 for unusable
 // arguments (one line on standard error) or an unreadable script line.
 
@@ -157,7 +158,8 @@ std::string HelpText(QCommandLineParser& parser)
         "  {\"replay\": FILE}                      plays a macro journal into the dialog\n"
         "  {\"contextmenu\": true | {\"x\": N, \"y\": N}}   a right click; prints the menu's items\n"
         "  {\"menu\": LABEL, \"answer\": TEXT}       picks the open menu's item\n"
-        "  {\"hover\": {\"x\": N, \"y\": N}}           rests the pointer on a page point\n");
+        "  {\"hover\": {\"x\": N, \"y\": N}}           rests the pointer on a page point\n"
+        "  {\"screenshot\": FILE}                   writes a picture of the block's view, prints its size\n");
     const auto names = [](const std::vector<std::string>& list)
     {
         QStringList out;

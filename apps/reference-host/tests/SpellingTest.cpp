@@ -110,7 +110,7 @@ TEST_F(SpellingTest, AddToDictionaryKeepsThePersonalListAsPlainUtf8)
         spelling.AddToDictionary(UString("sampel")); // once
         // Not words a line can hold: refused, nothing written.
         for (const std::string& bad : {std::string("two words"), std::string("line\nbreak"),
-                                      std::string("\xC3("), std::string(""), std::string(300, 'x')})
+                                       std::string("\xC3("), std::string(""), std::string(300, 'x')})
             spelling.AddToDictionary(UString(bad));
         EXPECT_TRUE(spelling.LastError().empty()) << spelling.LastError();
         EXPECT_TRUE(spelling.IsCorrect(UString("sampel"), kEnglish));

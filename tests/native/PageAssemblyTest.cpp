@@ -199,7 +199,7 @@ TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)
         at = found + resource.text.size();
         ++sections;
     }
-    EXPECT_EQ(sections, 31); // the service names and the 30 sections
+    EXPECT_EQ(sections, 32); // the service names and the 31 sections
 }
 
 TEST(PageAssembly, ScriptHeaderIsTheChannelClientThenTheInteropScript)

@@ -199,42 +199,60 @@ test(
         assert.deepEqual(menus(fresh.output)[0], standard);
     });
 
-test('the engine marks a misspelled word, not a correct one, a drafting abbreviation or a symbol',
-     {skip : missing('en-US')}, async () => {
-         const dir = tempDir();
-         const {status, output, stderr} = await shell(
-             [
-                 {focus : true}, {type : 'Thiss note THRU 6 mm CBORE Ra '},
-                 {call : 'InsertAtCursorPosition', lines : [ '<#dia>' ]}, {type : ' sampel '},
-                 boxOfText('Thiss'), boxOfText('note'), boxOfText('THRU'), boxOfText('6 mm'),
-                 boxOfText('CBORE'), boxOfText('Ra'), boxOfElement('non-editable'), boxOfText('sampel'),
-                 ...pictures(dir), {print : 'uncommittedText'}
-             ],
-             {args : [ '--spelling', 'en-US' ]});
-         assert.equal(status, 0, stderr);
-         assert.deepEqual(printed(output, 'uncommittedText'),
-                          [ [ 'Thiss note THRU 6 mm CBORE Ra <#dia> sampel ' ] ]);
-         const [thiss, note, thru, mm, cbore, ra, symbol, sampel] = jsResults(output);
-         const picture = lastPicture(output);
-         assert.ok(markedPixels(picture, thiss) > 10, 'Thiss is marked');
-         assert.ok(markedPixels(picture, sampel) > 10, 'sampel after the symbol is marked');
-         for (const [name, box] of Object.entries({note, thru, mm, cbore, ra, symbol}))
-             assert.equal(markedPixels(picture, box), 0, `${name} is not marked`);
+test(
+    'the engine marks a misspelled word, not a correct one, a drafting abbreviation or an element',
+    {skip : missing('en-US')}, async () => {
+        const dir = tempDir();
+        // The reference shows misspelled words and the fraction draws some: neither is checked.
+        const {status, output, stderr} = await shell(
+            [
+                {focus : true},
+                {type : 'Thiss note THRU 6 mm CBORE Ra '},
+                {call : 'InsertAtCursorPosition', lines : [ '<#dia>' ]},
+                {type : ' '},
+                {call : 'InsertAtCursorPosition', lines : [ '<@Wrongg|Wrongg valuue>' ]},
+                {type : ' '},
+                {call : 'InsertAtCursorPosition', lines : [ '<%stacked:Wrongg|valuue>' ]},
+                {type : ' sampel '},
+                boxOfText('Thiss'),
+                boxOfText('note'),
+                boxOfText('THRU'),
+                boxOfText('6 mm'),
+                boxOfText('CBORE'),
+                boxOfText('Ra'),
+                boxOfElement('non-editable[reftexttype=Symbol]'),
+                boxOfElement('non-editable[reftexttype=Reference]'),
+                boxOfElement('non-editable[reftexttype=Fraction]'),
+                boxOfText('sampel'),
+                ...pictures(dir),
+                {print : 'uncommittedText'}
+            ],
+            {args : [ '--spelling', 'en-US' ]});
+        assert.equal(status, 0, stderr);
+        assert.deepEqual(printed(output, 'uncommittedText'), [
+            [ 'Thiss note THRU 6 mm CBORE Ra <#dia> <@Wrongg|Wrongg valuue> <%stacked:Wrongg|valuue> sampel ' ]
+        ]);
+        const [thiss, note, thru, mm, cbore, ra, symbol, reference, fraction, sampel] = jsResults(output);
+        const picture = lastPicture(output);
+        assert.ok(markedPixels(picture, thiss) > 10, 'Thiss is marked');
+        assert.ok(markedPixels(picture, sampel) > 10, 'sampel after the elements is marked');
+        for (const [name, box] of Object.entries({note, thru, mm, cbore, ra, symbol, reference, fraction}))
+            assert.equal(markedPixels(picture, box), 0, `${name} is not marked`);
 
-         // A host that does not ask (spelling off, or the bare block) sees no marks.
-         for (const args of [[ '--spelling', 'off' ], [ '--host', 'none' ]]) {
-             const plain = await shell(
-                 [
-                     {focus : true}, {type : 'Thiss note sampel '}, boxOfText('Thiss'), boxOfText('sampel'),
-                     ...pictures(dir, 8)
-                 ],
-                 {args});
-             assert.equal(plain.status, 0, plain.stderr);
-             const shot = lastPicture(plain.output);
-             for (const box of jsResults(plain.output))
-                 assert.equal(markedPixels(shot, box), 0, `${args.join(' ')}: nothing is marked`);
-         }
-     });
+        // A host that does not ask (spelling off, or the bare block) sees no marks.
+        for (const args of [[ '--spelling', 'off' ], [ '--host', 'none' ]]) {
+            const plain = await shell(
+                [
+                    {focus : true}, {type : 'Thiss note sampel '}, boxOfText('Thiss'), boxOfText('sampel'),
+                    ...pictures(dir, 8)
+                ],
+                {args});
+            assert.equal(plain.status, 0, plain.stderr);
+            const shot = lastPicture(plain.output);
+            for (const box of jsResults(plain.output))
+                assert.equal(markedPixels(shot, box), 0, `${args.join(' ')}: nothing is marked`);
+        }
+    });
 
 test('the language is the locale\'s, else English', {skip : missing('de-DE') || missing('en-US')},
      async () => {

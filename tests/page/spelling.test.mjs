@@ -137,10 +137,12 @@ describe('the word under a right click', () => {
         });
     }
 
-    test('a symbol is no word, and nothing is reported while spelling is off', async () => {
+    test('a symbol is no word nor checked, and nothing is reported while spelling is off', async () => {
         await withSpelling(`Thiss${symbol('s1')}ss<br>`, async (editor) => {
             const record = await rightClickAt(editor, await elementBox(editor, '#s1'));
             assert.equal(record.SpellingWord, undefined);
+            // The engine checks no element's text (a reference shows words).
+            assert.equal(await editor.page.evaluate(() => document.getElementById('s1').spellcheck), false);
         });
         await withSpelling('Thiss is<br>', async (editor) => {
             const record = await rightClickAt(editor, await pointOf(editor, 'Thiss'));

@@ -126,6 +126,24 @@ function SpellingWordAt(node, offset) {
     return {text : found.segment, chars : run.chars.slice(first, last)};
 }
 
+// Whether the viewport point lies on the word's characters as drawn (a click right of a line's end
+// puts the caret after its last word, but is on no word).
+function SpellingWordIsAtPoint(word, x, y) {
+    for (var i = 0; i < word.chars.length; i++) {
+        var c = word.chars[i];
+        var range = document.createRange();
+        range.setStart(c.node, c.offset);
+        range.setEnd(c.node, c.offset + c.text.length);
+        var boxes = range.getClientRects();
+        for (var k = 0; k < boxes.length; k++) {
+            var box = boxes[k];
+            if (x >= box.left - 1 && x <= box.right + 1 && y >= box.top && y <= box.bottom)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The word under the right click at the viewport point, or null; with a range selected only a
 // selection within one word counts.
 function SpellingWordAtPoint(x, y) {
@@ -133,7 +151,9 @@ function SpellingWordAtPoint(x, y) {
     if (!range || range.startContainer.nodeType !== Node.TEXT_NODE)
         return null;
     var word = SpellingWordAt(range.startContainer, range.startOffset);
-    if (!word || !WYSIWYG.SelectionUtils.IsRangeSelected())
+    if (!word || !SpellingWordIsAtPoint(word, x, y))
+        return null;
+    if (!WYSIWYG.SelectionUtils.IsRangeSelected())
         return word;
     var selected = document.getSelection().toString().replace(/[\u200B\uFEFF]/g, "");
     return selected.length > 0 && word.text.indexOf(selected) >= 0 ? word : null;

@@ -137,6 +137,14 @@ describe('the word under a right click', () => {
         });
     }
 
+    test('a click right of a line\'s end is on no word', async () => {
+        await withSpelling('Thiss<br>note<br>', async (editor) => {
+            const at = await pointOf(editor, 'Thiss');
+            const record = await rightClickAt(editor, {x : at.x + 200, y : at.y});
+            assert.equal(record.SpellingWord, undefined);
+        });
+    });
+
     test('a symbol is no word nor checked, and nothing is reported while spelling is off', async () => {
         await withSpelling(`Thiss${symbol('s1')}ss<br>`, async (editor) => {
             const record = await rightClickAt(editor, await elementBox(editor, '#s1'));

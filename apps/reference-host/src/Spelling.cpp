@@ -38,9 +38,15 @@ std::set<std::string> ReadList(const std::string& path, bool hunspellList)
 {
     std::set<std::string> words;
     std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);)
+    bool first = true;
+    for (std::string line; std::getline(in, line); first = false)
+    {
+        // A byte order mark that an editor wrote is not part of the first word.
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
         if (std::string word = ListWord(line, hunspellList); !word.empty())
             words.insert(word);
+    }
     return words;
 }
 

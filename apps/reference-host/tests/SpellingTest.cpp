@@ -3,6 +3,7 @@
 // language taken from the locale.
 #include "wysiwyg_reference/Spelling.hxx"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,21 @@ TEST_F(SpellingTest, AddToDictionaryKeepsThePersonalListAsPlainUtf8)
     const std::vector<std::string> known = again.KnownWords();
     EXPECT_NE(std::find(known.begin(), known.end(), "sampel"), known.end());
     EXPECT_NE(std::find(known.begin(), known.end(), "THRU"), known.end());
+}
+
+TEST_F(SpellingTest, APersonalListAnEditorWroteIsRead)
+{
+    if (!HasLanguage("en-US"))
+        GTEST_SKIP() << "en-US: the Debian package hunspell-en-us is not installed";
+    // A byte order mark, CR LF line ends, blanks around words and empty lines.
+    std::filesystem::create_directories(std::filesystem::path(m_list).parent_path());
+    std::ofstream(m_list, std::ios::binary) << "\xEF\xBB\xBFsampel\r\n\r\n  wrongg \r\nGr\xC3\xB6\xC3\x9Fx\n";
+    Spelling spelling(kDictionaries, m_list);
+    for (const char* word : {"sampel", "wrongg", "Gr\xC3\xB6\xC3\x9Fx"})
+        EXPECT_TRUE(spelling.IsCorrect(UString(word), kEnglish)) << word;
+    const std::vector<std::string> known = spelling.KnownWords();
+    EXPECT_EQ(std::count(known.begin(), known.end(), "sampel"), 1);
+    EXPECT_EQ(std::count_if(known.begin(), known.end(), [](const std::string& w) { return w.empty(); }), 0);
 }
 
 TEST_F(SpellingTest, APersonalListThatCannotBeWrittenSaysSo)

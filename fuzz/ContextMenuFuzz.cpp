@@ -5,7 +5,10 @@
 // tooltip request, anything else as a context-menu request; an uppercase selector puts text on the
 // clipboard first. The block has a view with a recording browser, a tooltip source and a
 // context-menu source whose item rewrites the element from the record it was given, with an
-// additional copy for each character of its class name (at most three). Every menu must hold the
+// additional copy for each character of its class name (at most three), and spelling on with a
+// checker that takes a word holding "x" as misspelled and offers corrections with quotes, markup
+// characters and more of them than the menu takes. Every menu must hold at most five corrections,
+// "Ignore" and "Add to dictionary" first (or no spelling items), then the host's item and the
 // standard items in their order; every script the page was asked to run is completed, and macro
 // playback must be resumed exactly as often as it was paused.
 
@@ -20,6 +23,7 @@
 #include "vosk/UIFW.hxx"
 #include "vosk/WebAppComponent.hxx"
 #include "vosk/WebBrowser.hxx"
+#include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSpellChecker.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGBaseAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGContextMenuData.hxx"
@@ -92,6 +96,23 @@ public:
     }
 };
 
+class Checker : public IWYSIWYGSpellChecker
+{
+public:
+    bool IsCorrect(const UString& word, const std::vector<UString>&) override
+    {
+        return word.view().find('x') == std::string_view::npos;
+    }
+    std::vector<UString> Suggest(const UString& word, const std::vector<UString>&, std::size_t) override
+    {
+        std::vector<UString> out;
+        for (const char* around : {"'", "\"", "<b>", "$", "\\", "\n", ""})
+            out.emplace_back(std::string(around) + word.str() + around);
+        return out;
+    }
+    void AddToDictionary(const UString&) override {}
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -109,6 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UICompWYSIWYGTextEditor* editor = &wysiwyg_fuzz::NewBlock(dialog, builder, browser);
     editor->SetContextMenuSource(&sources);
     editor->SetBalloonToolTipSource(&sources);
+    Checker checker;
+    editor->SetSpellChecker(&checker);
+    editor->SetSpellCheckLanguages({UString("en-US")});
+    editor->SetSpellCheck(true);
+    browser.CompleteAll();
+    browser.ClearScripts();
     Vosk::Macro::ResetPlaybackCounts();
 
     std::vector<std::shared_ptr<Vosk::Gateway::MFW::Menu>> menus;
@@ -134,9 +161,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::string> labels;
         for (const auto& item : menu->Items())
             labels.push_back(item ? item->GetLabel() : "-");
-        Require(labels == std::vector<std::string>({"Rewrite", "-", "Undo", "Redo", "-", "Cut", "Copy",
-                                                    "Paste", "Delete", "-", "Select All"}),
-                "the menu holds the host's item, then the standard items in order");
+        const auto host = std::find(labels.begin(), labels.end(), "Rewrite");
+        Require(host != labels.end(), "the menu holds the host's item");
+        const std::vector<std::string> spelling(labels.begin(), host);
+        Require(spelling.empty() || (spelling.size() >= 3 && spelling.size() <= 8 &&
+                                     std::vector<std::string>(spelling.end() - 3, spelling.end()) ==
+                                         std::vector<std::string>({"Ignore", "Add to dictionary", "-"})),
+                "the spelling items come first: at most five corrections, Ignore, Add to dictionary");
+        Require(std::vector<std::string>(host, labels.end()) ==
+                    std::vector<std::string>({"Rewrite", "-", "Undo", "Redo", "-", "Cut", "Copy", "Paste",
+                                              "Delete", "-", "Select All"}),
+                "then the host's item and the standard items in order");
         for (const auto& item : menu->Items())
             if (item)
             {

@@ -11,7 +11,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # build only). g++-mingw-w64-x86-64-posix, googletest (its sources), wine64: the Windows cross build
 # and its native tests under wine (windows.build, windows.native); fonts-wine: wine's own fonts. clang-format-14 and git: the format check (format.clang-format) and the list of
 # tracked sources it checks. xdotool: real key presses on the X server of the shell's window test
-# (e2e.shell.keyboard-x11).
+# (e2e.shell.keyboard-x11). Spelling: libhunspell-dev (the reference host's checker), the Hunspell
+# dictionaries hunspell-en-us and hunspell-de-de (English, the fallback language, and a second language
+# for the language tests), and qt6-webengine-dev-tools (qwebengine_convert_dict, which converts them for
+# Qt WebEngine at build time).
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-14 git
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,6 +22,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-svg-dev
   chromium nodejs xvfb xauth xdotool xclip libx11-dev
   libgumbo-dev
+  libhunspell-dev hunspell-en-us hunspell-de-de qt6-webengine-dev-tools
   g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine
 )
 

@@ -317,6 +317,13 @@ ShellCommand ParseObject(const json& object)
         c.text = Text(object, "replay");
         return c;
     }
+    if (object.contains("screenshot"))
+    {
+        OnlyKeys(object, {"screenshot"});
+        c.kind = ShellCommand::Kind::Screenshot;
+        c.text = Text(object, "screenshot");
+        return c;
+    }
     if (object.contains("print"))
     {
         OnlyKeys(object, {"print"});
@@ -327,7 +334,7 @@ ShellCommand ParseObject(const json& object)
         return c;
     }
     throw Unreadable{"no command (expected one of type, key, ime, call, focus, js, clipboard, wait, mouse, "
-                     "drag, block, replay, print, contextmenu, menu, hover)"};
+                     "drag, block, replay, print, contextmenu, menu, hover, screenshot)"};
 }
 
 } // namespace

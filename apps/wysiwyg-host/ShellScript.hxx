@@ -32,7 +32,8 @@ struct ShellCommand
                      // point: a right click; prints the menu's items with their enabled state
         Menu,        // {"menu": label, "answer": text}: picks the open menu's item; answer is what a
                      // prompt the item asks gets (none: the prompt is cancelled)
-        Hover        // {"hover": {"x": n, "y": n}}: moves the pointer to a page point and rests there
+        Hover,       // {"hover": {"x": n, "y": n}}: moves the pointer to a page point and rests there
+        Screenshot   // {"screenshot": file}: writes a picture of the block's view (PNG); prints its size
     };
     Kind kind = Kind::Wait;
     std::string text; // the text, key name, operation, expression, what to print or the journal file

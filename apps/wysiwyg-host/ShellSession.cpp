@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -838,6 +839,22 @@ bool ShellSession::Run(const ShellCommand& c, std::vector<json>& out, std::strin
         return true;
     case Kind::Replay:
         return Replay(c.text, out, why);
+    case Kind::Screenshot:
+    {
+        // The view as drawn now, once the page has settled; its size in device pixels lets a test
+        // find the page's CSS pixels in it.
+        if (!s.Settle(why))
+            return false;
+        QWebEngineView* web = s.host->View();
+        const QImage picture = web ? web->grab().toImage() : QImage();
+        if (picture.isNull() || !picture.save(QString::fromStdString(c.text), "PNG"))
+        {
+            why = "could not write " + c.text;
+            return false;
+        }
+        out.push_back({{"screenshot", c.text}, {"width", picture.width()}, {"height", picture.height()}});
+        return true;
+    }
     }
     return s.Settle(why);
 }

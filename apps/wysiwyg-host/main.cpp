@@ -4,7 +4,8 @@
 //
 // Usage: wysiwyg-host [--offscreen] [--text FILE] [--style KeyIn|Wide|Multiline] [--edit]
 //                     [--script FILE|-] [--screenshot FILE.png] [--host reference|none] [--blocks N]
-//                     [--verbose] [--record FILE] [--replay FILE] [--help] [--version]
+//                     [--verbose] [--record FILE] [--replay FILE] [--spelling locale|LANGUAGE|off]
+//                     [--help] [--version]
 // Exit: 0 when the script ran (or for --help and --version), 1 when a command failed, 2 for unusable
 // arguments (one line on standard error) or an unreadable script line.
 
@@ -12,7 +13,9 @@
 #include "ShellSession.hxx"
 #include "vosk/CustomMacro.hxx"
 #include "vosk/qt/QtHostServices.hxx"
+#include "vosk/qt/QtSpelling.hxx"
 #include "wysiwyg_reference/ReferenceHost.hxx"
+#include "wysiwyg_reference/Spelling.hxx"
 #include "wysiwygui/no/ind/AnnotUI_UICompWYSIWYGTextEditor.hxx"
 
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +58,9 @@ struct Arguments
     bool verbose = false;
     bool referenceHost = true;   // the reference host application behind the block (docs/markup.md)
     std::string remoteDebugging; // the engine's debugging server's "[ADDRESS:]PORT"; empty: none
+    // Spelling with the reference host: the language ("en-US"), "locale" (the user's locale's,
+    // English without a dictionary for it) or "off".
+    std::string spelling = "locale";
 };
 
 // What parsing the command line ends in: the arguments to run with, or a text to print and the exit
@@ -151,7 +158,8 @@ std::string HelpText(QCommandLineParser& parser)
         "  {\"replay\": FILE}                      plays a macro journal into the dialog\n"
         "  {\"contextmenu\": true | {\"x\": N, \"y\": N}}   a right click; prints the menu's items\n"
         "  {\"menu\": LABEL, \"answer\": TEXT}       picks the open menu's item\n"
-        "  {\"hover\": {\"x\": N, \"y\": N}}           rests the pointer on a page point\n");
+        "  {\"hover\": {\"x\": N, \"y\": N}}           rests the pointer on a page point\n"
+        "  {\"screenshot\": FILE}                   writes a picture of the block's view, prints its size\n");
     const auto names = [](const std::vector<std::string>& list)
     {
         QStringList out;
@@ -228,8 +236,14 @@ std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
                        "the page. Without this option none is opened, whatever "
                        "QTWEBENGINE_REMOTE_DEBUGGING says."),
         QStringLiteral("[ADDRESS:]PORT"));
+    const QCommandLineOption spelling(
+        QStringLiteral("spelling"),
+        QStringLiteral("Spelling with the reference host: checked in the language of the user's locale "
+                       "(locale, the default; English without a dictionary for it), in LANGUAGE (a tag "
+                       "such as en-US), or not at all (off)."),
+        QStringLiteral("locale|LANGUAGE|off"));
     parser.addOptions({help, version, offscreen, text, style, edit, script, screenshot, host, blocks, verbose,
-                       record, replay, remoteDebugging});
+                       record, replay, remoteDebugging, spelling});
 
     auto unusable = [](const std::string& why) {
         return Finished{std::string(kProgram) + ": " + why + " (see --help)\n", 2};
@@ -270,6 +284,14 @@ std::variant<Arguments, Finished> ParseArguments(int argc, char** argv)
         if (!number || n < 1 || n > 20)
             return unusable("--blocks needs a number from 1 to 20, not " + Quoted(parser.value(blocks)));
         a.options.blocks = n;
+    }
+    if (parser.isSet(spelling))
+    {
+        const QString v = parser.value(spelling);
+        static const QRegularExpression tag(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+        if (!tag.match(v).hasMatch())
+            return unusable("--spelling needs locale, a language such as en-US, or off, not " + Quoted(v));
+        a.spelling = v.toStdString();
     }
     if (parser.isSet(remoteDebugging))
     {
@@ -376,6 +398,9 @@ int main(int argc, char** argv)
         return exe.substr(0, exe.find_last_of('/'));
     }();
     Vosk::QtHost::EnsureBaseDirectory(BaseDirectoryCandidates(executableDir));
+    // The engine finds the spelling dictionaries from the start.
+    const std::string dictionaries = wysiwyg_reference::Spelling::FindDictionariesDirectory(executableDir);
+    Vosk::QtHost::PrepareSpellCheckDictionaries(dictionaries);
 
     // The application object gets the program's name alone, so that none of the shell's options is
     // read as one of Qt's (-style, -platform, ...).
@@ -386,10 +411,23 @@ int main(int argc, char** argv)
     Vosk::QtHost::QtHostServices services;
     // Declared before the session so that it outlives the block it is attached to.
     wysiwyg_reference::ReferenceHost referenceHost;
+    wysiwyg_reference::Spelling spelling(dictionaries,
+                                         wysiwyg_reference::Spelling::DefaultPersonalListPath());
+    const std::string spellingLanguage =
+        !arguments.referenceHost || arguments.spelling == "off" ? std::string()
+        : arguments.spelling == "locale"
+            ? wysiwyg_reference::Spelling::LocaleLanguage(spelling.InstalledLanguages())
+            : arguments.spelling;
+    if (!spellingLanguage.empty())
+        Vosk::QtHost::ConfigureSpellChecking({{"wysiwyg-drafting"}, spelling.KnownWords()});
     if (arguments.referenceHost)
-        options.attachHost = [&referenceHost](Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
+        options.attachHost =
+            [&referenceHost, &spelling, spellingLanguage](Vosk::AnnotUI::UICompWYSIWYGTextEditor& editor)
         {
             referenceHost.AttachTo(editor);
+            // The reference host's applications check spelling in the user's language.
+            if (!spellingLanguage.empty())
+                spelling.AttachTo(editor, {spellingLanguage});
             // The reference host's applications let the editor handle undo, redo and the word-wise
             // keys; the bare block reports them to the host as accelerators.
             editor.SetEditingKeysInEditor(true);

@@ -6,6 +6,7 @@
 #include "BlockOperations.hxx"
 #include "FormattingControls.hxx"
 #include "NoteFile.hxx"
+#include "SpellingMenu.hxx"
 #include "vosk/Clipboard.hxx"
 #include "vosk/FontList.hxx"
 #include "vosk/KWUI.hxx"
@@ -214,6 +215,9 @@ void NotesWindow::Impl::BuildBlock()
     setup.prepare = [this](Editor& e)
     {
         referenceHost.AttachTo(e);
+        // Spelling is checked in the language the Spelling menu has chosen.
+        if (NotesSpelling* spelling = NotesSpelling::Current())
+            spelling->AttachTo(e);
         // Undo, redo and the word-wise keys are the editor's, not accelerators.
         e.SetEditingKeysInEditor(true);
         // What a screen reader calls the editor: the note's text.
@@ -475,6 +479,10 @@ void NotesWindow::Impl::BuildMenus()
                 undo->setEnabled(editor->CanUndo());
                 redo->setEnabled(editor->CanRedo());
             });
+
+    // The language spelling is checked in, from the dictionaries installed, or none.
+    if (NotesSpelling* spelling = NotesSpelling::Current())
+        spelling->AddMenu(bar, [this] { return editor; });
 }
 
 void NotesWindow::Impl::RunAction(Vosk::AnnotUI::WYSIWYGBaseAction& action)

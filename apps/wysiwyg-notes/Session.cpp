@@ -3,6 +3,7 @@
 #include "FormattingControls.hxx"
 #include "NotesWindow.hxx"
 #include "vosk/qt/QtHostServices.hxx"
+#include "SpellingMenu.hxx"
 
 #include <QAction>
 #include <QComboBox>
@@ -180,6 +181,26 @@ bool RunStep(NotesWindow& window, const json& step, std::ostream& out, std::stri
     if (step.contains("print") && text("print") == "html")
     {
         out << json{{"html", window.Html()}}.dump() << '\n';
+        out.flush();
+        return true;
+    }
+    if (step.contains("spelling"))
+    {
+        // The Spelling menu's item for the language ("en-US") or "off", triggered as a click does.
+        const std::string name = "spelling-" + text("spelling");
+        QAction* item = window.findChild<QAction*>(QString::fromStdString(name));
+        if (!item)
+        {
+            why = "no Spelling menu item " + name;
+            return false;
+        }
+        item->trigger();
+        return window.Settle(why);
+    }
+    if (step.contains("print") && text("print") == "spelling")
+    {
+        NotesSpelling* spelling = NotesSpelling::Current();
+        out << (spelling ? spelling->Report(window.menuBar()) : std::string("{}")) << '\n';
         out.flush();
         return true;
     }

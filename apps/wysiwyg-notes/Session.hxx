@@ -18,6 +18,9 @@
 //                                             for none)
 //   {"print": "html"}                         prints {"html": the page's HTML as the block read it}
 //   {"print": "fonts"}                        prints {"fonts": [the font box's families]}
+//   {"spelling": "en-US"}                     chooses the Spelling menu's language ("off": none)
+//   {"print": "spelling"}                     prints the Spelling menu's items and the block's
+//                                             spelling (NotesSpelling::Report)
 //   {"print": "accessibility"}                prints the window's accessibility report (one JSON
 //                                             line, NotesWindow::AccessibilityReport)
 //   {"hover": "reference"}                    rests the pointer on the first reference until its

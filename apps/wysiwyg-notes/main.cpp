@@ -16,7 +16,10 @@
 #include "NoteFile.hxx"
 #include "NotesWindow.hxx"
 #include "Session.hxx"
+#include "SpellingMenu.hxx"
 #include "vosk/qt/QtHostServices.hxx"
+#include "vosk/qt/QtSpelling.hxx"
+#include "wysiwyg_reference/Spelling.hxx"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -155,12 +158,16 @@ int main(int argc, char** argv)
     }();
     // Where an installed application finds the installation directory, then where the build laid it out.
     Vosk::QtHost::EnsureBaseDirectory({executableDir + "/../share/wysiwygui", WYSIWYG_NOTES_BUILD_BASE_DIR});
+    // The engine finds the spelling dictionaries from the start.
+    const std::string dictionaries = wysiwyg_reference::Spelling::FindDictionariesDirectory(executableDir);
+    Vosk::QtHost::PrepareSpellCheckDictionaries(dictionaries);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("wysiwyg-notes");
     QApplication::setApplicationVersion(kVersion);
     Vosk::QtHost::PrepareWebEngineGraphics();
     Vosk::QtHost::QtHostServices services;
+    wysiwyg_notes::NotesSpelling::Install(dictionaries);
     wysiwyg_notes::NotesWindow window(lines, path, fromFile);
     std::string why;
     if (!window.Start(why))

@@ -3,6 +3,7 @@
 #include "vosk/Error.hxx"
 #include "vosk/PageFiles.hxx"
 #include "vosk/qt/QtHostServices.hxx"
+#include "vosk/qt/QtSpelling.hxx"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -510,6 +512,27 @@ void QtWebBrowser::OnLoadFinished(bool ok)
     }
     if (m_pageLoaded)
         m_pageLoaded(ok);
+}
+
+void QtWebBrowser::SetSpellCheckLanguages(const std::vector<UString>& languages)
+{
+    if (!m_view || !m_view->page())
+        return;
+    QWebEngineProfile* profile = m_view->page()->profile();
+    std::vector<std::string> wanted;
+    for (const UString& language : languages)
+        wanted.push_back(language.str());
+    if (!wanted.empty())
+        for (const std::string& always : CurrentSpellCheckSetup().alwaysDictionaries)
+            if (std::find(wanted.begin(), wanted.end(), always) == wanted.end())
+                wanted.push_back(always);
+    QStringList names;
+    for (const std::string& name : LoadableSpellCheckDictionaries(wanted))
+        names << QString::fromStdString(name);
+    if (profile->spellCheckLanguages() != names)
+        profile->setSpellCheckLanguages(names);
+    if (profile->isSpellCheckEnabled() != !names.isEmpty())
+        profile->setSpellCheckEnabled(!names.isEmpty());
 }
 
 void QtWebBrowser::OnContextMenuRequested(const QPoint& position)

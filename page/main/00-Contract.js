@@ -62,7 +62,9 @@ var wysiwygContract = {
         "RedoEdit" : "RedoEdit",
         "DropRejectedEdit" : "DropRejectedEdit",
         "KeepEditHistory" : "KeepEditHistory",
-        "ConfigureEditingKeys" : "ConfigureEditingKeys"
+        "ConfigureEditingKeys" : "ConfigureEditingKeys",
+        "ConfigureSpellCheck" : "ConfigureSpellCheck",
+        "ReplaceSpellingWord" : "ReplaceSpellingWord"
     },
     "Globals" : {"ContextMenuElement" : "currentContextMenuElement"}
 };

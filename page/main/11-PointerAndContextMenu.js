@@ -64,6 +64,7 @@ function ShowContextMenu(elem, event) {
     record.RedoAvailable = CanRedoEdit();
     if (ProcessShowHtmlElementContextMenu(elem))
         record.HtmlElementData = GetHtmlElementDataForContextMenu();
+    AddSpellingWordToRecord(record, event);
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Click, GetClientData());
     WYSIWYG.NotificationCenter.NotifyWebContextEventService(wysiwygContract.WebEvents.ContextMenu, {
         ContextID : JSON.stringify(record),

@@ -398,6 +398,9 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             this.RegisterObserver();
             this.style.cursor = this.hasAttribute('reftexttype') ? 'context-menu' : 'text';
             this.draggable = false;
+            // A symbol, fraction or reference is no text to check: the engine would otherwise mark the
+            // words a reference shows.
+            this.spellcheck = false;
         }
 
         AddEventListeners() {

@@ -200,7 +200,7 @@ TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)
         at = found + resource.text.size();
         ++sections;
     }
-    EXPECT_EQ(sections, 32); // the page contract, the service names and the 30 sections
+    EXPECT_EQ(sections, 33); // the page contract, the service names and the 31 sections
 }
 
 TEST(PageAssembly, ScriptHeaderIsTheChannelClientThenTheInteropScript)

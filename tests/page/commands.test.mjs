@@ -420,6 +420,42 @@ const rows = [
                                  unchanged(ctx);
                              },
                          })),
+    ...[false, true].map((check) => ({
+                             name : `ConfigureSpellCheck ${check}`,
+                             request : {command : 'ConfigureSpellCheck', check},
+                             check : async (ctx) => {
+                                 assert.equal(await ctx.page.evaluate(() => document.body.spellcheck), check);
+                                 unchanged(ctx);
+                             },
+                         })),
+    {
+        // The word of a right click on "Ende" (where the body has it) is replaced; elsewhere there is
+        // no such word and nothing changes.
+        name : 'ReplaceSpellingWord',
+        request : {command : 'ReplaceSpellingWord', word : 'Ende', replacement : 'Schlu\u00DF"\u{1F600}\''},
+        prepare : (ctx) => ctx.page.evaluate(() => {
+            ConfigureSpellCheck(true);
+            currentSpellingWord = null;
+            const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                const at = node.data.indexOf('Ende');
+                if (at >= 0 && IsSpellingTextNode(node)) {
+                    currentSpellingWord = SpellingWordAt(node, at + 1);
+                    return currentSpellingWord !== null && currentSpellingWord.text === 'Ende';
+                }
+            }
+            return false;
+        }),
+        check : async (ctx) => {
+            if (!ctx.prepared) {
+                unchanged(ctx);
+                assert.equal(eventsOf(ctx, 'OnKeystroke').length, 0, 'nothing reported');
+                return;
+            }
+            assert.equal(shown(ctx.after), shown(ctx.before).replace('Ende', 'Schlu\u00DF"\u{1F600}\''));
+            assert.equal(eventsOf(ctx, 'OnKeystroke').length, 1, 'one report');
+        },
+    },
     {
         name : 'UpdateDisplay',
         request : {command : 'UpdateDisplay'},

@@ -41,9 +41,9 @@ export function useEditorPage() {
 
 // Replaces the body by the fixture HTML (no clean-up, no selection change) and runs fn(arg) in the
 // page; returns what fn returns. The selection is dropped first so that no case inherits one.
-// Non-editable elements give themselves a pointer style and draggable="false" when attached, and
-// drawings get a background colour on selection changes; these are taken off again so that the
-// cases see their fixture as written.
+// Non-editable elements give themselves a pointer style, draggable="false" and spellcheck="false"
+// when attached, and drawings get a background colour on selection changes; these are taken off
+// again so that the cases see their fixture as written.
 export async function inBody(page, html, fn, arg) {
     await page.evaluate((fixture) => {
         document.getSelection().removeAllRanges();
@@ -58,6 +58,7 @@ export async function inBody(page, html, fn, arg) {
         document.body.querySelectorAll('non-editable').forEach((element) => {
             strip(element, 'cursor');
             element.removeAttribute('draggable');
+            element.removeAttribute('spellcheck');
         });
         document.body.querySelectorAll('svg').forEach((svg) => strip(svg, 'background-color'));
     });

@@ -70,6 +70,10 @@ public:
     // The browser keeps one zoom level per key; setting the key restores that key's level.
     virtual void SetZoomKey(const UString& key) = 0;
     virtual void SetZoomLevel(int level) = 0;
+    // The languages (tags such as "en-US") the engine checks spelling in; an empty list turns the
+    // engine's checking off. Whether a page's text is checked is the page's own (its spellcheck
+    // attribute). A browser without a spelling checker ignores it.
+    virtual void SetSpellCheckLanguages(const std::vector<UString>& languages) { (void)languages; }
 };
 
 // A browser without a page: it keeps every script and runs a completion only when told to.
@@ -81,6 +85,11 @@ public:
     void RemoveObserver(IWebBrowserObserver* observer) override;
     void SetZoomKey(const UString& key) override;
     void SetZoomLevel(int level) override;
+    void SetSpellCheckLanguages(const std::vector<UString>& languages) override
+    {
+        m_spellCheckLanguages = languages;
+    }
+    const std::vector<UString>& SpellCheckLanguages() const { return m_spellCheckLanguages; }
 
     // Every script asked for, in order.
     const std::vector<UString>& Scripts() const { return m_scripts; }
@@ -107,6 +116,7 @@ private:
     std::vector<IWebBrowserObserver*> m_observers;
     UString m_zoomKey;
     int m_zoomLevel = 0;
+    std::vector<UString> m_spellCheckLanguages;
 };
 
 } // namespace Vosk::UITools

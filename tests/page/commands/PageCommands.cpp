@@ -13,8 +13,9 @@
 //   texts], "styles": [[name, value], ...]}; ReplayContextMenuMacro {"onSelection": b};
 //   ReplaySelectionMacro {"selection": [anchor line, offset, focus line, offset]}; SetFocus {"focus": b};
 //   SetTextFormatOptions {"options": {fontName, charHeight, fontStyle, colorId, textAlign, ...}};
-//   SetBodyInnerHtml {"html": text, "selectAll": b}; SetAccessibleName {"name": text}; the others take
-//   nothing.
+//   SetBodyInnerHtml {"html": text, "selectAll": b}; SetAccessibleName {"name": text};
+//   ConfigureSpellCheck {"check": b}; ReplaceSpellingWord {"word": text, "replacement": text}; the
+//   others take nothing.
 // An answer is {"command": NAME, "scripts": [the command texts sent, in order], "assertions": [the
 // messages of the broken assumptions the library reported]}. A request the tool cannot read makes it
 // exit 2 with a message naming the request.
@@ -139,6 +140,10 @@ const std::map<std::string, std::function<void(Browser*, const json&)>>& Command
         {"KeepEditHistory", [](Browser* b, const json&) { Service::KeepEditHistory(b); }},
         {"ConfigureEditingKeys",
          [](Browser* b, const json& r) { Service::ConfigureEditingKeys(b, r.at("inEditor").get<bool>()); }},
+        {"ConfigureSpellCheck",
+         [](Browser* b, const json& r) { Service::ConfigureSpellCheck(b, r.at("check").get<bool>()); }},
+        {"ReplaceSpellingWord", [](Browser* b, const json& r)
+         { Service::ReplaceSpellingWord(b, UString(Text(r, "word")), UString(Text(r, "replacement"))); }},
     };
     return commands;
 }

@@ -9,21 +9,25 @@
 #include "vosk/SM.hxx"
 #include "vosk/WebAppComponent.hxx"
 #include "wysiwygui/no/ind/AnnotUI_Assertions.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGAddToDictionaryAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGContextMenuData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGCopyAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGCutAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGDeleteAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlElementData.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGHtmlService.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGIgnoreWordAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGPasteAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGRedoAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGSelectAllAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGServiceNames.hxx"
+#include "wysiwygui/no/ind/AnnotUI_WYSIWYGSpellingSuggestionAction.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorWebService.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextFormatUtils.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextMacroHandler.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGUndoAction.hxx"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -681,6 +685,9 @@ void Editor::implement_ask_properties(Property::List* list)
     list->SetLogical("ResetZoom", cls, m_resetZoom, kEditorSource).AddToMask(0);
     // Whether the editor handles undo, redo and the word-wise keys itself (SetEditingKeysInEditor).
     list->SetLogical("EditingKeysInEditor", cls, GetEditingKeysInEditor(), kEditorSource).AddToMask(0);
+    // Whether spelling is checked, and in which languages (SetSpellCheck, SetSpellCheckLanguages).
+    list->SetLogical("SpellCheck", cls, GetSpellCheck(), kEditorSource).AddToMask(0);
+    list->SetUtfStrings("SpellCheckLanguages", cls, GetSpellCheckLanguages(), kEditorSource).AddToMask(0);
 }
 
 void Editor::set_property(const Property::Value* value)
@@ -735,6 +742,16 @@ void Editor::implement_set_property(const Property::Value* value)
     {
         if (const auto inEditor = value->GetLogical())
             SetEditingKeysInEditor(*inEditor);
+    }
+    else if (value->IsNamed("SpellCheck"))
+    {
+        if (const auto check = value->GetLogical())
+            SetSpellCheck(*check);
+    }
+    else if (value->IsNamed("SpellCheckLanguages"))
+    {
+        if (const std::vector<UString>* languages = value->GetUtfStrings())
+            SetSpellCheckLanguages(*languages);
     }
 }
 
@@ -911,6 +928,126 @@ bool Editor::GetEditingKeysInEditor() const
 {
     const UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
     return nu && nu->m_editingKeysInEditor;
+}
+
+void Editor::SetSpellCheck(bool check)
+{
+    UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    if (!nu)
+        return;
+    nu->m_spellCheck = check;
+    ConfigureSpellCheckInBrowser();
+}
+
+bool Editor::GetSpellCheck() const
+{
+    const UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu && nu->m_spellCheck;
+}
+
+void Editor::SetSpellCheckLanguages(const std::vector<UString>& languages)
+{
+    UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    if (!nu)
+        return;
+    // A language is a tag: letters, digits, '-' and '_', as the engine names its dictionaries; other
+    // texts (a path, an empty text) are left out.
+    std::vector<UString> kept;
+    for (const UString& language : languages)
+    {
+        const std::string_view tag = language.view();
+        const bool isTag = !tag.empty() && tag.size() <= 32 &&
+                           std::all_of(tag.begin(), tag.end(),
+                                       [](char c)
+                                       {
+                                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                  (c >= '0' && c <= '9') || c == '-' || c == '_';
+                                       });
+        if (isTag && std::find(kept.begin(), kept.end(), language) == kept.end())
+            kept.push_back(language);
+    }
+    nu->m_spellCheckLanguages = std::move(kept);
+    ConfigureSpellCheckInBrowser();
+}
+
+std::vector<UString> Editor::GetSpellCheckLanguages() const
+{
+    const UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu ? nu->m_spellCheckLanguages : std::vector<UString>();
+}
+
+void Editor::SetSpellChecker(IWYSIWYGSpellChecker* checker)
+{
+    if (UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU())
+        nu->m_spellChecker = checker;
+}
+
+IWYSIWYGSpellChecker* Editor::GetSpellChecker() const
+{
+    const UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu ? nu->m_spellChecker : nullptr;
+}
+
+void Editor::ConfigureSpellCheckInBrowser()
+{
+    UITools::IWebBrowser* browser = GetViewBrowser();
+    if (!browser)
+        return;
+    // The engine's languages are the browser's for every page it shows: a block that does not
+    // check spelling leaves them as they are, and its page is told not to check.
+    const bool check = GetSpellCheck();
+    if (check)
+        browser->SetSpellCheckLanguages(GetSpellCheckLanguages());
+    WYSIWYGHtmlService::ConfigureSpellCheck(browser, check);
+}
+
+void Editor::ReplaceSpellingWord(const UString& word, const UString& replacement)
+{
+    if (UITools::IWebBrowser* browser = GetViewBrowser())
+        WYSIWYGHtmlService::ReplaceSpellingWord(browser, word, replacement);
+}
+
+void Editor::IgnoreSpellingWord(const UString& word)
+{
+    UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    if (nu && !word.empty())
+        nu->m_ignoredSpellingWords.insert(word.str());
+}
+
+bool Editor::IsSpellingWordIgnored(const UString& word) const
+{
+    const UICompWYSIWYGTextEditor_NU* nu = Get_UICompWYSIWYGTextEditor_NU();
+    return nu && nu->m_ignoredSpellingWords.count(word.str()) != 0;
+}
+
+void Editor::AddSpellingWordToDictionary(const UString& word)
+{
+    if (IWYSIWYGSpellChecker* checker = GetSpellChecker(); checker && !word.empty())
+        checker->AddToDictionary(word);
+}
+
+void Editor::AddSpellingItems(Gateway::MFW::IMenu* menu, const WYSIWYGContextMenuData& data)
+{
+    IWYSIWYGSpellChecker* checker = GetSpellChecker();
+    const UString& word = data.GetSpellingWord();
+    // A word is a few letters: a longer report is no word the page found, and is not looked up.
+    constexpr std::size_t kLongestWord = 128;
+    if (!checker || !GetSpellCheck() || word.empty() || word.view().size() > kLongestWord ||
+        IsSpellingWordIgnored(word))
+        return;
+    const std::vector<UString> languages = GetSpellCheckLanguages();
+    if (checker->IsCorrect(word, languages))
+        return;
+    constexpr std::size_t kMostSuggestions = 5;
+    std::vector<UString> suggestions = checker->Suggest(word, languages, kMostSuggestions);
+    if (suggestions.size() > kMostSuggestions)
+        suggestions.resize(kMostSuggestions);
+    for (const UString& suggestion : suggestions)
+        if (!suggestion.empty() && suggestion != word)
+            menu->AddAction(std::make_unique<WYSIWYGSpellingSuggestionAction>(this, data, suggestion));
+    menu->AddAction(std::make_unique<WYSIWYGIgnoreWordAction>(this, data));
+    menu->AddAction(std::make_unique<WYSIWYGAddToDictionaryAction>(this, data));
+    menu->AddSeparator();
 }
 
 void Editor::UpdateDisplay()
@@ -1167,7 +1304,9 @@ void Editor::OnCreateContextMenu(Gateway::MFW::IMenu* menu, const UString& /*men
         return;
     const WYSIWYGContextMenuData data(contextId);
     RecordContextMenuForMacro(data);
-    // The host's items first, set apart from the standard ones.
+    // A misspelled word's corrections come first, then the host's items, set apart from the
+    // standard ones.
+    AddSpellingItems(menu, data);
     if (m_contextMenuSource)
     {
         m_contextMenuSource->GetContextMenu(this, data, menu);

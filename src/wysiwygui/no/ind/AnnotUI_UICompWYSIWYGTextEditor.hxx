@@ -11,11 +11,13 @@
 #include "vosk/UIFW.hxx"
 #include "vosk/UString.hxx"
 #include "vosk/WebBrowser.hxx"
+#include "wysiwygui/no/ind/AnnotUI_IWYSIWYGSpellChecker.hxx"
 #include "wysiwygui/no/ind/AnnotUI_TextFormatOptions.hxx"
 #include "wysiwygui/no/ind/AnnotUI_WYSIWYGTextEditorInterfaces.hxx"
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <typeinfo>
 #include <vector>
 
@@ -32,6 +34,7 @@ class WebEventService;
 namespace Vosk::AnnotUI
 {
 
+class WYSIWYGContextMenuData;
 class WYSIWYGTextEditorWebService;
 class WYSIWYGTextMacroHandler;
 
@@ -79,6 +82,12 @@ public:
         bool m_canUndo = false;
         bool m_canRedo = false;
         bool m_editingKeysInEditor = false;
+        // Spelling: whether the page's text is checked, in which languages, the words "Ignore"
+        // took for this block, and the host's checker (borrowed).
+        bool m_spellCheck = false;
+        std::vector<UString> m_spellCheckLanguages;
+        std::set<std::string> m_ignoredSpellingWords;
+        IWYSIWYGSpellChecker* m_spellChecker = nullptr;
     };
 
     // The registered class id (0 until the library is loaded).
@@ -178,6 +187,29 @@ public:
     // is the same switch.
     void SetEditingKeysInEditor(bool inEditor);
     bool GetEditingKeysInEditor() const;
+    // Spelling (off by default: the page sets its text box's spellcheck off and the browser is
+    // asked for nothing). On, the page lets the engine mark misspelled words as the user types, the
+    // browser is given the languages (tags such as "en-US"; the engine's dictionaries are the
+    // browser's profile's, shared by every view of the process), and a right click on a word the
+    // checker finds misspelled puts its corrections (at most five), "Ignore" and "Add to
+    // dictionary" first in the context menu. Kept for a page loaded again. The dialog properties
+    // "SpellCheck" (logical) and "SpellCheckLanguages" (texts) are the same switches.
+    void SetSpellCheck(bool check);
+    bool GetSpellCheck() const;
+    void SetSpellCheckLanguages(const std::vector<UString>& languages);
+    std::vector<UString> GetSpellCheckLanguages() const;
+    // The host's spelling checker (borrowed; null removes): without one the menu offers nothing.
+    void SetSpellChecker(IWYSIWYGSpellChecker* checker);
+    IWYSIWYGSpellChecker* GetSpellChecker() const;
+    // Replaces the word the last right click was on with the replacement, keeping the formats of
+    // its characters, as one edit the page reports (and its history undoes at once); nothing when
+    // the page no longer holds that word there.
+    void ReplaceSpellingWord(const UString& word, const UString& replacement);
+    // Takes the word as spelled correctly in this block from now on.
+    void IgnoreSpellingWord(const UString& word);
+    bool IsSpellingWordIgnored(const UString& word) const;
+    // Hands the word to the checker's personal word list.
+    void AddSpellingWordToDictionary(const UString& word);
     void UpdateDisplay();
     // Applies a fraction style at the caret. Answers true, also without a browser.
     bool ApplyFraction(Annot::FractionType type);
@@ -208,7 +240,8 @@ public:
 
     // --- dialog properties ----------------------------------------------------------------
     // Reports "PresentationStyle", "Width", "Height", "ResizeHeightWithDialog",
-    // "SingleLineValue", "MultiLineValue", "ResetZoom" and "EditingKeysInEditor" after the widget's own
+    // "SingleLineValue", "MultiLineValue", "ResetZoom", "EditingKeysInEditor", "SpellCheck" and
+    // "SpellCheckLanguages" after the widget's own
     // properties; properties that do not apply to the current style carry mask 4.
     void ask_properties(Property::List* list) override;
     // Applies one of the block's properties (a null value does nothing).
@@ -245,7 +278,9 @@ public:
     // away, the block stops observing it and releases its web application.
     void OnWebBrowserEvent(UITools::WebBrowserEvents::Event* evt) override;
     // The page's context-menu and tooltip requests. The menu holds the context-menu source's items
-    // and a separator (only with a source), then Undo, Redo, a separator, Cut, Copy, Paste, Delete, a
+    // and a separator (only with a source), after the spelling items of a misspelled word (its
+    // corrections, "Ignore", "Add to dictionary" and a separator: only with spelling on and a
+    // checker), then Undo, Redo, a separator, Cut, Copy, Paste, Delete, a
     // separator and Select All, each with its own copy of the page's record. The tooltip is filled by the
     // tooltip source (nothing without one).
     void OnCreateContextMenu(Gateway::MFW::IMenu* menu, const UString& menuType,
@@ -267,6 +302,11 @@ private:
     static OM::ClassRegistrant s_classRegistrant;
 
     bool IsMultiline() const { return m_presentationStyle == Multiline; }
+    // Gives the browser the languages (spelling on) and the page the switch.
+    void ConfigureSpellCheckInBrowser();
+    // The spelling items of the right-clicked word, and their separator, when the checker finds it
+    // misspelled.
+    void AddSpellingItems(Gateway::MFW::IMenu* menu, const WYSIWYGContextMenuData& data);
     // Logs the block for undo before an undoable attribute is written.
     void LogForUndo();
 

@@ -16,6 +16,7 @@ public:
     bool undoAvailable = false, redoAvailable = false;
     // The element's record as JSON text (the reader gives an object's text).
     std::string htmlElementData;
+    std::string spellingWord;
 
 protected:
     void RegisterFields() override
@@ -26,6 +27,7 @@ protected:
         RegisterField("HtmlElementData", htmlElementData);
         RegisterField("UndoAvailable", undoAvailable);
         RegisterField("RedoAvailable", redoAvailable);
+        RegisterField("SpellingWord", spellingWord);
     }
 };
 
@@ -41,6 +43,7 @@ WYSIWYGContextMenuData::WYSIWYGContextMenuData(const UString& json)
         m_deleteAvailable = parsed.deleteAvailable;
         m_undoAvailable = parsed.undoAvailable;
         m_redoAvailable = parsed.redoAvailable;
+        m_spellingWord = UString(parsed.spellingWord);
     }
     m_pasteAvailable = CLIPBOARD_check(CLIPBOARD_TEXT_FORMAT);
     if (!parsed.htmlElementData.empty())

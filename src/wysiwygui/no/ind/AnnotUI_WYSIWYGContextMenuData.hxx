@@ -13,7 +13,7 @@ class WYSIWYGContextMenuData
 {
 public:
     // Reads the page's JSON ("CutAvailable", "CopyAvailable", "DeleteAvailable", "UndoAvailable",
-    // "RedoAvailable", "HtmlElementData");
+    // "RedoAvailable", "HtmlElementData", "SpellingWord");
     // absent flags and a text that is not a JSON object read as false and empty element data.
     // Paste is available when the host clipboard holds text, whatever the page says; the clipboard
     // is asked here, once.
@@ -29,6 +29,9 @@ public:
     // The right-clicked element; empty when the click concerned no element.
     WYSIWYGHtmlElementData GetHtmlElementData() const { return m_htmlElementData; }
     void SetHtmlElementData(const WYSIWYGHtmlElementData& data) { m_htmlElementData = data; }
+    // The word under the right click as the page read it across formats, without placeholders
+    // ("SpellingWord"); empty when the click was on no word, on an element, or spelling is off.
+    const UString& GetSpellingWord() const { return m_spellingWord; }
 
 private:
     bool m_cutAvailable = false;
@@ -38,6 +41,7 @@ private:
     bool m_undoAvailable = false;
     bool m_redoAvailable = false;
     WYSIWYGHtmlElementData m_htmlElementData;
+    UString m_spellingWord;
 };
 
 } // namespace Vosk::AnnotUI

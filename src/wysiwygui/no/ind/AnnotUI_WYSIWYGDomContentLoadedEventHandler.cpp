@@ -40,6 +40,12 @@ bool WYSIWYGDomContentLoadedEventHandler::ProcessEvent()
     // The page reports the editing keys as accelerators until it is told otherwise.
     if (Block().GetEditingKeysInEditor())
         WYSIWYGHtmlService::ConfigureEditingKeys(browser, true);
+    // The page checks no spelling until it is told to.
+    if (m_wysiwygTextEditor->GetSpellCheck())
+    {
+        browser->SetSpellCheckLanguages(m_wysiwygTextEditor->GetSpellCheckLanguages());
+        WYSIWYGHtmlService::ConfigureSpellCheck(browser, true);
+    }
 
     if (IWYSIWYGCursorPositionObserver* observer = Block().GetCursorPositionObserver())
         observer->NotifyTextFormatting(data.textFormatOptions);

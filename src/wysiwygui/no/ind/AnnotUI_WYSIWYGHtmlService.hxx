@@ -149,6 +149,14 @@ public:
     // Whether the page handles Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and the word-wise keys itself (true) or
     // reports them as accelerators (false, the page's default).
     static void ConfigureEditingKeys(UITools::IWebBrowser* browser, bool inEditor);
+    // Whether the engine checks the spelling of the page's text (the text box's spellcheck
+    // attribute; false, the page's default).
+    static void ConfigureSpellCheck(UITools::IWebBrowser* browser, bool check);
+    // Replaces the word the last right click was on with the replacement, keeping its characters'
+    // formats, and reports the edit; nothing when the page no longer holds that word there (or
+    // either text is empty).
+    static void ReplaceSpellingWord(UITools::IWebBrowser* browser, const UString& word,
+                                    const UString& replacement);
 
     // --- end of script commands -----------------------------------------------------------
 };

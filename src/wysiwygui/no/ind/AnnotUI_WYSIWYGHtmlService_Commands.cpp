@@ -93,6 +93,20 @@ void WYSIWYGHtmlService::ConfigureEditingKeys(UITools::IWebBrowser* browser, boo
     Send(browser, EntryPoint::ConfigureEditingKeys, inEditor ? "(true);" : "(false);");
 }
 
+void WYSIWYGHtmlService::ConfigureSpellCheck(UITools::IWebBrowser* browser, bool check)
+{
+    Send(browser, EntryPoint::ConfigureSpellCheck, check ? "(true);" : "(false);");
+}
+
+void WYSIWYGHtmlService::ReplaceSpellingWord(UITools::IWebBrowser* browser, const UString& word,
+                                             const UString& replacement)
+{
+    if (!HasBrowser(browser) || word.empty() || replacement.empty())
+        return;
+    ExecuteScript(browser, UString(Call(EntryPoint::ReplaceSpellingWord) + "('" + Escaped(word.view()) +
+                                   "', '" + Escaped(replacement.view()) + "');"));
+}
+
 void WYSIWYGHtmlService::Delete(UITools::IWebBrowser* browser)
 {
     Send(browser, EntryPoint::Delete);

@@ -72,7 +72,9 @@ constexpr std::array<const char*, static_cast<std::size_t>(Contract::EntryPoint:
     "RedoEdit",
     "DropRejectedEdit",
     "KeepEditHistory",
-    "ConfigureEditingKeys"};
+    "ConfigureEditingKeys",
+    "ConfigureSpellCheck",
+    "ReplaceSpellingWord"};
 
 constexpr std::array<const char*, static_cast<std::size_t>(Contract::Global::Count)> kGlobalKeys = {
     "ContextMenuElement"};

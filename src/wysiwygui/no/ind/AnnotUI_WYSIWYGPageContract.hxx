@@ -74,6 +74,8 @@ public:
         DropRejectedEdit,
         KeepEditHistory,
         ConfigureEditingKeys,
+        ConfigureSpellCheck,
+        ReplaceSpellingWord,
         Count
     };
     enum class Global

@@ -45,6 +45,10 @@ public:
     void RemoveObserver(UITools::IWebBrowserObserver* observer) override;
     void SetZoomKey(const UString& key) override;
     void SetZoomLevel(int level) override;
+    // The view's profile checks spelling in the languages and the host's dictionaries
+    // (vosk/qt/QtSpelling.hxx); an empty list turns its checking off. The profile is shared by the
+    // views that use it: the last list given holds for all of them.
+    void SetSpellCheckLanguages(const std::vector<UString>& languages) override;
 
     // Loads the page text; relative addresses resolve against baseDirectory (a directory path). A
     // reload of the page (the user's, or the page's own) shows the same text again, and so does the

@@ -2,8 +2,8 @@
 
 #include "FormattingControls.hxx"
 #include "NotesWindow.hxx"
-#include "vosk/qt/QtHostServices.hxx"
 #include "SpellingMenu.hxx"
+#include "vosk/qt/QtHostServices.hxx"
 
 #include <QAction>
 #include <QComboBox>

@@ -730,7 +730,22 @@ document.addEventListener('keydown', function(event) {
 }, true);
 
 // The style block draws the lines above a selection's highlight while a range is selected: the
-// root's data-decoration-selection says so (the root, so that the body's HTML does not change).
+// root's data-decoration-selection says so (the root, so that the body's HTML does not change). A
+// change of it styles every decoration again and lays them out as boxes or back, so it is taken at
+// the next frame, before its style and layout: a range that a script makes and collapses within one
+// task (a body set, a command) changes nothing.
+WYSIWYG.UnderlineOverline.selectionKindFrame = 0;
+
+WYSIWYG.UnderlineOverline.ScheduleSelectionKind = function() {
+    var uo = WYSIWYG.UnderlineOverline;
+    if (uo.selectionKindFrame)
+        return;
+    uo.selectionKindFrame = requestAnimationFrame(function() {
+        uo.selectionKindFrame = 0;
+        uo.ShowSelectionKind();
+    });
+};
+
 WYSIWYG.UnderlineOverline.ShowSelectionKind = function() {
     var selection = document.getSelection();
     var range = !!selection && selection.rangeCount > 0 && !selection.isCollapsed;
@@ -742,7 +757,7 @@ WYSIWYG.UnderlineOverline.ShowSelectionKind = function() {
     else
         root.removeAttribute('data-decoration-selection');
 };
-document.addEventListener('selectionchange', WYSIWYG.UnderlineOverline.ShowSelectionKind);
+document.addEventListener('selectionchange', WYSIWYG.UnderlineOverline.ScheduleSelectionKind);
 
 if (!customElements.get('tq-decorationline'))
     customElements.define('tq-decorationline', WYSIWYG.UnderlineOverline.DecorationLine, {extends : 'span'});

@@ -582,6 +582,8 @@ describe('decoration lines', () => {
     // line is a background at the same place ("each line is drawn where ...", below).
     const drawn = async (selector) => {
         await ctx.press('Shift+Home');
+        // The page takes the kind of selection at the next frame.
+        await ctx.settle();
         const d = await drawnAbove(selector);
         await ctx.press('End');
         return d;
@@ -760,6 +762,7 @@ describe('decoration lines', () => {
                   }, selector);
                   const collapsed = await inkRuns(selector, at);
                   await ctx.press('Shift+Home');
+                  await ctx.settle();
                   assert.ok(await ctx.page.evaluate(() => !document.getSelection().isCollapsed));
                   const selected = await inkRuns(selector, at);
                   await ctx.press('End');
@@ -782,6 +785,44 @@ describe('decoration lines', () => {
               }
           }
           await settings({charHeight : '12px'});
+      });
+
+    // Switching between the two drawings styles every decoration again and lays the lines out anew
+    // (a second and more at a thousand decorated lines), so a range that scripts make and collapse
+    // before the next frame, as the page's commands and answers do, must not switch it; a range the
+    // user selects does, by the next frame.
+    t('only a range that is still selected at the next frame draws the lines above the highlight',
+      async () => {
+          await ctx.load(`x${el('u')('a$<é😀')} ${el('s')('ß')}|<br>`);
+          const switches = () => ctx.page.evaluate(() => window.__decorationSwitches.splice(0));
+          await ctx.page.evaluate(
+              () => new Promise((resolve) => {
+                  window.__decorationSwitches = [];
+                  const root = document.documentElement;
+                  new MutationObserver(
+                      (records) => records.forEach(() => window.__decorationSwitches.push(
+                                                       root.hasAttribute('data-decoration-selection'))))
+                      .observe(root, {attributeFilter : [ 'data-decoration-selection' ]});
+                  const selection = document.getSelection();
+                  const caret = [ selection.focusNode, selection.focusOffset ];
+                  // Selected in one task, collapsed in a later one of the same frame: the range's
+                  // selection change is dispatched in between.
+                  requestAnimationFrame(() => {
+                      selection.selectAllChildren(document.body);
+                      setTimeout(() => {
+                          selection.collapse(...caret);
+                          resolve();
+                      }, 0);
+                  });
+              }));
+          await ctx.settle();
+          await ctx.settle();
+          assert.deepEqual(await switches(), []);
+          await ctx.press('Shift+Home');
+          await ctx.settle();
+          await ctx.press('End');
+          await ctx.settle();
+          assert.deepEqual(await switches(), [ true, false ]);
       });
 
     t('a thickness factor of 0 gives a tenth of the character height, for every kind of line', async () => {

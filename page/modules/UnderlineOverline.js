@@ -504,10 +504,15 @@ WYSIWYG.UnderlineOverline.StyleKey = function(node) {
                 continue;
             var value = attribute.value;
             // Only the decorations' own style holds what this module writes.
-            if (attribute.name === 'style' && value.indexOf('--lineThickness') >= 0)
+            if (attribute.name === 'style' && value.indexOf('--lineThickness') >= 0) {
                 value = value.split(';')
                             .filter(function(d) { return written.indexOf(d.split(':')[0].trim()) < 0; })
                             .join(';');
+                // A strikethrough piece holds nothing else: a new piece, without the attribute,
+                // has the same styles.
+                if (value === '')
+                    continue;
+            }
             part += ' ' + attribute.name + '=' + value;
         }
         parts.push(part);
@@ -564,6 +569,49 @@ WYSIWYG.UnderlineOverline.MeasureContentBox = function(node) {
     var uo = WYSIWYG.UnderlineOverline;
     var selData = {};
     uo.GetCurrentSelectionData(selData);
+    var probe = uo.InsertProbe(node);
+    var result = uo.ReadProbe(probe);
+    probe.parentNode.removeChild(probe);
+    uo.SetSelection(selData);
+    return result;
+};
+
+// Measures the content boxes of the nodes whose styles have none kept yet in one layout: a probe for
+// each such style is put in beside its first node, all are read, then all are taken out. Each probe
+// is read within itself, so the others beside it change nothing of what it gives.
+WYSIWYG.UnderlineOverline.MeasureContentBoxes = function(nodes) {
+    var uo = WYSIWYG.UnderlineOverline;
+    var pending = [];
+    var keys = new Set();
+    nodes.forEach(function(node) {
+        if (!node || !node.parentNode)
+            return;
+        var key = uo.StyleKey(node);
+        if (key === '')
+            return;
+        key = 'baseline\n' + key;
+        if (uo.measurements.has(key) || keys.has(key))
+            return;
+        keys.add(key);
+        pending.push({node : node, key : key});
+    });
+    if (pending.length === 0)
+        return;
+    var selData = {};
+    uo.GetCurrentSelectionData(selData);
+    var probes = pending.map(function(item) { return uo.InsertProbe(item.node); });
+    pending.forEach(function(item, i) {
+        var value = uo.ReadProbe(probes[i]);
+        if (uo.measurements.size >= 1024)
+            uo.measurements.clear();
+        uo.measurements.set(item.key, value);
+    });
+    probes.forEach(function(probe) { probe.parentNode.removeChild(probe); });
+    uo.SetSelection(selData);
+};
+
+// A probe in the node's style after it: a normal "X" and one of no size, which sits on the baseline.
+WYSIWYG.UnderlineOverline.InsertProbe = function(node) {
     var probe = document.createElement('span');
     var style = node.getAttribute ? node.getAttribute('style') : null;
     if (style)
@@ -577,11 +625,12 @@ WYSIWYG.UnderlineOverline.MeasureContentBox = function(node) {
     probe.appendChild(normal);
     probe.appendChild(zero);
     node.parentNode.insertBefore(probe, node.nextSibling);
-    var box = normal.getBoundingClientRect();
-    var result = {baseline : zero.getBoundingClientRect().top - box.top + 'px', height : box.height};
-    probe.parentNode.removeChild(probe);
-    uo.SetSelection(selData);
-    return result;
+    return probe;
+};
+
+WYSIWYG.UnderlineOverline.ReadProbe = function(probe) {
+    var box = probe.firstChild.getBoundingClientRect();
+    return {baseline : probe.lastChild.getBoundingClientRect().top - box.top + 'px', height : box.height};
 };
 
 WYSIWYG.UnderlineOverline.GetSelOffsetNode = function(node, offset) {
@@ -694,14 +743,24 @@ WYSIWYG.UnderlineOverline.CleanUp = function() {
     uo.CleanUpDanglingChilds(names.OVERLINE, base + "[style*='--lineType:overline']");
 };
 
+// Every decoration measured and written anew. The content boxes are measured first, in one layout
+// (each measured while the updates write would lay the body out again).
 WYSIWYG.UnderlineOverline.UpdateAll = function() {
     var uo = WYSIWYG.UnderlineOverline;
     uo.ForgetMeasurements();
     uo.CleanUp();
-    document.querySelectorAll("[is='tq-decorationline']").forEach(function(element) {
-        if (uo.IsDecorationLineElement(element))
-            element.Update();
+    var elements = Array.prototype.filter.call(document.querySelectorAll("[is='tq-decorationline']"),
+                                               uo.IsDecorationLineElement);
+    var measured = [];
+    elements.forEach(function(element) {
+        if (element.IsStrikethrough())
+            element.querySelectorAll('.' + uo.ChildClassName.STRIKETHROUGH)
+                .forEach(function(piece) { measured.push(piece); });
+        else
+            measured.push(element);
     });
+    uo.MeasureContentBoxes(measured);
+    elements.forEach(function(element) { element.Update(); });
 };
 
 // An input method's composition must keep its text node where it is: a strike-through's update

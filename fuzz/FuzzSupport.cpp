@@ -439,6 +439,13 @@ private:
                 Check(inSvg && !inSvgText, "a path outside a drawing");
                 allowed = {"d"};
             }
+            else if (name == "g")
+            {
+                // A fraction's two texts share their lettering in a group.
+                Check(inSvg && !inSvgText, "a group outside a drawing");
+                allowed = {"font-size",   "text-anchor", "stroke",    "fill",
+                           "font-family", "font-weight", "font-style"};
+            }
             else if (name == "text")
             {
                 Check(inSvg && !inSvgText, "lettering outside a drawing");
@@ -478,6 +485,9 @@ private:
                 reading.fontNames.push_back(family);
             }
         }
+        if (name == "g")
+            if (const char* family = Attribute(e, "font-family"))
+                reading.fontNames.push_back(CssStringValue(family, "the lettering's family"));
         if (name == "text")
         {
             if (const char* family = Attribute(e, "font-family"))

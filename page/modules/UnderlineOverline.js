@@ -1,23 +1,31 @@
 // WYSIWYG.UnderlineOverline: underline, overline and strikethrough drawn by the page. Each decoration
 // span is a customised span ("tq-decorationline") that measures its content and writes the line's
-// geometry into custom properties on itself; the style block draws the line from them. Strikethrough is
-// drawn piece by piece on child spans, since each piece of text has its own baseline and size. The
-// elements keep themselves up to date through mutation observers, unless skipUpdate suspends that.
+// geometry into custom properties on itself; the style block draws the line from them (a background of
+// the element while the caret is collapsed, a box above the highlight while a range is selected).
+// Strikethrough is drawn piece by piece on child spans, since each piece of text has its own baseline
+// and size. The elements keep themselves up to date through mutation observers, unless skipUpdate
+// suspends that.
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.UnderlineOverline = WYSIWYG.UnderlineOverline || {};
 
 WYSIWYG.UnderlineOverline.ChildClassName = Object.freeze(
     {STRIKETHROUGH : 'StrikethroughChild', UNDERLINE : 'UnderlineChild', OVERLINE : 'OverlineChild'});
 
-// Writes custom properties into the element's style attribute text without blanks ("name:value"). The
-// style block finds the line kind and style by substrings such as "--lineType:underline"; writing
-// through the style object would make the browser serialise the attribute anew with blanks.
+// Writes custom properties into the element's style attribute text without blanks ("name:value"); a
+// property whose value is null is taken out. The style block finds the line kind and style by
+// substrings such as "--lineType:underline"; writing through the style object would make the browser
+// serialise the attribute anew with blanks.
 WYSIWYG.UnderlineOverline.SetStyleProperties = function(element, properties) {
     var declarations =
         (element.getAttribute('style') || '').split(';').filter(function(d) { return d.trim() !== ''; });
     Object.keys(properties).forEach(function(name) {
-        var text = name + ':' + properties[name];
         var at = declarations.findIndex(function(d) { return d.split(':')[0].trim() === name; });
+        if (properties[name] === null) {
+            if (at >= 0)
+                declarations.splice(at, 1);
+            return;
+        }
+        var text = name + ':' + properties[name];
         if (at >= 0)
             declarations[at] = text;
         else
@@ -156,7 +164,8 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
         var offset = drop > position ? drop : position;
         if (offset < 1e-5)
             offset = 0.1 * height;
-        var baseline = uo.GetBaselinePositionFromTop(this);
+        var box = uo.GetContentBox(this);
+        var baseline = box.baseline;
         // Over plain text the overline lies above the letters but inside the line's own height, at
         // most the text's ascent above the baseline: a character height above it would leave the
         // text's line (cut off on the first line). Over a fraction it lies above the drawing.
@@ -166,11 +175,20 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
             if (ascent > 0 && ascent < overline)
                 overline = ascent;
         }
+        // Room for a line beyond the content box (the style block draws a solid line at least a pixel
+        // thick; a double underline ends where a single one of the same thickness ends).
+        var above = 0, below = 0;
+        if (this.IsOverline())
+            above = 1.1 * overline + 0.5 * thickness - parseFloat(baseline);
+        else
+            below = parseFloat(baseline) + offset - 0.5 * thickness + Math.max(thickness, 1) - box.height;
         uo.SetStyleProperties(this, {
             '--overlineOffset' : overline + 'px',
             '--lineThickness' : thickness + 'px',
             '--underlineOffset' : offset + 'px',
-            '--baselinePosition' : baseline
+            '--baselinePosition' : baseline,
+            '--lineRoomAbove' : above > 1e-3 ? above + 'px' : null,
+            '--lineRoomBelow' : below > 1e-3 ? below + 'px' : null
         });
     }
 
@@ -451,7 +469,7 @@ WYSIWYG.UnderlineOverline.FindMaxHeightNode = function(node) {
 // what the module reads, so they are left out of the key.
 WYSIWYG.UnderlineOverline.WrittenProperties = Object.freeze([
     '--baselinePosition', '--lineThickness', '--strikethroughPosition', '--overlineOffset',
-    '--underlineOffset'
+    '--underlineOffset', '--lineRoomAbove', '--lineRoomBelow'
 ]);
 
 // The computed properties the module reads.
@@ -486,10 +504,15 @@ WYSIWYG.UnderlineOverline.StyleKey = function(node) {
                 continue;
             var value = attribute.value;
             // Only the decorations' own style holds what this module writes.
-            if (attribute.name === 'style' && value.indexOf('--lineThickness') >= 0)
+            if (attribute.name === 'style' && value.indexOf('--lineThickness') >= 0) {
                 value = value.split(';')
                             .filter(function(d) { return written.indexOf(d.split(':')[0].trim()) < 0; })
                             .join(';');
+                // A strikethrough piece holds nothing else: a new piece, without the attribute,
+                // has the same styles.
+                if (value === '')
+                    continue;
+            }
             part += ' ' + attribute.name + '=' + value;
         }
         parts.push(part);
@@ -529,19 +552,66 @@ WYSIWYG.UnderlineOverline.StyleOf = function(element) {
     });
 };
 
-// The distance from the top of a line box in the node's style to its baseline: a zero-size probe
-// sits on the baseline next to a normal one.
-WYSIWYG.UnderlineOverline.GetBaselinePositionFromTop = function(node) {
+// The distance from the top of a line box in the node's style to its baseline.
+WYSIWYG.UnderlineOverline.GetBaselinePositionFromTop = function(
+    node) { return WYSIWYG.UnderlineOverline.GetContentBox(node).baseline; };
+
+// The content box of an inline box in the node's style: {baseline: the distance from its top to the
+// baseline ("Npx"), height: its height in px}. A zero-size probe sits on the baseline next to a normal
+// one.
+WYSIWYG.UnderlineOverline.GetContentBox = function(node) {
     if (!node || !node.parentNode)
-        return '0px';
-    return WYSIWYG.UnderlineOverline.Measured('baseline', node,
-                                              WYSIWYG.UnderlineOverline.MeasureBaselinePositionFromTop);
+        return {baseline : '0px', height : 0};
+    return WYSIWYG.UnderlineOverline.Measured('baseline', node, WYSIWYG.UnderlineOverline.MeasureContentBox);
 };
 
-WYSIWYG.UnderlineOverline.MeasureBaselinePositionFromTop = function(node) {
+WYSIWYG.UnderlineOverline.MeasureContentBox = function(node) {
     var uo = WYSIWYG.UnderlineOverline;
     var selData = {};
     uo.GetCurrentSelectionData(selData);
+    var probe = uo.InsertProbe(node);
+    var result = uo.ReadProbe(probe);
+    probe.parentNode.removeChild(probe);
+    uo.SetSelection(selData);
+    return result;
+};
+
+// Measures the content boxes of the nodes whose styles have none kept yet in one layout: a probe for
+// each such style is put in beside its first node, all are read, then all are taken out. Each probe
+// is read within itself, so the others beside it change nothing of what it gives.
+WYSIWYG.UnderlineOverline.MeasureContentBoxes = function(nodes) {
+    var uo = WYSIWYG.UnderlineOverline;
+    var pending = [];
+    var keys = new Set();
+    nodes.forEach(function(node) {
+        if (!node || !node.parentNode)
+            return;
+        var key = uo.StyleKey(node);
+        if (key === '')
+            return;
+        key = 'baseline\n' + key;
+        if (uo.measurements.has(key) || keys.has(key))
+            return;
+        keys.add(key);
+        pending.push({node : node, key : key});
+    });
+    if (pending.length === 0)
+        return;
+    var selData = {};
+    uo.GetCurrentSelectionData(selData);
+    var probes = pending.map(function(item) { return uo.InsertProbe(item.node); });
+    pending.forEach(function(item, i) {
+        var value = uo.ReadProbe(probes[i]);
+        if (uo.measurements.size >= 1024)
+            uo.measurements.clear();
+        uo.measurements.set(item.key, value);
+    });
+    probes.forEach(function(probe) { probe.parentNode.removeChild(probe); });
+    uo.SetSelection(selData);
+};
+
+// A probe in the node's style after it: a normal "X" and one of no size, which sits on the baseline.
+WYSIWYG.UnderlineOverline.InsertProbe = function(node) {
     var probe = document.createElement('span');
     var style = node.getAttribute ? node.getAttribute('style') : null;
     if (style)
@@ -555,10 +625,12 @@ WYSIWYG.UnderlineOverline.MeasureBaselinePositionFromTop = function(node) {
     probe.appendChild(normal);
     probe.appendChild(zero);
     node.parentNode.insertBefore(probe, node.nextSibling);
-    var result = zero.getBoundingClientRect().top - normal.getBoundingClientRect().top;
-    probe.parentNode.removeChild(probe);
-    uo.SetSelection(selData);
-    return result + 'px';
+    return probe;
+};
+
+WYSIWYG.UnderlineOverline.ReadProbe = function(probe) {
+    var box = probe.firstChild.getBoundingClientRect();
+    return {baseline : probe.lastChild.getBoundingClientRect().top - box.top + 'px', height : box.height};
 };
 
 WYSIWYG.UnderlineOverline.GetSelOffsetNode = function(node, offset) {
@@ -671,14 +743,24 @@ WYSIWYG.UnderlineOverline.CleanUp = function() {
     uo.CleanUpDanglingChilds(names.OVERLINE, base + "[style*='--lineType:overline']");
 };
 
+// Every decoration measured and written anew. The content boxes are measured first, in one layout
+// (each measured while the updates write would lay the body out again).
 WYSIWYG.UnderlineOverline.UpdateAll = function() {
     var uo = WYSIWYG.UnderlineOverline;
     uo.ForgetMeasurements();
     uo.CleanUp();
-    document.querySelectorAll("[is='tq-decorationline']").forEach(function(element) {
-        if (uo.IsDecorationLineElement(element))
-            element.Update();
+    var elements = Array.prototype.filter.call(document.querySelectorAll("[is='tq-decorationline']"),
+                                               uo.IsDecorationLineElement);
+    var measured = [];
+    elements.forEach(function(element) {
+        if (element.IsStrikethrough())
+            element.querySelectorAll('.' + uo.ChildClassName.STRIKETHROUGH)
+                .forEach(function(piece) { measured.push(piece); });
+        else
+            measured.push(element);
     });
+    uo.MeasureContentBoxes(measured);
+    elements.forEach(function(element) { element.Update(); });
 };
 
 // An input method's composition must keep its text node where it is: a strike-through's update
@@ -705,6 +787,36 @@ document.addEventListener('keydown', function(event) {
     if (!event.isComposing && event.keyCode !== 229)
         WYSIWYG.UnderlineOverline.EndComposition();
 }, true);
+
+// The style block draws the lines above a selection's highlight while a range is selected: the
+// root's data-decoration-selection says so (the root, so that the body's HTML does not change). A
+// change of it styles every decoration again and lays them out as boxes or back, so it is taken at
+// the next frame, before its style and layout: a range that a script makes and collapses within one
+// task (a body set, a command) changes nothing.
+WYSIWYG.UnderlineOverline.selectionKindFrame = 0;
+
+WYSIWYG.UnderlineOverline.ScheduleSelectionKind = function() {
+    var uo = WYSIWYG.UnderlineOverline;
+    if (uo.selectionKindFrame)
+        return;
+    uo.selectionKindFrame = requestAnimationFrame(function() {
+        uo.selectionKindFrame = 0;
+        uo.ShowSelectionKind();
+    });
+};
+
+WYSIWYG.UnderlineOverline.ShowSelectionKind = function() {
+    var selection = document.getSelection();
+    var range = !!selection && selection.rangeCount > 0 && !selection.isCollapsed;
+    var root = document.documentElement;
+    if (!root || range === root.hasAttribute('data-decoration-selection'))
+        return;
+    if (range)
+        root.setAttribute('data-decoration-selection', '');
+    else
+        root.removeAttribute('data-decoration-selection');
+};
+document.addEventListener('selectionchange', WYSIWYG.UnderlineOverline.ScheduleSelectionKind);
 
 if (!customElements.get('tq-decorationline'))
     customElements.define('tq-decorationline', WYSIWYG.UnderlineOverline.DecorationLine, {extends : 'span'});

@@ -60,8 +60,9 @@ for (const [typed, numerator, denominator, markup] of hostile) {
 }
 
 test('bold put around a fraction has the host draw it again in bold', async () => {
+    // The weight each part is drawn in (its own attribute or its group's).
     const drawnBold = `JSON.stringify([...document.querySelectorAll('non-editable svg text')].map(
-        (t) => [t.textContent, t.getAttribute('font-weight')]))`;
+        (t) => [t.textContent, getComputedStyle(t).fontWeight]))`;
     const {status, output, stderr} = await runShell([
         {call : 'SetApplicationText', lines : [ ' é <%stacked:1|2> 😀' ]},
         {js : drawnBold},
@@ -74,8 +75,8 @@ test('bold put around a fraction has the host draw it again in bold', async () =
     ]);
     assert.equal(status, 0, stderr);
     const [before, after] = jsResults(output).map((r) => JSON.parse(r));
-    assert.deepEqual(before, [ [ '1', null ], [ '2', null ] ]);
-    assert.deepEqual(after, [ [ '1', 'bold' ], [ '2', 'bold' ] ]);
+    assert.deepEqual(before, [ [ '1', '400' ], [ '2', '400' ] ]);
+    assert.deepEqual(after, [ [ '1', '700' ], [ '2', '700' ] ]);
     assert.deepEqual(printed(output, 'applicationText'), [ [ '<b> é <%stacked:1|2> 😀</b>' ] ]);
 });
 

@@ -575,9 +575,20 @@ describe('decoration lines', () => {
         await settings({charHeight : '12px'});
     });
 
-    // Where the engine draws a line (the ::after box), relative to its element's box, and where the
-    // element's letters begin and end (an inline block on the baseline gives the baseline).
-    const drawn = (selector) => ctx.page.evaluate((sel) => {
+    // Where the engine draws a line while a range is selected (the ::after box above the highlight;
+    // the line is selected with Shift+Home from the caret at the end of the line, and the caret put
+    // back with End), relative to its element's box, and where the element's letters begin and end
+    // (an inline block on the baseline gives the baseline). While the caret is collapsed the same
+    // line is a background at the same place ("each line is drawn where ...", below).
+    const drawn = async (selector) => {
+        await ctx.press('Shift+Home');
+        // The page takes the kind of selection at the next frame.
+        await ctx.settle();
+        const d = await drawnAbove(selector);
+        await ctx.press('End');
+        return d;
+    };
+    const drawnAbove = (selector) => ctx.page.evaluate((sel) => {
         const e = document.querySelector(sel);
         const after = getComputedStyle(e, '::after');
         const marker = document.createElement('span');
@@ -634,6 +645,184 @@ describe('decoration lines', () => {
           assert.ok(Math.abs(bottom - (g.baseline + g.underlineOffset + 0.5 * g.thickness)) < 1e-3,
                     `bottom ${bottom}`);
           assert.ok(d.top + d.borderTop > g.baseline - 1e-3, `upper line above the baseline: ${d.top}`);
+      });
+
+    // The rows of the page's pixels that a line darkens in the column at the fraction `at` of the
+    // element's width, with the letters' glyphs and the caret made transparent: [top, bottom] of each
+    // dark run in CSS pixels from the top of the element's content box, and the device pixel ratio.
+    const inkRuns = async (selector, at) => {
+        const box = await ctx.page.evaluate(([ sel, where ]) => {
+            document.body.style.setProperty('-webkit-text-fill-color', 'transparent');
+            document.body.style.setProperty('caret-color', 'transparent');
+            const e = document.querySelector(sel);
+            const r = e.getBoundingClientRect();
+            const room = parseFloat(getComputedStyle(e).paddingTop) || 0;
+            const y = Math.max(0, Math.floor(r.top) - 12);
+            return {
+                x : Math.floor(r.left + where * r.width),
+                y,
+                height : Math.ceil(r.bottom) + 12 - y,
+                contentTop : r.top + room
+            };
+        }, [ selector, at ]);
+        await ctx.settle();
+        const png =
+            await ctx.page.screenshot({clip : {x : box.x, y : box.y, width : 1, height : box.height}});
+        return ctx.page.evaluate(async ([ b64, b ]) => {
+            document.body.style.removeProperty('-webkit-text-fill-color');
+            document.body.style.removeProperty('caret-color');
+            const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+            const image = await createImageBitmap(new Blob([ bytes ], {type : 'image/png'}));
+            const canvas = new OffscreenCanvas(image.width, image.height);
+            const g = canvas.getContext('2d');
+            g.drawImage(image, 0, 0);
+            const data = g.getImageData(0, 0, image.width, image.height).data;
+            const scale = image.height / b.height;
+            const runs = [];
+            for (let row = 0; row < image.height; row++) {
+                const at = row * image.width * 4;
+                const dark = data[at] + data[at + 1] + data[at + 2] < 150;
+                const y = b.y + row / scale - b.contentTop;
+                if (dark && runs.length > 0 && runs[runs.length - 1].next === row)
+                    runs[runs.length - 1] = {
+                        top : runs[runs.length - 1].top,
+                        bottom : y + 1 / scale,
+                        next : row + 1
+                    };
+                else if (dark)
+                    runs.push({top : y, bottom : y + 1 / scale, next : row + 1});
+            }
+            return {runs : runs.map((r) => [r.top, r.bottom]), scale};
+        }, [ png.toString('base64'), box ]);
+    };
+
+    t('each line is drawn where its geometry says, the same while the caret is collapsed and while a range is selected',
+      async () => {
+          const size2 = (inner) =>
+              `<span class="FontSizeFormattedText" style="--textScaleFactor:2;font-size:2em" data-text="<h:2>" data-closure="</h>">${
+                  inner}</span>`;
+          const s2 = (inner) =>
+              `<span ${attrs({...SPEC.s,
+                              style : '--lineType:strikethrough;--lineStyle:double'})}>${inner}</span>`;
+          // A fraction drawing whose host gave its extent above and below the baseline.
+          const fraction =
+              '<non-editable reftexttype="Fraction" data-text="<%stacked:1|4>">\u200B<svg width="0.8em" height="2.2em" style="vertical-align:-0.75em;--distAboveBaseline:15;--distBelowBaseline:9"></svg>\u200B</non-editable>';
+          const symbol =
+              '<non-editable reftexttype="Symbol" data-text="<#dia>">\u200B<svg width="1em" height="1em"></svg>\u200B</non-editable>';
+          // body, element, column, the lines' tops and bottoms from the element's geometry
+          // (thickness t, baseline b, underline offset u, overline offset o, strikethrough position s)
+          const solid = (top) => (g) => [[ top(g), top(g) + Math.max(g.t, 1) ]];
+          const under = solid((g) => g.b + g.u - 0.5 * g.t);
+          const over = solid((g) => g.b - 1.1 * g.o - 0.5 * g.t);
+          const strike = solid((g) => g.b - g.s - 0.5 * g.t);
+          const double = (g) => {
+              const line = Math.max(0.5 * g.t, 1), gap = Math.max(0.7 * g.t, 1);
+              const top = g.b + g.u + 0.5 * g.t - 2 * line - gap;
+              return [ [ top, top + line ], [ top + line + gap, top + 2 * line + gap ] ];
+          };
+          const strike2 = (g) => {
+              const line = Math.max(g.t, 1), top = g.b - g.s - 1.5 * line;
+              return [ [ top, top + line ], [ top + 2 * line, top + 3 * line ] ];
+          };
+          const cases = [
+              [ `x${el('u')('under$<é')}|<br>`, '.UnderLineFormattedText', 0.5, under ],
+              [ `x${el('u2')('ǅouble$<é')}|<br>`, '.UnderLineFormattedText', 0.5, double ],
+              [ `x${el('o')('ŌVER$<é')}|<br>`, '.OverlineFormattedText', 0.5, over ],
+              [ `x${el('s')('durch$<é')}|<br>`, '.StrikethroughChild', 0.5, strike ],
+              [ `x${s2('durch$<é')}|<br>`, '.StrikethroughChild', 0.5, strike2 ],
+              // Larger text inside: the underline lies below the element's own content box.
+              [ `x${el('u')(`ab${size2('GROSS')}`)}|<br>`, '.UnderLineFormattedText', 0.05, under ],
+              [ `x${el('u2')(`ab${size2('GROSS')}`)}|<br>`, '.UnderLineFormattedText', 0.05, double ],
+              // Beside drawings: below the fraction, above it, and through a symbol's piece.
+              [ `x<br>x${el('u')(`ab ${fraction} cd`)}|<br>`, '.UnderLineFormattedText', 0.05, under ],
+              [ `x<br>x${el('o')(`ab ${fraction} cd`)}|<br>`, '.OverlineFormattedText', 0.05, over ],
+              [ `x${el('u')(`ab${symbol}cd`)}|<br>`, '.UnderLineFormattedText', 0.1, under ],
+              [ `x${el('s')(`ab${symbol}cd`)}|<br>`, '.StrikethroughChild', 0.5, strike ],
+          ];
+          for (const charHeight of ['12px', '20px']) {
+              await settings({
+                  charHeight,
+                  color : '#000000',
+                  underlineThicknessFactor : '0.05',
+                  underlinePosFactor : '-0.15'
+              });
+              for (const [body, selector, at, expected] of cases) {
+                  await ctx.load(body);
+                  await ctx.settle();
+                  const g = await ctx.page.evaluate((sel) => {
+                      const e = document.querySelector(sel);
+                      const n = (name) => parseFloat(e.style.getPropertyValue(name)) || 0;
+                      return {
+                          t : n('--lineThickness'),
+                          b : n('--baselinePosition'),
+                          u : n('--underlineOffset'),
+                          o : n('--overlineOffset'),
+                          s : n('--strikethroughPosition')
+                      };
+                  }, selector);
+                  const collapsed = await inkRuns(selector, at);
+                  await ctx.press('Shift+Home');
+                  await ctx.settle();
+                  assert.ok(await ctx.page.evaluate(() => !document.getSelection().isCollapsed));
+                  const selected = await inkRuns(selector, at);
+                  await ctx.press('End');
+                  const what = `${charHeight} ${body}: ${JSON.stringify({g, collapsed, selected})}`;
+                  const want = expected(g);
+                  const px = 1 / collapsed.scale;
+                  for (const drawing of [collapsed, selected]) {
+                      assert.equal(drawing.runs.length, want.length, what);
+                      drawing.runs.forEach(([ top, bottom ], i) => {
+                          // Within a device pixel of where the geometry puts it (the engine snaps
+                          // the edges to device pixels), at least a pixel thick.
+                          assert.ok(Math.abs(top - want[i][0]) <= px + 1e-3, `${what}: top of line ${i}`);
+                          assert.ok(bottom - top >= px - 1e-3, `${what}: thickness of line ${i}`);
+                          assert.ok(bottom <= want[i][1] + px + 0.5 + 1e-3, `${what}: bottom of line ${i}`);
+                      });
+                      // The lines of a double line stand apart.
+                      for (let i = 1; i < drawing.runs.length; i++)
+                          assert.ok(drawing.runs[i][0] - drawing.runs[i - 1][1] >= px - 1e-3, `${what}: gap`);
+                  }
+              }
+          }
+          await settings({charHeight : '12px'});
+      });
+
+    // Switching between the two drawings styles every decoration again and lays the lines out anew
+    // (a second and more at a thousand decorated lines), so a range that scripts make and collapse
+    // before the next frame, as the page's commands and answers do, must not switch it; a range the
+    // user selects does, by the next frame.
+    t('only a range that is still selected at the next frame draws the lines above the highlight',
+      async () => {
+          await ctx.load(`x${el('u')('a$<é😀')} ${el('s')('ß')}|<br>`);
+          const switches = () => ctx.page.evaluate(() => window.__decorationSwitches.splice(0));
+          await ctx.page.evaluate(
+              () => new Promise((resolve) => {
+                  window.__decorationSwitches = [];
+                  const root = document.documentElement;
+                  new MutationObserver(
+                      (records) => records.forEach(() => window.__decorationSwitches.push(
+                                                       root.hasAttribute('data-decoration-selection'))))
+                      .observe(root, {attributeFilter : [ 'data-decoration-selection' ]});
+                  const selection = document.getSelection();
+                  const caret = [ selection.focusNode, selection.focusOffset ];
+                  // Selected in one task, collapsed in a later one of the same frame: the range's
+                  // selection change is dispatched in between.
+                  requestAnimationFrame(() => {
+                      selection.selectAllChildren(document.body);
+                      setTimeout(() => {
+                          selection.collapse(...caret);
+                          resolve();
+                      }, 0);
+                  });
+              }));
+          await ctx.settle();
+          await ctx.settle();
+          assert.deepEqual(await switches(), []);
+          await ctx.press('Shift+Home');
+          await ctx.settle();
+          await ctx.press('End');
+          await ctx.settle();
+          assert.deepEqual(await switches(), [ true, false ]);
       });
 
     t('a thickness factor of 0 gives a tenth of the character height, for every kind of line', async () => {

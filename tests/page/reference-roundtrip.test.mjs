@@ -197,3 +197,55 @@ test('each element the page sees is one the generator wrote', async () => {
         await ctx.page.evaluate(() => WYSIWYG.Translator.GetMBDText(document.body, null, 0, false)),
         structure(hostile));
 });
+
+// The generator draws a fraction's two parts as texts of one group that carries what they share (size,
+// anchor, lettering, xml:space). Against the same drawings with the group's attributes written on
+// each text and the group taken away (as each part was drawn before), screenshots of every fraction
+// kind and lettering are the same, spaces and the host's markup characters in the parts included.
+test('a fraction whose parts share one group looks as one whose parts each carry every attribute', async () => {
+    const lines = [
+        '<%stacked:1  $<|😀 2> <%small:3|16> <%diagonal:5  6|8> <%inline:7|16> <%tolerance:+0.1|-0.05> <#mmc>',
+        '<b><%stacked:12|4></b> <i><%diagonal:1 2|3></i> <f:DejaVu Serif><%tolerance:+1|0></f> <c:5><%small:1|2></c>',
+    ];
+    const [answer] = generate([ lines ]);
+    assert.match(answer.body, /<g [^>]*font-size/, 'the generator groups the parts');
+    await setBody(ctx.page, answer.body);
+    const shots = [];
+    for (const expand of [false, true]) {
+        const box = await ctx.page.evaluate((ungroup) => {
+            const drawings = [...document.querySelectorAll('svg') ];
+            if (ungroup) {
+                for (const group of document.querySelectorAll('svg g')) {
+                    for (const text of group.querySelectorAll('text'))
+                        for (const attribute of group.attributes)
+                            if (!text.hasAttribute(attribute.name))
+                                text.setAttributeNS(attribute.namespaceURI, attribute.name, attribute.value);
+                    group.replaceWith(...group.childNodes);
+                }
+            }
+            // Only the drawings: no caret, no letters around them.
+            document.body.style.setProperty('caret-color', 'transparent');
+            document.body.style.setProperty('-webkit-text-fill-color', 'transparent');
+            const r = document.body.getBoundingClientRect();
+            return {
+                count : drawings.length,
+                x : 0,
+                y : 0,
+                width : Math.ceil(r.right),
+                height : Math.ceil(r.bottom)
+            };
+        }, expand);
+        assert.equal(box.count, 10);
+        await ctx.page.evaluate(
+            () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+        shots.push(await ctx.page.screenshot(
+            {clip : {x : box.x, y : box.y, width : box.width, height : box.height}}));
+    }
+    await ctx.page.evaluate(() => {
+        document.body.style.removeProperty('caret-color');
+        document.body.style.removeProperty('-webkit-text-fill-color');
+    });
+    assert.equal(await ctx.page.evaluate(() => document.querySelectorAll('svg g').length), 0);
+    assert.ok(shots[0].equals(shots[1]), 'the grouped drawings look as the ungrouped ones');
+    ctx.assertNoPageErrors();
+});

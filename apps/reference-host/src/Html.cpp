@@ -106,26 +106,33 @@ std::string SvgColour(const Lettering& lettering)
 std::string SvgOpen(const char* kind, double widthEm, double heightEm, double viewWidth, double viewHeight,
                     double baselineEm, const Lettering& lettering)
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" + std::string(kind) +
-           "\" aria-hidden=\"true\" width=\"" + Number(widthEm) + "em\" height=\"" + Number(heightEm) +
-           "em\" viewBox=\"0 0 " + Number(viewWidth) + " " + Number(viewHeight) +
-           "\" style=\"vertical-align:" + Number(-baselineEm) + "em\" fill=\"none\" stroke=\"" +
-           SvgColour(lettering) + "\" stroke-width=\"" + (lettering.bold ? "11" : "7") +
-           "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
+    // No xmlns: the page parses drawings as HTML, whose parser puts svg in its namespace.
+    return "<svg class=\"" + std::string(kind) + "\" aria-hidden=\"true\" width=\"" + Number(widthEm) +
+           "em\" height=\"" + Number(heightEm) + "em\" viewBox=\"0 0 " + Number(viewWidth) + " " +
+           Number(viewHeight) + "\" style=\"vertical-align:" + Number(-baselineEm) +
+           "em\" fill=\"none\" stroke=\"" + SvgColour(lettering) + "\" stroke-width=\"" +
+           (lettering.bold ? "11" : "7") + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
 }
 
-std::string SvgText(double x, double y, double size, const char* anchor, std::string_view text,
-                    const Lettering& l)
+// The attributes a drawing's texts share: size, anchor, lettering.
+std::string SvgTextAttributes(double size, const char* anchor, const Lettering& l)
 {
-    std::string out = "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" font-size=\"" + Number(size) +
-                      "\" text-anchor=\"" + anchor + "\" stroke=\"none\" fill=\"" + SvgColour(l) + "\"";
+    std::string out = " font-size=\"" + Number(size) + "\" text-anchor=\"" + anchor +
+                      "\" stroke=\"none\" fill=\"" + SvgColour(l) + "\"";
     if (!l.fontName.empty())
         out += Attribute("font-family", CssString(l.fontName));
     if (l.bold)
         out += " font-weight=\"bold\"";
     if (l.italic)
         out += " font-style=\"italic\"";
-    // XML text content: the same three references as HTML; spaces stay spaces.
+    return out;
+}
+
+// A text at (x, y) with the attributes given (its group's when none). Its spaces stay spaces:
+// xml:space is the text's own (a group's does not reach the texts in it).
+std::string SvgTextAt(double x, double y, std::string_view text, const std::string& attributes = {})
+{
+    // XML text content: the same three references as HTML.
     std::string escaped;
     for (char c : text)
     {
@@ -138,7 +145,22 @@ std::string SvgText(double x, double y, double size, const char* anchor, std::st
         else
             escaped += c;
     }
-    return out + " xml:space=\"preserve\">" + escaped + "</text>";
+    return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + attributes + " xml:space=\"preserve\">" +
+           escaped + "</text>";
+}
+
+std::string SvgText(double x, double y, double size, const char* anchor, std::string_view text,
+                    const Lettering& l)
+{
+    return SvgTextAt(x, y, text, SvgTextAttributes(size, anchor, l));
+}
+
+// A fraction's two parts in one group, which carries what they share: each drawing is in the body
+// once a fraction, so its bytes count on every report.
+std::string SvgTexts(const char* anchor, double size, const Lettering& l, const std::string& first,
+                     const std::string& second)
+{
+    return "<g" + SvgTextAttributes(size, anchor, l) + ">" + first + second + "</g>";
 }
 
 // Drawings in a 100 x 100 box; letters where the symbol is a letter.
@@ -566,10 +588,12 @@ std::string FractionSvg(const FractionStyleInfo& style, std::string_view numerat
         const double w = (n + d) * size * 0.6 + 50;
         const double h = size * 1.7;
         const double split = n * size * 0.6 + 25;
-        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 100 - 0.8, l) +
-               SvgText(split - 10, size * 0.8, size, "end", numerator, l) + "<path d=\"M" +
+        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 100 - 0.8, l) + "<path d=\"M" +
                Number(split - 12) + " " + Number(h - 5) + " L" + Number(split + 12) + " 5\"/>" +
-               SvgText(split + 10, h - 5, size, "start", denominator, l) + "</svg>";
+               SvgTexts("start", size, l,
+                        SvgTextAt(split - 10, size * 0.8, numerator, " text-anchor=\"end\""),
+                        SvgTextAt(split + 10, h - 5, denominator)) +
+               "</svg>";
     }
     case FractionType::FractionTypeThreeQuarter:
     {
@@ -577,18 +601,20 @@ std::string FractionSvg(const FractionStyleInfo& style, std::string_view numerat
         const double w = std::max(n, d) * size * 0.6 + 10;
         const double h = size * 2 + 10;
         return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, l) +
-               SvgText(5, size * 0.85, size, "start", numerator, l) +
-               SvgText(5, size * 1.85 + 10, size, "start", denominator, l) + "</svg>";
+               SvgTexts("start", size, l, SvgTextAt(5, size * 0.85, numerator),
+                        SvgTextAt(5, size * 1.85 + 10, denominator)) +
+               "</svg>";
     }
     default:
     {
         const double size = style.type == FractionType::FractionTypeHalf ? 50 : 100;
         const double w = std::max(n, d) * size * 0.6 + 20;
         const double h = size * 2 + 20;
-        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, l) +
-               SvgText(w / 2, size * 0.85, size, "middle", numerator, l) + "<path d=\"M5 " +
+        return SvgOpen("WYSIWYGFraction", w / 100, h / 100, w, h, h / 200 - 0.35, l) + "<path d=\"M5 " +
                Number(size + 10) + " H" + Number(w - 5) + "\"/>" +
-               SvgText(w / 2, size * 1.85 + 20, size, "middle", denominator, l) + "</svg>";
+               SvgTexts("middle", size, l, SvgTextAt(w / 2, size * 0.85, numerator),
+                        SvgTextAt(w / 2, size * 1.85 + 20, denominator)) +
+               "</svg>";
     }
     }
 }

@@ -1,8 +1,8 @@
 // The page's lint (ctest lint.page): every name a page file uses is declared where the page's
 // assembly makes it visible, and no module leaks a global.
 //
-// The page is one HTML document: the fifteen modules (page/modules) are script elements of their own,
-// each declaring only its member of the namespace object WYSIWYG; the main script is every
+// The page is one HTML document: the modules (page/modules) are script elements of their own, each
+// declaring only its member of the namespace object WYSIWYG; the main script is every
 // page/main/NN-*.js file concatenated, in file-name order, into one script element, so the top-level
 // names of one section are the names of all. A module sees the browser, the namespace object and
 // nothing of the main script (it takes what it needs as arguments or from another module); a main
@@ -80,42 +80,6 @@ export default [
         // and the service names (page/main/00-ServiceNames.js, a declaration the native side reads too).
         files : [ "page/modules/NotificationCenter.js" ],
         languageOptions : {globals : {...hostGlobals, wysiwygServiceNames : "readonly"}},
-    },
-    // What modules still take from the main script, and the globals they still declare besides their
-    // namespace: each entry is a boundary to mend, and goes when it is mended.
-    {
-        files : [ "page/modules/Fractions.js" ],
-        languageOptions : {globals : {NotifyDataChangedAlways : "readonly"}},
-    },
-    {
-        files : [ "page/modules/NodeManagement.js" ],
-        languageOptions : {globals : {IsEndLineTextNode : "readonly"}},
-    },
-    {
-        files : [ "page/modules/SelectionUtils.js" ],
-        languageOptions : {globals : {GetClientData : "readonly"}},
-    },
-    {
-        files : [ "page/modules/TextFormattingUtils.js" ],
-        languageOptions : {
-            globals : {
-                GetPropertyValueFromStyleString : "readonly",
-                bodyBoldFormat : "readonly",
-                bodyItalicFormat : "readonly",
-                bodyFontName : "readonly",
-                bodyFontColor : "readonly",
-                innerBodyHTML : "writable",
-            }
-        },
-    },
-    {
-        files : [ "page/modules/UnderlineOverline.js" ],
-        languageOptions : {globals : {GetPropertyValueFromStyleString : "readonly"}},
-    },
-    {
-        files :
-            [ "page/modules/CustomValidation.js", "page/modules/HtmlElements.js", "page/modules/Macro.js" ],
-        rules : {"no-implicit-globals" : "off"},
     },
     ...mainFiles.map((file) => ({
                          files : [ `page/main/${file}` ],

@@ -7,7 +7,7 @@ function NotifyOnClick() {
     var selection = window.getSelection();
     WYSIWYG.SelectionUtils.NotifyRangeSelectionTypeOnMouseClick(selection ? selection.type : "None");
     WYSIWYG.WYSIWYGConsole.Print("OnClick");
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnClick", GetClientData());
+    SendBodyReport("OnClick");
 }
 
 // Dragging and dropping inside the page is not allowed.
@@ -64,7 +64,7 @@ function ShowContextMenu(elem, event) {
     record.RedoAvailable = CanRedoEdit();
     if (ProcessShowHtmlElementContextMenu(elem))
         record.HtmlElementData = GetHtmlElementDataForContextMenu();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnClick", GetClientData());
+    SendBodyReport("OnClick");
     WYSIWYG.NotificationCenter.NotifyWebContextEventService("contextmenu", {
         ContextID : JSON.stringify(record),
         MenuType : "",

@@ -4,7 +4,7 @@
 // Enter, Backspace and Delete. A selected range is deleted first; Enter then always makes its line
 // break. Returns whether the key was handled; a handled key is reported in any case.
 function ProcessSpecialKeys(keyCode) {
-    innerBodyHTML = "";
+    WYSIWYG.PageState.ForceNextReport();
     if (keyCode !== 13 && keyCode !== 8 && keyCode !== 46)
         return false;
     var su = WYSIWYG.SelectionUtils;
@@ -330,6 +330,6 @@ function ProcessKeyUp(keys) {
 
 // Reports the body in any case, changed or not.
 function NotifyDataChangedAlways() {
-    innerBodyHTML = "";
+    WYSIWYG.PageState.ForceNextReport();
     NotifyDataChanged();
 }

@@ -14,5 +14,5 @@ function InsertHtml(html) {
     ValidateBRAtEnd();
     // Drawings inserted into other lettering are drawn again for it.
     WYSIWYG.SvgUtils.Recreate("Always");
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnInsertElementAtCursorPosition", GetClientData());
+    SendBodyReport("OnInsertElementAtCursorPosition");
 }

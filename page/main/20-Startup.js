@@ -29,7 +29,7 @@ function OnDOMContentLoaded() {
     WYSIWYG.SelectionUtils.Init();
     WYSIWYG.HtmlElements.Init();
     ConfigureMultilinePresentation();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("DOMContentLoaded", GetClientData());
+    SendBodyReport("DOMContentLoaded");
     WYSIWYG.Fractions.Init();
     WYSIWYG.Macro.Init();
     ProtectHeadDeletion();

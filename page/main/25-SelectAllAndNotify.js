@@ -3,7 +3,7 @@
 // Selects the whole body. SelectAll reports "OnKeyNavigation" itself; a second report follows, with
 // the last reported body forgotten first.
 function SelectAllAndNotify() {
-    innerBodyHTML = "";
+    WYSIWYG.PageState.ForceNextReport();
     WYSIWYG.SelectionUtils.SelectAll();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());
+    SendBodyReport("OnKeyNavigation");
 }

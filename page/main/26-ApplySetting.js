@@ -49,17 +49,17 @@ function ApplySetting(jsonSettings) {
     var fontName = GetSettingText(settings, "fontName");
     if (fontName.length > 0) {
         WYSIWYG.TextFormattingUtils.FixFontFamilyName(body, fontName);
-        bodyFontName = fontName;
+        WYSIWYG.PageState.bodyFormat.fontName = fontName;
     }
     var fontStyle = GetSettingText(settings, "fontStyle");
     if (fontStyle.length > 0) {
         style.fontStyle = fontStyle;
-        bodyItalicFormat = fontStyle === "italic";
+        WYSIWYG.PageState.bodyFormat.italic = fontStyle === "italic";
     }
     var fontWeight = GetSettingText(settings, "fontWeight");
     if (fontWeight.length > 0) {
         style.fontWeight = fontWeight;
-        bodyBoldFormat = fontWeight === "bold";
+        WYSIWYG.PageState.bodyFormat.bold = fontWeight === "bold";
     }
     var letterSpacing = GetSettingText(settings, "letterSpacing");
     if (letterSpacing.length > 0) {
@@ -72,7 +72,7 @@ function ApplySetting(jsonSettings) {
         style.setProperty("--underlineColor", color);
     }
     if (settings.colorId !== undefined && settings.colorId !== null) {
-        bodyFontColor = settings.colorId;
+        WYSIWYG.PageState.bodyFormat.fontColor = settings.colorId;
         style.setProperty("--colorId", String(settings.colorId));
     }
     var textAlign = GetSettingText(settings, "textAlign");
@@ -112,7 +112,7 @@ function ApplySetting(jsonSettings) {
     }
     WYSIWYG.SvgUtils.RecreateAll();
     WYSIWYG.UnderlineOverline.UpdateAll();
-    var clientData = GetClientData();
-    innerBodyHTML = "";
+    var clientData = ReportClientData();
+    WYSIWYG.PageState.ForceNextReport();
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnApplySetting", clientData);
 }

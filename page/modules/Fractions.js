@@ -155,7 +155,7 @@ WYSIWYG.Fractions.FractionProcessor = class {
         }
         if (fraction && fraction.parentNode)
             su.SelectNode(fraction, true);
-        NotifyDataChangedAlways();
+        WYSIWYG.PageState.Report('OnKeystroke');
         WYSIWYG.UnderlineOverline.UpdateAll();
     }
 };

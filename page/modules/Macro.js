@@ -5,11 +5,6 @@
 // replayed by the native side as real keyboard input.
 var WYSIWYG = WYSIWYG || {};
 
-// Selection changes are recorded while this is true: from the page's start and after every mouse
-// press, but not after a key (replaying the key makes its selection again). The custom-validation
-// module declares it too, so an existing value is kept.
-var recordSel = typeof recordSel === 'undefined' ? true : recordSel;
-
 WYSIWYG.Macro = WYSIWYG.Macro || {};
 
 // --- records (field order is the JSON key order) --------------------------------------------------
@@ -268,13 +263,13 @@ WYSIWYG.Macro.ReplayContextMenuMacro = function(
 // Called once, last, when the content has loaded.
 WYSIWYG.Macro.Init = function() {
     document.addEventListener("selectionchange", function() {
-        if (recordSel)
+        if (WYSIWYG.PageState.recordSelection)
             WYSIWYG.Macro.MacroHandler.RecordSelection();
     });
-    document.addEventListener("mousedown", function() { recordSel = true; });
+    document.addEventListener("mousedown", function() { WYSIWYG.PageState.recordSelection = true; });
     document.body.addEventListener("keydown", function(event) {
         WYSIWYG.Macro.MacroHandler.RecordKeyboard(event);
-        recordSel = false;
+        WYSIWYG.PageState.recordSelection = false;
     });
-    document.body.addEventListener("keyup", function() { recordSel = false; });
+    document.body.addEventListener("keyup", function() { WYSIWYG.PageState.recordSelection = false; });
 };

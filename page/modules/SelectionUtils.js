@@ -714,7 +714,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         WYSIWYG.WYSIWYGConsole.Print('SelectAll from ' + rangeData.startNode.nodeName + ' ' +
                                      rangeData.startIndex + ' to ' + rangeData.selectTill.nodeName);
         su.SelectRangeFromSelectionData(rangeData);
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnKeyNavigation', GetClientData());
+        WYSIWYG.PageState.Report('OnKeyNavigation');
     },
 
     // The first BR of the body or a container, searching containers depth first; data receives the
@@ -836,7 +836,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         var selection = document.getSelection();
         if (selection.type === 'Caret' && su.IsTextNode(selection.focusNode)) {
             WYSIWYG.WYSIWYGConsole.Print('Range collapsed by a click: reporting the caret');
-            WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService('OnClick', GetClientData());
+            WYSIWYG.PageState.Report('OnClick');
         }
     },
 

@@ -30,21 +30,11 @@ namespace FontList = Vosk::Gateway::FontList;
 namespace
 {
 
-const std::vector<std::string> kModuleOrder = {"WYSIWYGConsole",
-                                               "CommonUtils",
-                                               "NodeTraverseUtils",
-                                               "NotificationCenter",
-                                               "Error",
-                                               "SelectionUtils",
-                                               "HtmlElements",
-                                               "Fractions",
-                                               "NodeManagement",
-                                               "Translator",
-                                               "TextFormattingUtils",
-                                               "SvgUtils",
-                                               "UnderlineOverline",
-                                               "Macro",
-                                               "CustomValidation"};
+const std::vector<std::string> kModuleOrder = {
+    "WYSIWYGConsole",  "CommonUtils",         "PageState",    "NodeTraverseUtils", "NotificationCenter",
+    "Error",           "SelectionUtils",      "HtmlElements", "Fractions",         "NodeManagement",
+    "Translator",      "TextFormattingUtils", "SvgUtils",     "UnderlineOverline", "Macro",
+    "CustomValidation"};
 
 const std::string kBody =
     "<body contenteditable='true' onkeydown='NotifyKeyDown(event)' onkeyup='NotifyKeyUp(event)' "
@@ -176,12 +166,12 @@ TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
     const std::size_t main =
         page.find("<script type='text/javascript' lang='javascript'" + Nonce() + ">", at);
     ASSERT_NE(main, std::string::npos);
-    // Fifteen module blocks, the main script, and the header's two external scripts.
-    EXPECT_EQ(CountOf(page, "<script type='text/javascript'" + Nonce() + ">"), 15u);
+    // Sixteen module blocks, the main script, and the header's two external scripts.
+    EXPECT_EQ(CountOf(page, "<script type='text/javascript'" + Nonce() + ">"), 16u);
     // Every script and style element carries the nonce.
-    EXPECT_EQ(CountOf(page, Nonce()), 20u);
-    EXPECT_EQ(CountOf(page, "<script"), 18u);
-    EXPECT_EQ(CountOf(page, "</script>"), 18u);
+    EXPECT_EQ(CountOf(page, Nonce()), 21u);
+    EXPECT_EQ(CountOf(page, "<script"), 19u);
+    EXPECT_EQ(CountOf(page, "</script>"), 19u);
 }
 
 TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)

@@ -55,21 +55,11 @@ std::string Escaped(std::string_view text)
 }
 
 // The page's script modules, in page order.
-constexpr std::array<std::string_view, 15> kModules = {"WYSIWYGConsole",
-                                                       "CommonUtils",
-                                                       "NodeTraverseUtils",
-                                                       "NotificationCenter",
-                                                       "Error",
-                                                       "SelectionUtils",
-                                                       "HtmlElements",
-                                                       "Fractions",
-                                                       "NodeManagement",
-                                                       "Translator",
-                                                       "TextFormattingUtils",
-                                                       "SvgUtils",
-                                                       "UnderlineOverline",
-                                                       "Macro",
-                                                       "CustomValidation"};
+constexpr std::array<std::string_view, 16> kModules = {
+    "WYSIWYGConsole",  "CommonUtils",         "PageState",    "NodeTraverseUtils", "NotificationCenter",
+    "Error",           "SelectionUtils",      "HtmlElements", "Fractions",         "NodeManagement",
+    "Translator",      "TextFormattingUtils", "SvgUtils",     "UnderlineOverline", "Macro",
+    "CustomValidation"};
 
 // A page resource that the build must have embedded.
 std::string_view Resource(std::string_view path)
@@ -101,7 +91,7 @@ std::string ModuleBlock(std::string_view name)
     return block;
 }
 
-// The fifteen module blocks, each built once.
+// The module blocks, each built once.
 const std::string& ModuleBlocks()
 {
     static const std::string blocks = []

@@ -30,11 +30,23 @@ namespace FontList = Vosk::Gateway::FontList;
 namespace
 {
 
-const std::vector<std::string> kModuleOrder = {
-    "WYSIWYGConsole",  "CommonUtils",         "PageState",    "NodeTraverseUtils", "NotificationCenter",
-    "Error",           "SelectionUtils",      "HtmlElements", "Fractions",         "NodeManagement",
-    "Translator",      "TextFormattingUtils", "SvgUtils",     "UnderlineOverline", "Macro",
-    "CustomValidation"};
+const std::vector<std::string> kModuleOrder = {"WYSIWYGConsole",
+                                               "CommonUtils",
+                                               "PageState",
+                                               "Engine",
+                                               "NodeTraverseUtils",
+                                               "NotificationCenter",
+                                               "Error",
+                                               "SelectionUtils",
+                                               "HtmlElements",
+                                               "Fractions",
+                                               "NodeManagement",
+                                               "Translator",
+                                               "TextFormattingUtils",
+                                               "SvgUtils",
+                                               "UnderlineOverline",
+                                               "Macro",
+                                               "CustomValidation"};
 
 const std::string kBody =
     "<body contenteditable='true' onkeydown='NotifyKeyDown(event)' onkeyup='NotifyKeyUp(event)' "
@@ -166,12 +178,12 @@ TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
     const std::size_t main =
         page.find("<script type='text/javascript' lang='javascript'" + Nonce() + ">", at);
     ASSERT_NE(main, std::string::npos);
-    // Sixteen module blocks, the main script, and the header's two external scripts.
-    EXPECT_EQ(CountOf(page, "<script type='text/javascript'" + Nonce() + ">"), 16u);
+    // Seventeen module blocks, the main script, and the header's two external scripts.
+    EXPECT_EQ(CountOf(page, "<script type='text/javascript'" + Nonce() + ">"), 17u);
     // Every script and style element carries the nonce.
-    EXPECT_EQ(CountOf(page, Nonce()), 21u);
-    EXPECT_EQ(CountOf(page, "<script"), 19u);
-    EXPECT_EQ(CountOf(page, "</script>"), 19u);
+    EXPECT_EQ(CountOf(page, Nonce()), 22u);
+    EXPECT_EQ(CountOf(page, "<script"), 20u);
+    EXPECT_EQ(CountOf(page, "</script>"), 20u);
 }
 
 TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)

@@ -55,11 +55,23 @@ std::string Escaped(std::string_view text)
 }
 
 // The page's script modules, in page order.
-constexpr std::array<std::string_view, 16> kModules = {
-    "WYSIWYGConsole",  "CommonUtils",         "PageState",    "NodeTraverseUtils", "NotificationCenter",
-    "Error",           "SelectionUtils",      "HtmlElements", "Fractions",         "NodeManagement",
-    "Translator",      "TextFormattingUtils", "SvgUtils",     "UnderlineOverline", "Macro",
-    "CustomValidation"};
+constexpr std::array<std::string_view, 17> kModules = {"WYSIWYGConsole",
+                                                       "CommonUtils",
+                                                       "PageState",
+                                                       "Engine",
+                                                       "NodeTraverseUtils",
+                                                       "NotificationCenter",
+                                                       "Error",
+                                                       "SelectionUtils",
+                                                       "HtmlElements",
+                                                       "Fractions",
+                                                       "NodeManagement",
+                                                       "Translator",
+                                                       "TextFormattingUtils",
+                                                       "SvgUtils",
+                                                       "UnderlineOverline",
+                                                       "Macro",
+                                                       "CustomValidation"};
 
 // A page resource that the build must have embedded.
 std::string_view Resource(std::string_view path)

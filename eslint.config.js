@@ -64,6 +64,17 @@ const hostGlobals = {
     globalhostedInfo : "readonly"
 };
 
+// The files written in the page's dialect (docs/architecture.md, The editor page): let and const,
+// arrow functions for callbacks. The others are converted when they are reworked, and join the list.
+const dialectFiles = [
+    "page/modules/Engine.js",
+    "page/modules/PageState.js",
+    "page/main/08-StyleString.js",
+    "page/main/10-ClientData.js",
+    "page/main/25-SelectAllAndNotify.js",
+    "page/main/26-ApplySetting.js",
+];
+
 export default [
     {
         files : [ "page/modules/*.js" ],
@@ -94,4 +105,8 @@ export default [
                          },
                          rules,
                      })),
+    {
+        files : dialectFiles,
+        rules : {"no-var" : "error", "prefer-const" : "error", "prefer-arrow-callback" : "error"},
+    },
 ];

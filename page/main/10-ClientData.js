@@ -3,8 +3,8 @@
 // The ClientData record of the body as it is now. For a report (report true) the body is noted as
 // the one the host has and its text as a step of the edit history; otherwise nothing changes.
 function ClientDataOfBody(report) {
-    var html = ReadBodyHtml();
-    var clientData = new ClientData();
+    const html = ReadBodyHtml();
+    const clientData = new ClientData();
     clientData.MbdJsonText = WYSIWYG.Translator.GetMBDText(document.body, null, 0, false);
     if (report) {
         WYSIWYG.PageState.NoteReported(html);
@@ -14,7 +14,7 @@ function ClientDataOfBody(report) {
     clientData.CanUndo = CanUndoEdit();
     clientData.CanRedo = CanRedoEdit();
     clientData.BodyInnerHtml = html;
-    var focusNode = WYSIWYG.SelectionUtils.QueryCurrentFocus();
+    const focusNode = WYSIWYG.SelectionUtils.QueryCurrentFocus();
     if (focusNode) {
         clientData.TextFormat = WYSIWYG.TextFormattingUtils.GetNodeFormat(focusNode, null, []);
     }

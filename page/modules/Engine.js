@@ -6,17 +6,18 @@
 // A capability that a feature test can show is detected; where none can (how the engine places a
 // caret, what its key events carry), the engine is known by its Chromium major version, and by Qt
 // WebEngine's own name in the user agent where the host's window layer decides.
+// eslint-disable-next-line no-var
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.Engine = WYSIWYG.Engine || {
     // The Chromium major version in the user agent ("Chrome/102.0.5005.177" gives 102,
     // "HeadlessChrome/156.0.8078.159" 156); 0 when it names none.
-    ChromiumMajor : function(userAgent) {
-        var match = /Chrome\/(\d+)\./.exec(userAgent);
+    ChromiumMajor(userAgent) {
+        const match = /Chrome\/(\d+)\./.exec(userAgent);
         return match ? parseInt(match[1], 10) : 0;
     },
 
     // The engine is Qt WebEngine: the page is shown by a Qt host, whose key events come from Qt's.
-    IsQtWebEngine : function(userAgent) { return /\bQtWebEngine\//.test(userAgent); },
+    IsQtWebEngine(userAgent) { return /\bQtWebEngine\//.test(userAgent); },
 
     // The capabilities, each a function of the user agent answering whether the engine lacks it.
     capabilities : {
@@ -27,20 +28,20 @@ WYSIWYG.Engine = WYSIWYG.Engine || {
         // Chromium (156) keeps it on the line but does not move it: after a symbol, Enter, Enter and
         // Backspace, ArrowLeft leaves the caret on the emptied line. No engine the page runs in has
         // the capability yet; the workarounds go when one that the page supports alone has it.
-        'caret-on-empty-line' : function() { return true; },
+        'caret-on-empty-line' : () => true,
         // Key events carry the Caps Lock and Num Lock states (getModifierState). Qt has no modifier
         // for either, so the key events of Qt WebEngine say both are off whatever they are.
-        'key-lock-state' : function(userAgent) { return WYSIWYG.Engine.IsQtWebEngine(userAgent); },
+        'key-lock-state' : (userAgent) => WYSIWYG.Engine.IsQtWebEngine(userAgent),
     },
 
     // Answers per name, worked out once.
     answers : new Map(),
 
     // Whether the engine lacks the named capability; an unknown name is a fault of the caller.
-    Lacks : function(name) {
-        var engine = WYSIWYG.Engine;
+    Lacks(name) {
+        const engine = WYSIWYG.Engine;
         if (!engine.answers.has(name)) {
-            var capability = engine.capabilities[name];
+            const capability = engine.capabilities[name];
             if (typeof capability !== 'function')
                 throw new Error('WYSIWYG.Engine: no capability named ' + name);
             engine.answers.set(name, !!capability(navigator.userAgent));

@@ -3,6 +3,9 @@
 // method's composition, the keys held down) and whether selection changes are recorded for the macro
 // journal. The module only keeps the state: the main script reports to the host; a module that
 // changed the body or the selection asks for the report through Report.
+// The namespace object is shared by the page's script elements, so it is a var (a let or const of
+// the same name in two script elements is an error).
+// eslint-disable-next-line no-var
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.PageState = WYSIWYG.PageState || {
     // --- the body as last reported ----------------------------------------------------------------
@@ -12,26 +15,26 @@ WYSIWYG.PageState = WYSIWYG.PageState || {
     reportedBody : '',
 
     // The next report is made whatever the body holds.
-    ForceNextReport : function() { WYSIWYG.PageState.reportedBody = ''; },
+    ForceNextReport() { WYSIWYG.PageState.reportedBody = ''; },
 
     // The host has the body as html: a report carried it, or it is the body the native side set.
-    NoteReported : function(html) { WYSIWYG.PageState.reportedBody = html; },
+    NoteReported(html) { WYSIWYG.PageState.reportedBody = html; },
 
     // Whether html is the body as last reported.
-    IsReported : function(html) { return html === WYSIWYG.PageState.reportedBody; },
+    IsReported(html) { return html === WYSIWYG.PageState.reportedBody; },
 
     // Whether the body (its inner HTML) is to be reported when it changed: it differs from what was
     // last reported, or it is empty (an empty body must reach the native side every time).
-    IsReportDue : function(html) { return !WYSIWYG.PageState.IsReported(html) || html.length === 0; },
+    IsReportDue(html) { return !WYSIWYG.PageState.IsReported(html) || html.length === 0; },
 
     // The main script's report of the body (reporter(eventType): "OnKeystroke", "OnKeyNavigation",
     // "OnClick"), set once by the main script when it loads.
     reporter : null,
 
-    SetReporter : function(reporter) { WYSIWYG.PageState.reporter = reporter; },
+    SetReporter(reporter) { WYSIWYG.PageState.reporter = reporter; },
 
     // A module changed the body or the selection: the main script reports it as eventType.
-    Report : function(eventType) {
+    Report(eventType) {
         if (WYSIWYG.PageState.reporter)
             WYSIWYG.PageState.reporter(eventType);
     },

@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # libgumbo-dev: the HTML5 parser the fuzz targets check the reference host's HTML with (the fuzz
 # build only). g++-mingw-w64-x86-64-posix, googletest (its sources), wine64: the Windows cross build
 # and its native tests under wine (windows.build, windows.native); fonts-wine: wine's own fonts. clang-format-14 and git: the format check (format.clang-format) and the list of
-# tracked sources it checks. xdotool: real key presses on the X server of the shell's window test
+# tracked sources it checks (the page lint, lint.page, runs eslint from the npm packages). xdotool: real key presses on the X server of the shell's window test
 # (e2e.shell.keyboard-x11). Spelling: libhunspell-dev (the reference host's checker), the Hunspell
 # dictionaries hunspell-en-us and hunspell-de-de (English, the fallback language, and a second language
 # for the language tests), and qt6-webengine-dev-tools (qwebengine_convert_dict, which converts them for

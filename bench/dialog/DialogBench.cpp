@@ -195,7 +195,7 @@ QString StartupStepsScript(bool editor)
         var w = window.WYSIWYG || {};
         [ 'ApplySetting', 'PostUpdateBodyInnerHTML', 'LoadFontFace', 'ConfigureMultilinePresentation',
           'ConfigureSinglelinePresentation', 'SetFocus', 'OnWindowFocus', 'RemoveFocus', 'OnWindowBlur',
-          'GetClientData', 'SetCursorLast', 'UpdateFontFormatFromMBD', 'UpdateDisplayText' ]
+          'ReportClientData', 'SetCursorLast', 'UpdateFontFormatFromMBD', 'UpdateDisplayText' ]
             .forEach(function (name) { wrap(window, name, name); });
         wrap(window.globalhostedInfo, 'Init', 'globalhostedInfo.Init');
         [ [ 'SelectionUtils', [ 'Init', 'SelectAll', 'QueryCurrentFocus', 'SetCursor', 'ScrollToCaretPosition' ] ],

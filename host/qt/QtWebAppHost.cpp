@@ -14,6 +14,8 @@
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+#include <cstdlib>
 
 namespace Vosk::QtHost
 {
@@ -197,6 +199,22 @@ bool HasSupplementaryCharacter(const QString& text)
     return false;
 }
 
+// The newest Chromium known to cut a key event's text to one UTF-16 unit: Qt WebEngine 6.4's.
+constexpr int kLastChromiumCuttingKeyText = 102;
+
+// Whether the engine lacks "key-text-outside-bmp" (the page tests' name): its key events cut a text
+// outside the basic plane to one UTF-16 unit. Known by the engine's Chromium major version; an
+// engine whose version does not read as one is taken to lack it.
+bool EngineLacksKeyTextOutsideBmp()
+{
+    static const bool lacks = []
+    {
+        const int major = std::atoi(qWebEngineChromiumVersion());
+        return major <= kLastChromiumCuttingKeyText;
+    }();
+    return lacks;
+}
+
 } // namespace
 
 void QtWebAppHost::NoteInput(QObject* watched, QEvent::Type type)
@@ -246,11 +264,12 @@ bool QtWebAppHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_closed)
         return false;
-    // Qt WebEngine 6.4 makes a key press's character event from its text cut to one UTF-16 unit of the
-    // code point, so "😀" (U+1F600) types U+F600 and "𝐀" (U+1D400) types U+D400. Such a press goes to
-    // the page as a key without text (keydown "Unidentified", as for a key an input method takes)
-    // followed by the text as an input-method commit, which the engine carries whole. Its release
-    // goes on as it is. A press with Ctrl, Alt or Meta is a shortcut, not typing, and goes on too.
+    // Qt WebEngine 6.4 (where the engine lacks "key-text-outside-bmp") makes a key press's character
+    // event from its text cut to one UTF-16 unit of the code point, so "😀" (U+1F600) types
+    // U+F600 and "𝐀" (U+1D400) types U+D400. Such a press goes to the page as a key without text
+    // (keydown "Unidentified", as for a key an input method takes) followed by the text as an
+    // input-method commit, which the engine carries whole. Its release goes on as it is. A press
+    // with Ctrl, Alt or Meta is a shortcut, not typing, and goes on too.
     if (event->type() != QEvent::KeyPress)
     {
         NoteInput(watched, event->type());
@@ -258,7 +277,7 @@ bool QtWebAppHost::eventFilter(QObject* watched, QEvent* event)
     }
     QWidget* widget = ViewWidget(watched);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!widget || !HasSupplementaryCharacter(key->text()) ||
+    if (!widget || !EngineLacksKeyTextOutsideBmp() || !HasSupplementaryCharacter(key->text()) ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
     {
         NoteInput(watched, event->type());

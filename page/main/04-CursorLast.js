@@ -15,8 +15,7 @@ function PlaceCursorAndNotify(textNode, offset) {
     SetFocus();
     WYSIWYG.SelectionUtils.SetCursor(textNode, offset);
     WYSIWYG.WYSIWYGConsole.Print("Last Cursor Text = " + textNode.textContent);
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.KeyNavigation,
-                                                       GetClientData());
+    SendBodyReport(wysiwygContract.Messages.KeyNavigation);
 }
 
 // Puts the caret at the end of the body's last text (creating an empty text node when there is none)

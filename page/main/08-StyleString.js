@@ -4,19 +4,7 @@
 // white space removed; "" for a null text or when no declaration has that name. The name must match
 // a whole declaration name ("color" does not match "--colorId"), and the value is everything after
 // the first colon, so values holding colons (url(file:///...)) come back whole.
+// The format model and the decoration lines read it as WYSIWYG.CommonUtils's.
 function GetPropertyValueFromStyleString(styleStr, propertyName) {
-    if (styleStr === null || styleStr === undefined) {
-        return "";
-    }
-    var declarations = String(styleStr).split(";");
-    for (var i = 0; i < declarations.length; ++i) {
-        var colon = declarations[i].indexOf(":");
-        if (colon < 0) {
-            continue;
-        }
-        if (declarations[i].substring(0, colon).trim() === propertyName) {
-            return declarations[i].substring(colon + 1).trim();
-        }
-    }
-    return "";
+    return WYSIWYG.CommonUtils.GetPropertyValueFromStyleString(styleStr, propertyName);
 }

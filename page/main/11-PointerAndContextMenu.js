@@ -7,7 +7,7 @@ function NotifyOnClick() {
     var selection = window.getSelection();
     WYSIWYG.SelectionUtils.NotifyRangeSelectionTypeOnMouseClick(selection ? selection.type : "None");
     WYSIWYG.WYSIWYGConsole.Print("OnClick");
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Click, GetClientData());
+    SendBodyReport(wysiwygContract.Messages.Click);
 }
 
 // Dragging and dropping inside the page is not allowed.
@@ -65,7 +65,7 @@ function ShowContextMenu(elem, event) {
     if (ProcessShowHtmlElementContextMenu(elem))
         record.HtmlElementData = GetHtmlElementDataForContextMenu();
     AddSpellingWordToRecord(record, event);
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Click, GetClientData());
+    SendBodyReport(wysiwygContract.Messages.Click);
     WYSIWYG.NotificationCenter.NotifyWebContextEventService(wysiwygContract.WebEvents.ContextMenu, {
         ContextID : JSON.stringify(record),
         MenuType : "",

@@ -4,8 +4,10 @@
 // Delete on an empty or placeholder-only text right before the body's final line break has nothing to
 // remove: removing that text would make the caret jump to the line above, and the browser would
 // remove the placeholder (Qt WebEngine 6.4 does) and leave the caret between the breaks, where the
-// next key finds the line above. The key is swallowed.
+// next key finds the line above. The key is swallowed (where the engine lacks "caret-on-empty-line").
 function CanSkipLastInvisibleTextNode(node, direction) {
+    if (!WYSIWYG.Engine.Lacks("caret-on-empty-line"))
+        return false;
     var nm = WYSIWYG.NodeManagement;
     if (direction !== "NEXT" || !node || node.nodeType !== Node.TEXT_NODE)
         return false;

@@ -152,7 +152,7 @@ function ProcessBackSpaceOrDelete(keyCode) {
     if (keyCode !== 8 && keyCode !== 46)
         return false;
     var direction = keyCode === 8 ? "PREVIOUS" : "NEXT";
-    innerBodyHTML = "";
+    WYSIWYG.PageState.ForceNextReport();
     var selection = document.getSelection();
     if (!selection || !selection.focusNode) {
         print("ProcessBackSpaceOrDelete focusNode is null");

@@ -4,7 +4,7 @@
 // Enter, Backspace and Delete. A selected range is deleted first; Enter then always makes its line
 // break. Returns whether the key was handled; a handled key is reported in any case.
 function ProcessSpecialKeys(keyCode) {
-    innerBodyHTML = "";
+    WYSIWYG.PageState.ForceNextReport();
     if (keyCode !== 13 && keyCode !== 8 && keyCode !== 46)
         return false;
     var su = WYSIWYG.SelectionUtils;
@@ -80,8 +80,10 @@ function SkipPlaceholdersBesideCaret(keys) {
 // the body's children, as Backspace or Delete leave it when they remove the line's last character or
 // placeholder, or an arrow key on a line whose placeholder was cleaned up) gets the placeholder that
 // Enter gives such a line: without it Qt WebEngine 6.4 (Chromium 102) takes the caret for one on the
-// line above, and Home or typing act there.
+// line above, and Home or typing act there. Only where the engine lacks "caret-on-empty-line".
 function KeepCaretOnEmptyLine() {
+    if (!WYSIWYG.Engine.Lacks("caret-on-empty-line"))
+        return;
     var nm = WYSIWYG.NodeManagement;
     var selection = document.getSelection();
     if (!selection || selection.rangeCount === 0 || !selection.isCollapsed)
@@ -330,6 +332,6 @@ function ProcessKeyUp(keys) {
 
 // Reports the body in any case, changed or not.
 function NotifyDataChangedAlways() {
-    innerBodyHTML = "";
+    WYSIWYG.PageState.ForceNextReport();
     NotifyDataChanged();
 }

@@ -4,7 +4,9 @@
 // A key the page handles or refuses is swallowed: the browser does not act on it.
 // Keys that an input method is processing (key code 229, or while a composition is open) are the
 // input method's: the page reports what it commits, at the composition's end.
-function IsInputMethodKey(event) { return event.isComposing || compositionOpen || event.keyCode === 229; }
+function IsInputMethodKey(event) {
+    return event.isComposing || WYSIWYG.PageState.compositionOpen || event.keyCode === 229;
+}
 
 // A key that reaches the page while a composition is open, although the input method did not mark
 // it as its own (key code 229), leaked past the input method, which took it: its default action (a
@@ -51,8 +53,7 @@ function NotifyKeyUp(event) {
     if (ProcessKeyUp(keys)) {
         // The browser scrolled to the caret; a fraction on its line is shown whole too.
         WYSIWYG.SelectionUtils.ScrollToCaretPosition();
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.KeyNavigation,
-                                                           GetClientData());
+        SendBodyReport(wysiwygContract.Messages.KeyNavigation);
         return;
     }
     ProcessTextNode(keys);
@@ -62,12 +63,8 @@ function NotifyKeyUp(event) {
 // Sends "OnKeystroke" when the body differs from what was last reported, and always for an empty
 // body (an empty body must reach the native side every time).
 function NotifyDataChanged() {
-    var html = ReadBodyHtml();
-    if (html !== innerBodyHTML || html.length === 0) {
-        innerBodyHTML = html;
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Keystroke,
-                                                           GetClientData());
-    }
+    if (WYSIWYG.PageState.IsReportDue(ReadBodyHtml()))
+        SendBodyReport(wysiwygContract.Messages.Keystroke);
 }
 
 // The page's own clean-up of the body between edits (on a click, before a navigation key): when it

@@ -14,6 +14,5 @@ function InsertHtml(html) {
     ValidateBRAtEnd();
     // Drawings inserted into other lettering are drawn again for it.
     WYSIWYG.SvgUtils.Recreate("Always");
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.InsertElementAtCursorPosition,
-                                                       GetClientData());
+    SendBodyReport(wysiwygContract.Messages.InsertElementAtCursorPosition);
 }

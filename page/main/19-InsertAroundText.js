@@ -61,6 +61,5 @@ function InsertElementAroundText(itemCollection) {
     // Drawings in the new formats are drawn again for them.
     WYSIWYG.SvgUtils.Recreate("Always");
     WYSIWYG.UnderlineOverline.UpdateAll();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.InsertElementAroundText,
-                                                       GetClientData());
+    SendBodyReport(wysiwygContract.Messages.InsertElementAroundText);
 }

@@ -29,8 +29,7 @@ function OnDOMContentLoaded() {
     WYSIWYG.SelectionUtils.Init();
     WYSIWYG.HtmlElements.Init();
     ConfigureMultilinePresentation();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.DOMContentLoaded,
-                                                       GetClientData());
+    SendBodyReport(wysiwygContract.Messages.DOMContentLoaded);
     WYSIWYG.Fractions.Init();
     WYSIWYG.Macro.Init();
     ProtectHeadDeletion();

@@ -72,7 +72,7 @@ function PasteHtml(htmlData) {
     su.ValidateAndRemapSelection(false);
     var replacing = su.IsRangeSelected();
     if (replacing && !DeleteSelected()) {
-        innerBodyHTML = "";
+        WYSIWYG.PageState.ForceNextReport();
         NotifyDataChanged();
         return;
     }
@@ -80,7 +80,7 @@ function PasteHtml(htmlData) {
     if (!su.FindFocusTextNodeOnSelection() || !selection.focusNode) {
         // The selection is gone already: the host must still learn of its deletion.
         if (replacing) {
-            innerBodyHTML = "";
+            WYSIWYG.PageState.ForceNextReport();
             NotifyDataChanged();
         }
         return;

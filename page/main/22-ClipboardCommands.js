@@ -19,7 +19,7 @@ function ExecuteCutCopy(isCut) {
     var record = {IsCut : !!isCut, CopiedMBDText : GetSelectedMBDText(), ClientData : ""};
     if (isCut)
         DeleteSelected();
-    record.ClientData = GetClientData();
+    record.ClientData = ReportClientData();
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.CutCopy, record);
 }
 
@@ -43,7 +43,7 @@ function DeleteSelected() {
     su.ValidateAndRemapSelection(true);
     if (!su.IsRangeSelected())
         return null;
-    innerBodyHTML = "";
+    WYSIWYG.PageState.ForceNextReport();
     var selection = document.getSelection();
     if (selection.rangeCount === 0)
         return null;

@@ -25,26 +25,28 @@ document.addEventListener("keyup", function(event) {
 // Which keys are down, seen before any other handler. A key released elsewhere is forgotten when the
 // window loses the focus.
 window.addEventListener("keydown", function(event) {
-    heldKeys.add(event.code);
+    var state = WYSIWYG.PageState;
+    state.heldKeys.add(event.code);
     // A key that no composition holds: a composition that ended without its event is over, and
     // the keys after it are the page's to report again.
     if (!event.isComposing && event.keyCode !== 229)
-        compositionOpen = false;
+        state.compositionOpen = false;
 }, true);
-window.addEventListener("keyup", function(event) { heldKeys.delete(event.code); }, true);
-window.addEventListener("blur", function() { heldKeys.clear(); });
+window.addEventListener("keyup", function(event) { WYSIWYG.PageState.heldKeys.delete(event.code); }, true);
+window.addEventListener("blur", function() { WYSIWYG.PageState.heldKeys.clear(); });
 
 // Input methods: nothing is reported while a composition is open; its end reports the committed text.
-document.addEventListener("compositionstart", function() { compositionOpen = true; });
+document.addEventListener("compositionstart", function() { WYSIWYG.PageState.compositionOpen = true; });
 document.addEventListener("compositionend", function(event) {
-    compositionOpen = false;
+    WYSIWYG.PageState.compositionOpen = false;
     ReportCommittedText(event.data);
 });
 
 // Text inserted with no key held (an input method or a compose key committing without a key press,
 // a spelling correction) has no key release to report it.
 document.addEventListener("input", function(event) {
-    if (event.isComposing || compositionOpen || heldKeys.size > 0)
+    var state = WYSIWYG.PageState;
+    if (event.isComposing || state.compositionOpen || state.heldKeys.size > 0)
         return;
     if (event.inputType !== "insertText" && event.inputType !== "insertReplacementText")
         return;

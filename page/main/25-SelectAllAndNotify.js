@@ -3,8 +3,7 @@
 // Selects the whole body. SelectAll reports "OnKeyNavigation" itself; a second report follows, with
 // the last reported body forgotten first.
 function SelectAllAndNotify() {
-    innerBodyHTML = "";
+    WYSIWYG.PageState.ForceNextReport();
     WYSIWYG.SelectionUtils.SelectAll();
-    WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.KeyNavigation,
-                                                       GetClientData());
+    SendBodyReport(wysiwygContract.Messages.KeyNavigation);
 }

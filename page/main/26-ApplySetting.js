@@ -3,7 +3,7 @@
 
 // The leading number of a text ("13.5px" -> 13.5); 0.0 when the text does not start with one.
 function ParseFloat(text) {
-    var value = parseFloat(text);
+    const value = parseFloat(text);
     return isNaN(value) ? 0.0 : value;
 }
 
@@ -15,7 +15,7 @@ function GetDisplayCharHeight() {
 // Display height over actual height, or null when the actual height is not a positive number (a
 // factor of Infinity or NaN would make every length that uses it invalid).
 function GetZoomScaleFactor(actualCharHeight) {
-    var actual = ParseFloat(actualCharHeight);
+    const actual = ParseFloat(actualCharHeight);
     if (!(actual > 0) || !isFinite(actual)) {
         return null;
     }
@@ -24,14 +24,63 @@ function GetZoomScaleFactor(actualCharHeight) {
 
 // A text setting, "" when it is absent or null.
 function GetSettingText(settings, key) {
-    var value = settings[key];
+    const value = settings[key];
     return value === undefined || value === null ? "" : String(value);
 }
+
+// The text settings, in the order ApplySetting applies them. Each row: the setting's key; the body's
+// style property (style), custom property (property) or attribute (attribute) its text is written
+// to; what else it does (then(text, value, body)). A setting counts when its text is not empty, or,
+// for a value row (value true), when it is present and not null.
+const s_textSettings = [
+    {
+        key : "fontName",
+        then : (text, value, body) => {
+            WYSIWYG.TextFormattingUtils.FixFontFamilyName(body, text);
+            WYSIWYG.PageState.bodyFormat.fontName = text;
+        }
+    },
+    {
+        key : "fontStyle",
+        style : "fontStyle",
+        then : (text) => { WYSIWYG.PageState.bodyFormat.italic = text === "italic"; }
+    },
+    {
+        key : "fontWeight",
+        style : "fontWeight",
+        then : (text) => { WYSIWYG.PageState.bodyFormat.bold = text === "bold"; }
+    },
+    {key : "letterSpacing", style : "letterSpacing", property : "--letterSpacing"},
+    {key : "color", style : "color", property : "--underlineColor"},
+    {
+        key : "colorId",
+        value : true,
+        property : "--colorId",
+        then : (text, value) => { WYSIWYG.PageState.bodyFormat.fontColor = value; }
+    },
+    {key : "textAlign", style : "textAlign"},
+    {key : "strokeStyle", style : "strokeDasharray"},
+    {key : "strokeWidth", style : "strokeWidth"},
+    {key : "supportedfontformatValue", value : true, attribute : "supportedfontformat"},
+    {key : "fontScale", value : true, property : "--fontScale"},
+    {
+        key : "charHeight",
+        property : "--actualCharHeight",
+        then : (text, value, body) => {
+            const zoomScaleFactor = GetZoomScaleFactor(text);
+            if (zoomScaleFactor !== null) {
+                body.style.setProperty("--zoomScaleFactor", String(zoomScaleFactor));
+            }
+        }
+    },
+    {key : "underlineThicknessFactor", property : "--underlineThicknessFactor"},
+    {key : "underlinePosFactor", property : "--underlinePosFactor"},
+];
 
 // jsonSettings: the JSON text of the text format options. Text that does not parse as a JSON object
 // is ignored; absent keys count as empty.
 function ApplySetting(jsonSettings) {
-    var settings;
+    let settings;
     try {
         settings = JSON.parse(jsonSettings);
     } catch (error) {
@@ -43,76 +92,30 @@ function ApplySetting(jsonSettings) {
         WYSIWYG.WYSIWYGConsole.Print("ApplySetting: settings that are not an object are ignored");
         return;
     }
-    var body = document.body;
-    var style = body.style;
-
-    var fontName = GetSettingText(settings, "fontName");
-    if (fontName.length > 0) {
-        WYSIWYG.TextFormattingUtils.FixFontFamilyName(body, fontName);
-        bodyFontName = fontName;
-    }
-    var fontStyle = GetSettingText(settings, "fontStyle");
-    if (fontStyle.length > 0) {
-        style.fontStyle = fontStyle;
-        bodyItalicFormat = fontStyle === "italic";
-    }
-    var fontWeight = GetSettingText(settings, "fontWeight");
-    if (fontWeight.length > 0) {
-        style.fontWeight = fontWeight;
-        bodyBoldFormat = fontWeight === "bold";
-    }
-    var letterSpacing = GetSettingText(settings, "letterSpacing");
-    if (letterSpacing.length > 0) {
-        style.letterSpacing = letterSpacing;
-        style.setProperty("--letterSpacing", letterSpacing);
-    }
-    var color = GetSettingText(settings, "color");
-    if (color.length > 0) {
-        style.color = color;
-        style.setProperty("--underlineColor", color);
-    }
-    if (settings.colorId !== undefined && settings.colorId !== null) {
-        bodyFontColor = settings.colorId;
-        style.setProperty("--colorId", String(settings.colorId));
-    }
-    var textAlign = GetSettingText(settings, "textAlign");
-    if (textAlign.length > 0) {
-        style.textAlign = textAlign;
-    }
-    var strokeStyle = GetSettingText(settings, "strokeStyle");
-    if (strokeStyle.length > 0) {
-        style.strokeDasharray = strokeStyle;
-    }
-    var strokeWidth = GetSettingText(settings, "strokeWidth");
-    if (strokeWidth.length > 0) {
-        style.strokeWidth = strokeWidth;
-    }
-    if (settings.supportedfontformatValue !== undefined && settings.supportedfontformatValue !== null) {
-        body.setAttribute("supportedfontformat", String(settings.supportedfontformatValue));
-    }
-    if (settings.fontScale !== undefined && settings.fontScale !== null) {
-        style.setProperty("--fontScale", String(settings.fontScale));
-    }
-    var charHeight = GetSettingText(settings, "charHeight");
-    if (charHeight.length > 0) {
-        style.setProperty("--actualCharHeight", charHeight);
-        var zoomScaleFactor = GetZoomScaleFactor(charHeight);
-        if (zoomScaleFactor !== null) {
-            style.setProperty("--zoomScaleFactor", String(zoomScaleFactor));
+    const body = document.body;
+    for (const row of s_textSettings) {
+        const value = settings[row.key];
+        const text = GetSettingText(settings, row.key);
+        if (row.value ? value === undefined || value === null : text.length === 0) {
+            continue;
+        }
+        if (row.style) {
+            body.style[row.style] = text;
+        }
+        if (row.property) {
+            body.style.setProperty(row.property, text);
+        }
+        if (row.attribute) {
+            body.setAttribute(row.attribute, text);
+        }
+        if (row.then) {
+            row.then(text, value, body);
         }
     }
     UpdateFontFormatFromMBD();
-    var underlineThicknessFactor = GetSettingText(settings, "underlineThicknessFactor");
-    if (underlineThicknessFactor.length > 0) {
-        style.setProperty("--underlineThicknessFactor", underlineThicknessFactor);
-    }
-    var underlinePosFactor = GetSettingText(settings, "underlinePosFactor");
-    if (underlinePosFactor.length > 0) {
-        style.setProperty("--underlinePosFactor", underlinePosFactor);
-    }
     WYSIWYG.SvgUtils.RecreateAll();
     WYSIWYG.UnderlineOverline.UpdateAll();
-    var clientData = GetClientData();
-    innerBodyHTML = "";
+    const clientData = ReportClientData();
+    WYSIWYG.PageState.ForceNextReport();
     WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.ApplySetting, clientData);
 }

@@ -20,7 +20,7 @@ function PostUpdateBodyInnerHTML(selectAll) {
     // Spaces the browser would collapse (leading, trailing, runs) are shown and edited as no-break
     // spaces; the text they translate to stays the same, so this is no change to report.
     WYSIWYG.NodeManagement.KeepSpacesBelow(document.body);
-    innerBodyHTML = document.body.innerHTML;
+    WYSIWYG.PageState.NoteReported(document.body.innerHTML);
     UpdateFontFormatFromMBD();
     if (selectAll && WYSIWYG.SelectionUtils.SelectAll) {
         WYSIWYG.SelectionUtils.SelectAll();

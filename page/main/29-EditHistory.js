@@ -1,6 +1,6 @@
 // The edit history: undo and redo of the user's edits in the page.
 //
-// Every report of the body (GetClientData) compares the page's text with the text last recorded: a
+// Every report of the body (ReportClientData) compares the page's text with the text last recorded: a
 // different text is one more step. A step keeps what changed in the body's HTML (the part between
 // the common start and the common end of the HTML before and after it, both ways) and the selection
 // before and after it (as line and offset positions, which a body rebuilt from the same HTML finds
@@ -200,7 +200,7 @@ function IsSameEditHistoryText(a, b) {
 // Called with every report's lines: records a step when the text changed.
 function NoteEditHistory(lines) {
     var h = editHistory;
-    var html = innerBodyHTML;
+    var html = WYSIWYG.PageState.reportedBody;
     if (h.current === null) {
         ResetEditHistory(lines);
         return;
@@ -367,7 +367,7 @@ function ApplyEditHistoryStep(html, sel) {
 
 // Brings the history in line with an edit not reported yet.
 function SyncEditHistory() {
-    if (ReadBodyHtml() !== innerBodyHTML || editHistory.current === null)
+    if (!WYSIWYG.PageState.IsReported(ReadBodyHtml()) || editHistory.current === null)
         NotifyDataChanged();
 }
 

@@ -1,5 +1,6 @@
-// WYSIWYG.CommonUtils: tests of a pointer position against an element's edges, and an element's font
-// scale. Coordinates are client (viewport) coordinates in CSS pixels.
+// WYSIWYG.CommonUtils: tests of a pointer position against an element's edges, an element's font
+// scale and the reading of an inline style text. Coordinates are client (viewport) coordinates in CSS
+// pixels.
 var WYSIWYG = WYSIWYG || {};
 WYSIWYG.CommonUtils = WYSIWYG.CommonUtils || {
     // Record: a DOM position. `node` is null and `offset` -1 when there is none.
@@ -73,6 +74,24 @@ WYSIWYG.CommonUtils = WYSIWYG.CommonUtils || {
                    WYSIWYG.CommonUtils.IsCaretPointAtElementEnd(element, x, y);
         }
         return WYSIWYG.CommonUtils.IsPointAtElementBoundary(element, x, y);
+    },
+
+    // The value of the declaration named propertyName in styleStr ("a: 1; --b: x"), with surrounding
+    // white space removed; "" for a null text or when no declaration has that name. The name must
+    // match a whole declaration name ("color" does not match "--colorId"), and the value is everything
+    // after the first colon, so values holding colons (url(file:///...)) come back whole.
+    GetPropertyValueFromStyleString : function(styleStr, propertyName) {
+        if (styleStr === null || styleStr === undefined)
+            return '';
+        var declarations = String(styleStr).split(';');
+        for (var i = 0; i < declarations.length; ++i) {
+            var colon = declarations[i].indexOf(':');
+            if (colon < 0)
+                continue;
+            if (declarations[i].substring(0, colon).trim() === propertyName)
+                return declarations[i].substring(colon + 1).trim();
+        }
+        return '';
     },
 
     // The relative font size in force at the element (1.0 when nothing scales it).

@@ -2,12 +2,10 @@
 // (each run with its styles, its MBD text and its format states) and sends it as "CustomValidation".
 var WYSIWYG = WYSIWYG || {};
 
-// CSS properties left out of every style list: they say nothing about the text.
-var s_stylesToExclude = [ 'caret-color' ];
-// The selection-recording flag; the macro module declares it too, so an existing value is kept.
-var recordSel = typeof recordSel === 'undefined' ? true : recordSel;
-
 WYSIWYG.CustomValidation = WYSIWYG.CustomValidation || {
+    // CSS properties left out of every style list: they say nothing about the text.
+    stylesToExclude : [ 'caret-color' ],
+
     // --- records (field order is the JSON key order) ----------------------------------------------
 
     StyleData : function(name, value) {
@@ -57,7 +55,8 @@ WYSIWYG.CustomValidation = WYSIWYG.CustomValidation || {
             style) { targetStyles.push(new cv.StyleData(style.name, style.value)); });
     },
 
-    CanIncludeStyle : function(style) { return s_stylesToExclude.indexOf(style.name) < 0; },
+    CanIncludeStyle : function(
+        style) { return WYSIWYG.CustomValidation.stylesToExclude.indexOf(style.name) < 0; },
 
     GetStyles : function(node) {
         if (!node || node.nodeType !== Node.ELEMENT_NODE)

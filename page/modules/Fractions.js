@@ -157,7 +157,7 @@ WYSIWYG.Fractions.FractionProcessor = class {
         }
         if (fraction && fraction.parentNode)
             su.SelectNode(fraction, true);
-        NotifyDataChangedAlways();
+        WYSIWYG.PageState.Report(wysiwygContract.Messages.Keystroke);
         WYSIWYG.UnderlineOverline.UpdateAll();
     }
 };

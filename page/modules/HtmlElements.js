@@ -5,13 +5,13 @@
 // drawings inside a range selection are painted with the selection colour.
 var WYSIWYG = WYSIWYG || {};
 
-// The element name of symbols, reference texts and fractions.
-var s_nonEditableTagName = 'non-editable';
-// Made once and dispatched again for every caret entry and exit.
-var CaretInEvent = new Event('caretin', {bubbles : true, cancelable : true});
-var CaretOutEvent = new Event('caretout', {bubbles : true, cancelable : true});
-
 WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
+    // The element name of symbols, reference texts and fractions.
+    nonEditableTagName : 'non-editable',
+    // Made once and dispatched again for every caret entry and exit.
+    CaretInEvent : new Event('caretin', {bubbles : true, cancelable : true}),
+    CaretOutEvent : new Event('caretout', {bubbles : true, cancelable : true}),
+
     // What each element's content observer watches.
     ObserverOptions : {childList : true, characterData : true, characterDataOldValue : true, subtree : true},
 
@@ -30,8 +30,9 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             if (document.querySelector('svg[style*="padding"]'))
                 NonEditableElement.UpdateBackGroundColor();
         });
-        if (!customElements.get(s_nonEditableTagName))
-            customElements.define(s_nonEditableTagName, NonEditableElement);
+        var tagName = WYSIWYG.HtmlElements.nonEditableTagName;
+        if (!customElements.get(tagName))
+            customElements.define(tagName, NonEditableElement);
         NonEditableElement.inKeyDown = false;
         NonEditableElement.keyDownKey = '';
         document.addEventListener('keydown', function(event) { NonEditableElement.NoteKeyDown(event.key); });
@@ -324,10 +325,10 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                 element = WYSIWYG.NodeManagement.TraverseParent(focus, 'NON-EDITABLE') || focus.parentNode;
             var last = NonEditableElement.lastCaretIn;
             if (last && last !== element && last instanceof NonEditableElement && last.caretInstatus)
-                NonEditableElement.Dispatch(last, CaretOutEvent);
+                NonEditableElement.Dispatch(last, WYSIWYG.HtmlElements.CaretOutEvent);
             var caretIn = false;
             if (element && element.nodeName === 'NON-EDITABLE') {
-                NonEditableElement.Dispatch(element, CaretInEvent);
+                NonEditableElement.Dispatch(element, WYSIWYG.HtmlElements.CaretInEvent);
                 NonEditableElement.lastCaretIn = element;
                 caretIn = true;
             }

@@ -5,11 +5,6 @@
 // replayed by the native side as real keyboard input.
 var WYSIWYG = WYSIWYG || {};
 
-// Selection changes are recorded while this is true: from the page's start and after every mouse
-// press, but not after a key (replaying the key makes its selection again). The custom-validation
-// module declares it too, so an existing value is kept.
-var recordSel = typeof recordSel === 'undefined' ? true : recordSel;
-
 WYSIWYG.Macro = WYSIWYG.Macro || {};
 
 // --- records (field order is the JSON key order) --------------------------------------------------
@@ -47,10 +42,12 @@ WYSIWYG.Macro.KeyboardMacroData = function(event) {
     this.numLock = event.getModifierState('NumLock') || WYSIWYG.Macro.ShowsNumLock(event);
 };
 
-// Qt WebEngine: key events carry no Caps Lock or Num Lock state (Qt has no modifier for either), so
-// getModifierState answers false for both even while a lock is on; the key itself tells. A letter
-// whose case goes against Shift was typed with Caps Lock on.
+// Where the engine lacks "key-lock-state" (Qt WebEngine: Qt has no modifier for Caps Lock or Num
+// Lock, so getModifierState answers false for both even while a lock is on) the key itself tells. A
+// letter whose case goes against Shift was typed with Caps Lock on.
 WYSIWYG.Macro.ShowsCapsLock = function(event) {
+    if (!WYSIWYG.Engine.Lacks('key-lock-state'))
+        return false;
     var key = event.key;
     if (typeof key !== 'string' || Array.from(key).length !== 1)
         return false;
@@ -59,9 +56,11 @@ WYSIWYG.Macro.ShowsCapsLock = function(event) {
 };
 
 // A keypad key that types a digit or the decimal separator was pressed with Num Lock on (with it off
-// the same keys are Home, ArrowLeft, Delete, ...).
-WYSIWYG.Macro.ShowsNumLock = function(
-    event) { return /^Numpad(\d|Decimal)$/.test(event.code) && /^[\d.,]$/.test(event.key); };
+// the same keys are Home, ArrowLeft, Delete, ...); asked only where the engine lacks "key-lock-state".
+WYSIWYG.Macro.ShowsNumLock = function(event) {
+    return WYSIWYG.Engine.Lacks('key-lock-state') && /^Numpad(\d|Decimal)$/.test(event.code) &&
+           /^[\d.,]$/.test(event.key);
+};
 
 // The event data of "MacroRecord": the record's name and its fields as a JSON text of their own.
 WYSIWYG.Macro.MacroData = function(name, fields) {
@@ -269,13 +268,13 @@ WYSIWYG.Macro.ReplayContextMenuMacro = function(
 // Called once, last, when the content has loaded.
 WYSIWYG.Macro.Init = function() {
     document.addEventListener("selectionchange", function() {
-        if (recordSel)
+        if (WYSIWYG.PageState.recordSelection)
             WYSIWYG.Macro.MacroHandler.RecordSelection();
     });
-    document.addEventListener("mousedown", function() { recordSel = true; });
+    document.addEventListener("mousedown", function() { WYSIWYG.PageState.recordSelection = true; });
     document.body.addEventListener("keydown", function(event) {
         WYSIWYG.Macro.MacroHandler.RecordKeyboard(event);
-        recordSel = false;
+        WYSIWYG.PageState.recordSelection = false;
     });
-    document.body.addEventListener("keyup", function() { recordSel = false; });
+    document.body.addEventListener("keyup", function() { WYSIWYG.PageState.recordSelection = false; });
 };

@@ -108,11 +108,8 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
         return node;
     },
 
-    // A line-end text node starts or ends with a line feed. The page shell owns this rule
-    // (IsEndLineTextNode); it is applied here directly when the shell's keyboard section is absent.
+    // A line-end text node starts or ends with a line feed (the main script's IsEndLineTextNode).
     IsEndLineText : function(textNode) {
-        if (typeof IsEndLineTextNode === 'function')
-            return IsEndLineTextNode(textNode);
         var text = textNode.data;
         return text.length > 0 && (text.charCodeAt(0) === 10 || text.charCodeAt(text.length - 1) === 10);
     },

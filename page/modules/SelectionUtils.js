@@ -692,18 +692,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
             });
         };
         if (finalBR && (!lastText || emptyLinesAfter(lastText))) {
-            rangeData.selectTill = finalBR;
-            // The last line is empty: it gets the placeholder Enter gives such a line, which holds
-            // the range's end on it (in an empty text there Qt WebEngine 6.4, Chromium 102, takes the
-            // end for one on the line above, and Shift with Home or End drops the range).
-            var before = finalBR.previousSibling;
-            while (before && before.nodeType === Node.TEXT_NODE && before.length === 0)
-                before = before.previousSibling;
-            if (before && before.nodeName === 'BR') {
-                var placeholder = document.createTextNode(nm.INVISIBLE_CHAR);
-                body.insertBefore(placeholder, finalBR);
-                rangeData.selectTill = placeholder;
-            }
+            rangeData.selectTill = su.KeepRangeEndOnEmptyLastLine(finalBR) || finalBR;
         } else {
             if (!lastText) {
                 lastText = document.createTextNode('');
@@ -714,8 +703,24 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         WYSIWYG.WYSIWYGConsole.Print('SelectAll from ' + rangeData.startNode.nodeName + ' ' +
                                      rangeData.startIndex + ' to ' + rangeData.selectTill.nodeName);
         su.SelectRangeFromSelectionData(rangeData);
-        WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.KeyNavigation,
-                                                           GetClientData());
+        WYSIWYG.PageState.Report(wysiwygContract.Messages.KeyNavigation);
+    },
+
+    // An empty last line (the body's final line break after another) gets the placeholder Enter gives
+    // such a line, which then holds a range's end on it, where the engine lacks "caret-on-empty-line"
+    // (in an empty text there it takes the end for one on the line above, and Shift with Home or End
+    // drops the range). Answers the placeholder, or null when none was needed.
+    KeepRangeEndOnEmptyLastLine : function(finalBR) {
+        if (!WYSIWYG.Engine.Lacks('caret-on-empty-line'))
+            return null;
+        var before = finalBR.previousSibling;
+        while (before && before.nodeType === Node.TEXT_NODE && before.length === 0)
+            before = before.previousSibling;
+        if (!before || before.nodeName !== 'BR')
+            return null;
+        var placeholder = document.createTextNode(WYSIWYG.NodeManagement.INVISIBLE_CHAR);
+        finalBR.parentNode.insertBefore(placeholder, finalBR);
+        return placeholder;
     },
 
     // The first BR of the body or a container, searching containers depth first; data receives the
@@ -906,8 +911,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         var selection = document.getSelection();
         if (selection.type === 'Caret' && su.IsTextNode(selection.focusNode)) {
             WYSIWYG.WYSIWYGConsole.Print('Range collapsed by a click: reporting the caret');
-            WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService(wysiwygContract.Messages.Click,
-                                                               GetClientData());
+            WYSIWYG.PageState.Report(wysiwygContract.Messages.Click);
         }
     },
 

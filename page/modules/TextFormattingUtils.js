@@ -81,7 +81,8 @@ WYSIWYG.TextFormattingUtils = WYSIWYG.TextFormattingUtils || {
     // for an element that is recorded but leaves every key open.
     RecogniseFormatElement : function(element, formatData, style) {
         var tfu = WYSIWYG.TextFormattingUtils;
-        var styleValue = function(name) { return GetPropertyValueFromStyleString(style, name); };
+        var styleValue = function(
+            name) { return WYSIWYG.CommonUtils.GetPropertyValueFromStyleString(style, name); };
         var lineStyle = function() {
             var value = styleValue('--lineStyle');
             if (value === 'solid')
@@ -167,12 +168,13 @@ WYSIWYG.TextFormattingUtils = WYSIWYG.TextFormattingUtils || {
         var element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentNode;
         for (;;) {
             if (!element || element === top || element.nodeName === 'BODY') {
+                var bodyFormat = WYSIWYG.PageState.bodyFormat;
                 var bodyValues = {
-                    fontName : bodyFontName,
+                    fontName : bodyFormat.fontName,
                     fontSizeScale : 1.0,
-                    fontColor : bodyFontColor,
-                    bold : bodyBoldFormat,
-                    italic : bodyItalicFormat
+                    fontColor : bodyFormat.fontColor,
+                    bold : bodyFormat.bold,
+                    italic : bodyFormat.italic
                 };
                 Object.keys(bodyValues).forEach(function(key) {
                     if (open[key])
@@ -302,7 +304,8 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
                          ItalicFormattedText : 'italicparameter'}[requested.class];
         if (!parameter || String(requested[parameter]) !== 'false')
             return false;
-        if (requested.class === 'BoldFormattedText' ? bodyBoldFormat : bodyItalicFormat)
+        var bodyFormat = WYSIWYG.PageState.bodyFormat;
+        if (requested.class === 'BoldFormattedText' ? bodyFormat.bold : bodyFormat.italic)
             return false;
         return (inForce || []).some(function(text) {
             var entry = nm.ParseSpecification(text);
@@ -512,7 +515,7 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         if (!data)
             return false;
         var variantOf = function(spec) {
-            return data.displayType ? GetPropertyValueFromStyleString(
+            return data.displayType ? WYSIWYG.CommonUtils.GetPropertyValueFromStyleString(
                                           spec && spec.style ? String(spec.style) : '', data.displayType)
                                     : '';
         };
@@ -553,14 +556,15 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         var value = parseInt(body.getAttribute('supportedfontformat'), 10);
         if (!body.hasAttribute('supportedfontformat') || isNaN(value))
             value = tfu.ALL_SUPPORTED_BIT;
-        var weight = bodyBoldFormat ? 'bold' : '';
-        var style = bodyItalicFormat ? 'italic' : '';
+        var state = WYSIWYG.PageState;
+        var weight = state.bodyFormat.bold ? 'bold' : '';
+        var style = state.bodyFormat.italic ? 'italic' : '';
         // Only a body the native side already has absorbs the fix-up: an edit not reported yet (text
         // typed over a range goes through HTML insertion) must still be seen by the next check.
-        var reported = body.innerHTML === innerBodyHTML;
+        var reported = state.IsReported(body.innerHTML);
         tfu.FixFormat(body, value, weight, style, weight, style);
         if (updateInnerHtml && reported)
-            innerBodyHTML = body.innerHTML;
+            state.NoteReported(body.innerHTML);
     },
 
     FixFontFamilyName : function(node, fontName) {

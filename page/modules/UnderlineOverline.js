@@ -96,7 +96,9 @@ WYSIWYG.UnderlineOverline.DecorationLine = class extends HTMLSpanElement {
 
     IsDecorationLine() { return true; }
 
-    getLineType() { return GetPropertyValueFromStyleString(this.getAttribute('style'), '--lineType'); }
+    getLineType() {
+        return WYSIWYG.CommonUtils.GetPropertyValueFromStyleString(this.getAttribute('style'), '--lineType');
+    }
     IsStrikethrough() { return this.getLineType() === 'strikethrough'; }
     IsUnderline() { return this.getLineType() === 'underline'; }
     IsOverline() { return this.getLineType() === 'overline'; }

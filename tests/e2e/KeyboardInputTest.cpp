@@ -244,7 +244,7 @@ TEST_F(KeyboardInputIntoPage, CharacterKeyPressedWithoutItsReleaseIsNotReportedA
     KeyboardInput::CreateInputDispatcher()->Dispatch(window, pressOnly);
     ASSERT_TRUE(WaitFor([&] { return RunScript(*host->Browser(), "document.body.textContent") == "axb"; }));
     // The page has handled the key down and its typing; a report would have come before this answer.
-    EXPECT_EQ(RunScript(*host->Browser(), "heldKeys.size"), "1");
+    EXPECT_EQ(RunScript(*host->Browser(), "WYSIWYG.PageState.heldKeys.size"), "1");
     QApplication::processEvents();
     EXPECT_EQ(Uncommitted(), std::vector<std::string>{"ab"});
     // The next key's release brings it.
@@ -260,10 +260,10 @@ TEST_F(KeyboardInputIntoPage, CharacterKeyIsReportedAtOnceAndLeavesNoKeyHeld)
     for (const Stroke& s : std::vector<Stroke>{{65, {}}, {66, {}}, {37, {}}, {88, {}}})
         Send(s);
     EXPECT_TRUE(ReportedTextIs({"axb"})) << nlohmann::json(Uncommitted()).dump();
-    EXPECT_EQ(RunScript(*host->Browser(), "heldKeys.size"), "0");
+    EXPECT_EQ(RunScript(*host->Browser(), "WYSIWYG.PageState.heldKeys.size"), "0");
     Send({50, {}});
     EXPECT_TRUE(ReportedTextIs({"ax2b"})) << nlohmann::json(Uncommitted()).dump();
-    EXPECT_EQ(RunScript(*host->Browser(), "heldKeys.size"), "0");
+    EXPECT_EQ(RunScript(*host->Browser(), "WYSIWYG.PageState.heldKeys.size"), "0");
 }
 
 } // namespace

@@ -33,6 +33,8 @@ namespace
 
 const std::vector<std::string> kModuleOrder = {"WYSIWYGConsole",
                                                "CommonUtils",
+                                               "PageState",
+                                               "Engine",
                                                "NodeTraverseUtils",
                                                "NotificationCenter",
                                                "Error",
@@ -177,12 +179,12 @@ TEST(PageAssembly, HeadHoldsStyleHeaderModulesInOrderThenTheMainScript)
     const std::size_t main =
         page.find("<script type='text/javascript' lang='javascript'" + Nonce() + ">", at);
     ASSERT_NE(main, std::string::npos);
-    // Fifteen module blocks, the main script, and the header's two external scripts.
-    EXPECT_EQ(CountOf(page, "<script type='text/javascript'" + Nonce() + ">"), 15u);
+    // Seventeen module blocks, the main script, and the header's two external scripts.
+    EXPECT_EQ(CountOf(page, "<script type='text/javascript'" + Nonce() + ">"), 17u);
     // Every script and style element carries the nonce.
-    EXPECT_EQ(CountOf(page, Nonce()), 20u);
-    EXPECT_EQ(CountOf(page, "<script"), 18u);
-    EXPECT_EQ(CountOf(page, "</script>"), 18u);
+    EXPECT_EQ(CountOf(page, Nonce()), 22u);
+    EXPECT_EQ(CountOf(page, "<script"), 20u);
+    EXPECT_EQ(CountOf(page, "</script>"), 20u);
 }
 
 TEST(PageAssembly, MainScriptHoldsEverySectionInFileOrder)

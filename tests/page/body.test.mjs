@@ -62,7 +62,7 @@ describe('PostUpdateBodyInnerHTML', () => {
     test('records the new body, so that an unchanged body is not reported again', async () => {
         await withEditor({}, async (editor) => {
             await setBody(editor.page, 'text with "quotes" and \\ and \'apostrophes\'<br>');
-            assert.equal(await editor.page.evaluate(() => innerBodyHTML),
+            assert.equal(await editor.page.evaluate(() => WYSIWYG.PageState.reportedBody),
                          'text with "quotes" and \\ and \'apostrophes\'<br>');
             await editor.page.evaluate('NotifyDataChanged()');
             assert.deepEqual(await editor.newEventTypes(), [ 'OnKeyNavigation' ]);

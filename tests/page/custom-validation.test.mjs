@@ -23,10 +23,8 @@ const BODY_FORMAT = {
 
 beforeEach(async () => {
     await ctx.page.evaluate(() => {
-        bodyFontName = 'Body';
-        bodyFontColor = 216;
-        bodyBoldFormat = false;
-        bodyItalicFormat = false;
+        Object.assign(WYSIWYG.PageState.bodyFormat,
+                      {fontName : 'Body', fontColor : 216, bold : false, italic : false});
         document.body.removeAttribute('style');
     });
 });
@@ -189,8 +187,9 @@ describe('custom-validation helpers', () => {
         ]);
     });
 
-    test('page globals: the excluded styles and the selection-recording flag', async () => {
-        const got = await ctx.page.evaluate(() => [s_stylesToExclude, recordSel]);
+    test('the excluded styles and the selection-recording flag', async () => {
+        const got = await ctx.page.evaluate(
+            () => [WYSIWYG.CustomValidation.stylesToExclude, WYSIWYG.PageState.recordSelection]);
         assert.deepEqual(got, [ [ 'caret-color' ], true ]);
     });
 });

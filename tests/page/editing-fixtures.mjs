@@ -178,7 +178,7 @@ export function useEditingPage() {
         // The fixture counts as reported, as a body loaded by the native side does.
         await ctx.page.evaluate(() => {
             window.editingFixture.keyLog.length = 0;
-            innerBodyHTML = document.body.innerHTML;
+            WYSIWYG.PageState.NoteReported(document.body.innerHTML);
         });
         ctx.eventMark = (await ctx.editor.events()).length;
     };

@@ -55,7 +55,7 @@ async function loadText(lines) {
     await ctx.page.evaluate(bodyContentCommand(markup(lines).body));
     await ctx.page.evaluate(() => {
         document.body.focus();
-        innerBodyHTML = document.body.innerHTML;
+        WYSIWYG.PageState.NoteReported(document.body.innerHTML);
     });
     await ctx.settle();
     ctx.eventMark = (await ctx.editor.events()).length;

@@ -17,10 +17,8 @@ const BODY = {
 // Every case starts from the same body defaults, as ApplySetting would leave them.
 beforeEach(async () => {
     await ctx.page.evaluate((b) => {
-        bodyFontName = b.fontName;
-        bodyFontColor = b.fontColor;
-        bodyBoldFormat = b.bold;
-        bodyItalicFormat = b.italic;
+        Object.assign(WYSIWYG.PageState.bodyFormat,
+                      {fontName : b.fontName, fontColor : b.fontColor, bold : b.bold, italic : b.italic});
     }, BODY);
 });
 

@@ -449,7 +449,9 @@ describe('font style fix-ups', () => {
             for (const key of Object.keys(expected))
                 assert.deepEqual(got[key], expected[key], key);
             // The fix-up is not a change of the user's text: nothing is reported.
-            assert.equal(await ctx.page.evaluate(() => innerBodyHTML === document.body.innerHTML), true);
+            assert.equal(
+                await ctx.page.evaluate(() => WYSIWYG.PageState.reportedBody === document.body.innerHTML),
+                true);
         });
     }
 

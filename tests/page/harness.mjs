@@ -78,14 +78,21 @@ export const browserKind = process.env.WYSIWYG_PAGE_BROWSER === 'qt' ? 'qt' : 'c
 // Qt WebEngine 6.4 (Chromium 102) has no Element.checkVisibility, so playwright's locator actions
 // (which check visibility first) fail there; tests act through evaluate, the keyboard and the mouse.
 // Its key events truncate a text outside the basic plane to one code unit ("𝐀" types U+D400, "𠀋"
-// nothing), which the host works around by committing such text through the input method.
+// nothing), which the host works around by committing such text through the input method. The
+// page's own workarounds ask the same names of WYSIWYG.Engine (page/modules/Engine.js).
 const missingCapabilities = {
     qt : {
         'locator-actions' : 'Qt WebEngine 6.4 (Chromium 102) lacks Element.checkVisibility',
         'key-text-outside-bmp' :
-            'Qt WebEngine 6.4 (Chromium 102) truncates a key event\'s text outside the basic plane'
+            'Qt WebEngine 6.4 (Chromium 102) truncates a key event\'s text outside the basic plane',
+        'caret-on-empty-line' :
+            'Qt WebEngine 6.4 (Chromium 102) takes a caret on an empty line for one on the line above',
+        'key-lock-state' : 'Qt WebEngine\'s key events carry no Caps Lock or Num Lock state',
     },
-    chromium : {},
+    chromium : {
+        'caret-on-empty-line' :
+            'Chromium does not move a caret left on an emptied line with the arrow keys (the page keeps it)',
+    },
 };
 export function lacks(capability) {
     const reason = missingCapabilities[browserKind][capability];

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {setBody} from './harness.mjs';
+import {lacks, setBody} from './harness.mjs';
 import {withEditor} from './shell-fixtures.mjs';
 
 const Z = '\u200B';
@@ -71,7 +71,9 @@ describe('recording', () => {
              });
          });
 
-    test('Caps Lock and Num Lock are recorded from what the key typed when the event carries no lock state',
+    // Where the engine's key events carry no lock state (lacks('key-lock-state'), Qt WebEngine) the key
+    // itself tells; elsewhere the event's own state counts, which the test's keys leave off.
+    test('Caps Lock and Num Lock are recorded from what the key typed where key events carry no lock state',
          async () => {
              await withEditor({}, async (editor) => {
                  const from = await start(editor, '$&lt;é😀<br>');
@@ -96,13 +98,14 @@ describe('recording', () => {
                  const records = await recordsSince(editor, from);
                  const locks = records.filter((r) => r.fields.keyCode !== 16)
                                    .map((r) => [r.fields.keyName, r.fields.capsLock, r.fields.numLock]);
+                 const inferred = !!lacks('key-lock-state');
                  assert.deepEqual(locks, [
-                     [ 'A', true, false ],
-                     [ 'b', true, false ],
+                     [ 'A', inferred, false ],
+                     [ 'b', inferred, false ],
                      [ 'c', false, false ],
                      [ '$', false, false ],
                      [ 'Home', false, false ],
-                     [ '7', false, true ],
+                     [ '7', false, inferred ],
                  ]);
              });
          });

@@ -41,11 +41,9 @@ describe('the element class', () => {
                                                                                       NonEditableElement),
                 cursors : [...document.querySelectorAll('non-editable') ].map((e) => e.style.cursor),
                 draggable : [...document.querySelectorAll('non-editable') ].map((e) => e.draggable),
-                tagName : s_nonEditableTagName,
-                events : [
-                    CaretInEvent.type, CaretInEvent.bubbles, CaretInEvent.cancelable, CaretOutEvent.type,
-                    CaretOutEvent.bubbles, CaretOutEvent.cancelable
-                ],
+                tagName : WYSIWYG.HtmlElements.nonEditableTagName,
+                events : [ WYSIWYG.HtmlElements.CaretInEvent, WYSIWYG.HtmlElements.CaretOutEvent ].flatMap(
+                    (event) => [event.type, event.bubbles, event.cancelable]),
             };
         });
         assert.deepEqual(state, {

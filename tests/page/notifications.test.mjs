@@ -67,8 +67,20 @@ describe('NotifyDataChanged', () => {
             [ 'OnKeystroke', 'OnKeystroke' ]
         ],
         [
-            'client data computed in between also suppresses the report', 'y',
+            'client data peeked at changes nothing: the change is still reported', 'y',
+            'PeekClientData(); NotifyDataChanged();', [ 'OnKeystroke' ]
+        ],
+        [
+            'client data taken by GetClientData counts as reported and suppresses the report', 'y',
             'GetClientData(); NotifyDataChanged();', []
+        ],
+        [
+            'the long-standing innerBodyHTML reset makes the next change report', 'y',
+            'NotifyDataChanged(); innerBodyHTML = ""; NotifyDataChanged();', [ 'OnKeystroke', 'OnKeystroke' ]
+        ],
+        [
+            'another report in between (a caret report) suppresses it', 'y',
+            'SendBodyReport("OnKeyNavigation"); NotifyDataChanged();', [ 'OnKeyNavigation' ]
         ],
         [
             'NotifyDataChangedAlways forces the report', 'z',
@@ -76,7 +88,8 @@ describe('NotifyDataChanged', () => {
         ],
         [
             'a forced reset makes the next change report', 'w',
-            'NotifyDataChanged(); innerBodyHTML = ""; NotifyDataChanged();', [ 'OnKeystroke', 'OnKeystroke' ]
+            'NotifyDataChanged(); WYSIWYG.PageState.ForceNextReport(); NotifyDataChanged();',
+            [ 'OnKeystroke', 'OnKeystroke' ]
         ],
         [
             'an unchanged body after a report sends nothing', 'v',
@@ -99,7 +112,7 @@ describe('NotifyDataChanged', () => {
             const recorded = await editor.page.evaluate(() => {
                 document.body.innerHTML = 'a<i>b</i><br>';
                 NotifyDataChanged();
-                return innerBodyHTML;
+                return WYSIWYG.PageState.reportedBody;
             });
             const [report] = await editor.newEvents();
             assert.equal(report.eventType, 'OnKeystroke');

@@ -147,7 +147,7 @@ describe('head protection', () => {
                     fontSize : getComputedStyle(document.body).fontSize,
                     scripts : document.head.querySelectorAll('script').length,
                 }));
-            assert.deepEqual(state, {order : [ 'HEAD', 'BODY' ], fontSize : '12px', scripts : 18});
+            assert.deepEqual(state, {order : [ 'HEAD', 'BODY' ], fontSize : '12px', scripts : 20});
         });
     });
 

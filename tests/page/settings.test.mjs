@@ -50,10 +50,10 @@ function bodyState() {
             getComputedStyle(document.body).getPropertyValue('--zoomScaleFactor').trim(),
         underlineThicknessFactor : style.getPropertyValue('--underlineThicknessFactor'),
         underlinePosFactor : style.getPropertyValue('--underlinePosFactor'),
-        bodyBoldFormat,
-        bodyItalicFormat,
-        bodyFontName,
-        bodyFontColor,
+        bodyBoldFormat : WYSIWYG.PageState.bodyFormat.bold,
+        bodyItalicFormat : WYSIWYG.PageState.bodyFormat.italic,
+        bodyFontName : WYSIWYG.PageState.bodyFormat.fontName,
+        bodyFontColor : WYSIWYG.PageState.bodyFormat.fontColor,
         fontSize : getComputedStyle(document.body).fontSize,
     };
 }
@@ -192,7 +192,7 @@ describe('ApplySetting', () => {
         await withEditor({}, async (editor) => {
             await editor.page.evaluate(() => { document.body.innerHTML = 'same'; });
             await editor.page.evaluate(applySettingCommand(defaults));
-            const recorded = await editor.page.evaluate(() => innerBodyHTML);
+            const recorded = await editor.page.evaluate(() => WYSIWYG.PageState.reportedBody);
             await editor.page.evaluate('NotifyDataChanged()');
             const events = await editor.newEvents();
             assert.deepEqual(events.map((e) => e.eventType), [ 'OnApplySetting', 'OnKeystroke' ]);

@@ -25,8 +25,10 @@ namespace
 {
 
 // The page's script modules, in page order.
-constexpr std::array<std::string_view, 15> kModules = {"WYSIWYGConsole",
+constexpr std::array<std::string_view, 17> kModules = {"WYSIWYGConsole",
                                                        "CommonUtils",
+                                                       "PageState",
+                                                       "Engine",
                                                        "NodeTraverseUtils",
                                                        "NotificationCenter",
                                                        "Error",
@@ -71,7 +73,7 @@ std::string ModuleBlock(std::string_view name)
     return block;
 }
 
-// The fifteen module blocks, each built once.
+// The module blocks, each built once.
 const std::string& ModuleBlocks()
 {
     static const std::string blocks = []

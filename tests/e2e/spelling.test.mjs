@@ -10,6 +10,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {readPng} from '../page/png-pixels.mjs';
+
 import {fontconfigFile, jsResults, printed, runProgram, scriptText, shellPath, tempDir} from './shell.mjs';
 
 // The build's dictionaries, beside the shell's build directory; a test that needs a language says by

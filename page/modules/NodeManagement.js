@@ -286,8 +286,9 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
                 if (!nm.IsContainerNode(parent)) {
                     nodeList.push(node);
                 } else if (WYSIWYG.TextFormattingUtils.QueryFormatDataFromNode(parent) !== null &&
-                           parent.innerHTML.length === 1) {
-                    // A format span that holds nothing but the placeholder.
+                           parent.innerHTML.length === 1 && !WYSIWYG.Translator.ContinuedFrom(parent)) {
+                    // A format span that holds nothing but the placeholder (unless it is the new
+                    // line's piece of a format Enter continued, which holds the line break).
                     nodeList.push(node);
                 }
             }

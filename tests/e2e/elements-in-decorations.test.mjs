@@ -63,12 +63,9 @@ describe('a fraction made inside a decoration is one selected unit', () => {
     const actions = [
         [ 'typing', [ {type : 'F'} ], (o, c) => [`${o}${BEFORE}F${c}`], '' ],
         [ 'Delete', [ {key : 'Delete'} ], (o, c) => [`${o}${BEFORE}${c}`], '' ],
-        // An underline or overline continues on the new line as a piece of its own, which holds no
-        // text yet and so is no part of the text; a strike-through holds the new line itself.
-        [
-            'Enter', [ {key : 'Enter'} ],
-            (o, c) => (o.startsWith('<s') ? [ `${o}${BEFORE}`, c ] : [ `${o}${BEFORE}${c}`, '' ]), ''
-        ],
+        // Every decoration continues on the new line and holds the line break, as every format does
+        // (docs/markup.md): written across the lines.
+        [ 'Enter', [ {key : 'Enter'} ], (o, c) => [`${o}${BEFORE}`, c], '' ],
         [ 'Ctrl+X', [ ctrl('x') ], (o, c) => [`${o}${BEFORE}${c}`], TYPED ],
         [ 'Ctrl+C', [ ctrl('c') ], (o, c, kind) => [`${o}${BEFORE}${FRACTION(kind)}${c}`], TYPED ],
     ];

@@ -105,12 +105,11 @@ const ACTIONS = {
         keys : async () => ctx.press('Delete'),
         lines : (open, close) => [`${open}é😀${close}`],
     },
-    // An underline or overline continues on the new line as a piece of its own, which holds no text
-    // yet and so is no part of the text; a strike-through holds the new line itself.
+    // Every decoration continues on the new line and holds the line break, as every format does
+    // (docs/markup.md): written across the lines.
     'Enter' : {
         keys : async () => ctx.press('Enter'),
-        lines : (open, close) =>
-            (open.startsWith('<s') ? [ `${open}é😀`, close ] : [ `${open}é😀${close}`, '' ]),
+        lines : (open, close) => [`${open}é😀`, close],
     },
     'a cut' : {
         keys : async () => ctx.press('Control+x'),

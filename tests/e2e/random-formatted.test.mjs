@@ -30,6 +30,19 @@ const MENU_LABEL = {
     'Select All' : 'Select All'
 };
 
+// Counts the releases of the mouse button the page has handled; marks two frames' passing.
+const POINTER_COUNTER = `(function () {
+    window.__fmtPointerUps = 0;
+    document.addEventListener('mouseup', function () { window.__fmtPointerUps++; }, true);
+    return true;
+})()`;
+const FRAMES_START = `(function () {
+    window.__fmtFrames = false;
+    requestAnimationFrame(function () { requestAnimationFrame(function () {
+        setTimeout(function () { window.__fmtFrames = true; }, 0); }); });
+    return true;
+})()`;
+
 // Longer than the double-click interval of the shell's Qt (400 ms by default).
 const DOUBLE_CLICK_WAIT_MS = 600;
 
@@ -40,6 +53,8 @@ class FormattedShellDriver {
         this.lastPointerAt = undefined;
         this.eventMark = 0;
         await this.ask({js : FORMATTED_PROBE_SOURCE.replace(/;\s*$/, '')});
+        // The page counts the mouse button's releases it has handled (see settlePointer).
+        await this.ask({js : POINTER_COUNTER});
         // The clipboard is the system's: start each run from an empty one.
         this.send({clipboard : ''});
         // A person starts in the editor: the keyboard focus is in it before the first operation.
@@ -56,8 +71,7 @@ class FormattedShellDriver {
         return (await this.ask({js : 'window.__fmtProbe(true)'})).js.layout;
     }
     // A press soon after another near the same place would count as a double click: the hand waits
-    // out the double-click interval since the last pointer operation. The driver waits for the page's
-    // answer after every operation, so its clock follows the shell's.
+    // out the double-click interval since the page handled the last pointer operation.
     async pause() {
         if (this.lastPointerAt === undefined)
             return;
@@ -67,9 +81,24 @@ class FormattedShellDriver {
     }
     async clickAt(point, count) {
         await this.pause();
+        const ups = await this.pointerUps();
         for (let i = 0; i < count; i++)
             this.send({mouse : 'click', x : point.x, y : point.y});
+        await this.settlePointer(ups + count);
+    }
+    async pointerUps() { return (await this.ask({js : 'window.__fmtPointerUps'})).js; }
+    // The shell's mouse events reach the page by another way than its scripts, so that a script sent
+    // after a click may run before the page has handled the click: the driver waits until the page
+    // has seen the releases, and two frames more for what the browser does after them (a click in a
+    // range collapses it after its click event).
+    // The double-click interval counts from then: the shell may handle a press later than it was sent.
+    async settlePointer(ups) {
+        for (let i = 0; i < 200 && (await this.pointerUps()) < ups; i++)
+            this.send({wait : 10});
         this.lastPointerAt = Date.now();
+        await this.ask({js : FRAMES_START});
+        for (let i = 0; i < 100 && !(await this.ask({js : 'window.__fmtFrames'})).js; i++)
+            this.send({wait : 10});
     }
     async openMenu(at) {
         await this.pause();
@@ -118,8 +147,9 @@ class FormattedShellDriver {
             const a = pointOf(model.resolvePoint(op.from), layout),
                   b = pointOf(model.resolvePoint(op.to), layout);
             await this.pause();
+            const ups = await this.pointerUps();
             this.send({drag : {from : [ a.x, a.y ], to : [ b.x, b.y ]}});
-            this.lastPointerAt = Date.now();
+            await this.settlePointer(ups + 1);
             return {precise : a.precise && b.precise};
         }
         case 'format':
@@ -243,23 +273,9 @@ class FormattedShellDriver {
     }
 }
 
-// The bounded pass leaves out the classes that still find open faults through the shell, so that
-// it guards what holds; a long run (WYSIWYG_RANDOM_EXCLUDE set, empty for none) takes them all:
-// - vertical: after ArrowDown on the last line the caret may stand outside the format of the text
-//   before it (Qt WebEngine's side of a format boundary), so the text typed next loses that format
-//   (`<i></i>` at the caret, "{", ArrowDown, "n" gives `<i>{</i>n`);
-// - drag, multiclick: a drag or a click next to a drawing after a triple click can select the
-//   drawing where the shadow model expects a caret beside it.
-const excluded = process.env.WYSIWYG_RANDOM_EXCLUDE === undefined
-                     ? new Set([ 'vertical', 'drag', 'multiclick' ])
-                     : excludedFormattedClasses('shell');
+// The bounded pass takes every class, as a long run does; WYSIWYG_RANDOM_EXCLUDE leaves some out.
+const excluded = excludedFormattedClasses('shell');
 const plan = runPlan([ 3, 5, 8 ], 300, 'WYSIWYG_RANDOM_FORMATTED_SHELL_EDITS');
-// Seeds of the bounded pass that still find an open fault, reported as to do (with the fault) rather
-// than passed over, until it is mended.
-const KNOWN_OPEN = {
-    8 : 'a space typed at the end of a line after a format (`<b:off>5 $$</b>`) lands outside it, where the ' +
-        'shadow model expects it inside: the side of a format boundary at a line\'s end',
-};
 
 async function withDriver(fn) {
     const driver = new FormattedShellDriver();
@@ -278,8 +294,7 @@ if (replay) {
          () => withDriver(async (driver) => check(driver, 'replay', replay, 100)));
 } else {
     for (const {seed, count} of plan) {
-        const todo = process.env.WYSIWYG_RANDOM_SEEDS === undefined && KNOWN_OPEN[seed];
-        test(`seed ${seed}: ${count} random edits of formatted text through the shell keep the text`, {todo},
+        test(`seed ${seed}: ${count} random edits of formatted text through the shell keep the text`,
              () => withDriver(async (driver) =>
                                   check(driver, seed, generateFormattedOps(seed, count, excluded), 20)));
     }

@@ -707,8 +707,22 @@ export function describeFormattedOp(op) {
 const cmp = (p, q) => (p.l - q.l) || (p.c - q.c);
 const unitText = (u) => (u.ch !== undefined ? u.ch : u.el);
 const unitFromParsed = (u) =>
-    ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ]});
+    ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ], chain : u.f});
 const sameState = (a, b) => stateKey(a) === stateKey(b);
+// The states of a unit's enclosing formats (its format codes as the page last wrote them, outermost
+// first) from the given depth on, without the unit's own: where a caret beside the unit may stand
+// outside some of its formats.
+const outerStates = (u, from) =>
+    (u && u.chain ? u.chain.slice(from).map((code, k) => formatState(u.chain.slice(0, from + k))) : []);
+// How many enclosing format codes two units share from the outside in (0 without a unit).
+function sharedDepth(a, b) {
+    if (!a || !b || !a.chain || !b.chain)
+        return 0;
+    let k = 0;
+    while (k < a.chain.length && k < b.chain.length && a.chain[k] === b.chain[k])
+        k++;
+    return k;
+}
 const uniqueStates = (list) => {
     const seen = new Map();
     for (const s of list)
@@ -819,13 +833,15 @@ export class FormattedModel {
         else {
             // At a line's edge: the nearest unit across the line breaks (empty lines between lie
             // inside the formats that span them, as Enter at a format's end leaves them).
+            let before = left, after = right;
             if (left)
                 take(left);
             else {
                 take(null);
                 for (let l = p.l - 1; l >= 0; l--) {
                     if (this.lines[l].length > 0) {
-                        take(this.lines[l][this.lines[l].length - 1]);
+                        before = this.lines[l][this.lines[l].length - 1];
+                        take(before);
                         break;
                     }
                 }
@@ -835,11 +851,17 @@ export class FormattedModel {
             else {
                 for (let l = p.l + 1; l < this.lines.length; l++) {
                     if (this.lines[l].length > 0) {
-                        take(this.lines[l][0]);
+                        after = this.lines[l][0];
+                        take(after);
                         break;
                     }
                 }
             }
+            // The caret may stand outside formats of a neighbour that the other neighbour does not
+            // share (at a line's end, after the last unit of a format that ends there): the browser
+            // decides.
+            const shared = sharedDepth(before, after);
+            states.push(...outerStates(before, shared), ...outerStates(after, shared));
         }
         for (const u of replaced)
             take(u);
@@ -849,6 +871,10 @@ export class FormattedModel {
     // formats) at the caret, replacing a selection.
     insertAtCaret(make) {
         let replaced = [];
+        // A format left waiting where a click or drag started counts where the text goes: at the
+        // caret, or within the range it replaces (the browser keeps formats at a range's ends).
+        const at = this.pendingCaretBefore;
+        const waits = !at || (cmp(this.start(), at) <= 0 && cmp(at, this.end()) <= 0);
         if (!this.collapsed) {
             replaced = this.selectedUnits().flat();
             this.deleteRange();
@@ -856,7 +882,8 @@ export class FormattedModel {
         const {l, c} = this.focus;
         let states = this.contextAt({l, c}, replaced.concat(this.deletedBefore || []));
         let carried = states;
-        for (const code of this.pending)
+        const pending = waits ? this.pending : [];
+        for (const code of pending)
             carried = uniqueStates(carried.flatMap((s) => applyCodeToState(s, code, s)));
         // After an operation that left the page as it was, the formats may still wait, or not.
         states = this.pendingMaybe ? uniqueStates(states.concat(carried)) : carried;
@@ -898,8 +925,15 @@ export class FormattedModel {
         const units = this.lines[line];
         if (side !== 'empty' && units.length === 0)
             side = 'empty';
+        // Right of the end of a line holding right-to-left letters: the browser decides between the
+        // logical ends of its last run.
         if (side === 'empty' || side === 'end')
-            return {l : line, side, u : units.length, expect : {l : line, c : units.length}};
+            return {
+                l : line,
+                side,
+                u : units.length,
+                expect : side === 'end' && this.lineHasRtl(line) ? null : {l : line, c : units.length}
+            };
         const u = Math.min(units.length - 1, Math.floor(at.u * units.length));
         const rtl = this.lineHasRtl(line);
         const expect = rtl || side === 'on' ? null : {l : line, c : side === 'before' ? u : u + 1};
@@ -915,6 +949,9 @@ export class FormattedModel {
         this.maybeBefore = this.pendingMaybe;
         this.deletedBefore = null;
         const deletedBefore = this.deleted;
+        this.deletedEarlier = deletedBefore;
+        this.pendingCaretBefore = this.pendingCaret;
+        this.pendingCaret = null;
         this.deleted = null;
         if (op.k === 'type' || op.k === 'symbol')
             this.deletedBefore = deletedBefore;
@@ -938,6 +975,30 @@ export class FormattedModel {
             }
             if (deletedBefore)
                 this.deleted = deletedBefore;
+        }
+        // Backspace or Delete at a caret that holds a format applied there keeps the format pending
+        // (docs/markup.md): the text typed next goes into it, whatever the key removed beside it.
+        // Enter there takes it to the new line, for the text typed there. A range Shift and an arrow
+        // drew from there may still start at it, and so may the caret a key over that range left.
+        // A click or drag that leaves the caret where it was may leave the format waiting there.
+        if ((op.k === 'click' || op.k === 'drag') && pendingBefore.length > 0 &&
+            same(before.anchor, before.focus)) {
+            this.pending = pendingBefore;
+            this.pendingMaybe = true;
+            this.pendingCaret = {...before.focus};
+        }
+        if (op.k === 'key' && pendingBefore.length > 0) {
+            const edits = op.key === 'Backspace' || op.key === 'Delete' || op.key === 'Enter';
+            if (edits && same(before.anchor, before.focus)) {
+                this.pending = pendingBefore;
+                this.pendingMaybe = this.maybeBefore;
+                this.deleted = (deletedBefore || []).concat(this.deleted || []);
+            } else if ((edits && this.maybeBefore) ||
+                       (op.shift && same(before.anchor, before.focus) && same(before.anchor, this.anchor) &&
+                        before.text === JSON.stringify(this.lines))) {
+                this.pending = pendingBefore;
+                this.pendingMaybe = true;
+            }
         }
         return result;
     }
@@ -992,12 +1053,20 @@ export class FormattedModel {
                                      b.side !== 'end' && b.side !== 'empty'
                                  ? this.lines[a.l][a.u]
                                  : null;
+                const alternatives = [];
                 if (unit && unit.el !== undefined)
-                    return {
-                        exact : true,
-                        alternatives : [ {anchor : {l : a.l, c : a.u}, focus : {l : a.l, c : a.u + 1}} ]
-                    };
-                return {exact : true};
+                    alternatives.push({anchor : {l : a.l, c : a.u}, focus : {l : a.l, c : a.u + 1}});
+                // An end of the drag a quarter into an element's box: the browser takes either side
+                // of the element (its drawing is one piece, the caret never stands in it).
+                const sides = (r) => {
+                    const u = r.side === 'before' || r.side === 'after' ? this.lines[r.l][r.u] : null;
+                    return u && u.el !== undefined ? [ {l : r.l, c : r.u}, {l : r.l, c : r.u + 1} ]
+                                                   : [ r.expect ];
+                };
+                for (const anchor of sides(a))
+                    for (const focus of sides(b))
+                        alternatives.push({anchor, focus});
+                return alternatives.length > 1 ? {exact : true, alternatives} : {exact : true};
             }
             return {exact : false};
         }
@@ -1061,13 +1130,25 @@ export class FormattedModel {
         }
         case 'clip': {
             if (op.action === 'paste') {
-                if (!this.clipboard)
+                // Nothing to paste: the page is as it was, a format at the caret may still wait.
+                if (!this.clipboard) {
+                    this.pending = pendingBefore;
+                    this.pendingMaybe = pendingBefore.length > 0;
                     return {exact : true};
+                }
                 if (this.clipboard.units)
                     this.insertLines(this.clipboard.units);
                 else
                     this.insertLines(
                         this.clipboard.plain.map((t) => [...t].map((ch) => ({ch, fmt : [ NONE ]}))));
+                // The pasted text takes no format from the caret, but a format waiting there (applied
+                // at the caret, or kept by Backspace or Delete that emptied it) may still wait after it:
+                // the rest of the format lies after the pasted text.
+                if (collapsed) {
+                    this.pending = pendingBefore;
+                    this.pendingMaybe = pendingBefore.length > 0;
+                    this.deleted = this.deletedEarlier;
+                }
                 return {exact : true};
             }
             if (collapsed) {
@@ -1379,6 +1460,7 @@ export function checkFormattedStep(model, state,
                             JSON.stringify(state.mbd)})`
                     };
                 unit.fmt = [ seenState ];
+                unit.chain = page[l][c].f;
             }
         }
     }
@@ -1435,6 +1517,11 @@ export async function runFormattedOps(driver, ops) {
         const before = model.clone();
         const result = model.apply(op, info || {precise : true});
         const state = await driver.probe();
+        // WYSIWYG_RANDOM_TRACE=1: every step, the model's text and selection beside the page's.
+        if (process.env.WYSIWYG_RANDOM_TRACE)
+            console.log(`${i + 1}. ${describeFormattedOp(op)}\n   model ${JSON.stringify(model.markup)} ${
+                showSel(model.selection)} (waiting: ${model.pending.join('') || 'none'})\n   page  ${
+                JSON.stringify(state.mbd)} ${state.sel ? showSel(state.sel) : 'no selection'}`);
         if (driver.check) {
             const extra = await driver.check(op, before, model, state);
             if (extra)

@@ -277,6 +277,177 @@ class FormattedShellDriver {
 const excluded = excludedFormattedClasses('shell');
 const plan = runPlan([ 3, 5, 8 ], 300, 'WYSIWYG_RANDOM_FORMATTED_SHELL_EDITS');
 
+// Reproductions the long runs found, each as the shrinker left it: outcomes the page may choose that
+// the model once took for faults, and the shell's input arriving after the driver asked the page.
+const FOUND = [
+    {
+        name : "a click right of a line's end after a drag: the page has taken the click before it is asked",
+        ops : [
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.362, "u" : 0.882, "side" : "before"}},
+            {"k" : "type", "ch" : "\"", "cls" : "ascii"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.69, "u" : 0.315, "side" : "end"},
+                "to" : {"l" : 0.558, "u" : 0.638, "side" : "before"}
+            },
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.105, "u" : 0.684, "side" : "empty"}}
+        ]
+    },
+    {
+        name : "a format applied at the caret waits over Delete beside it (docs/markup.md)",
+        ops : [
+            {"k" : "type", "ch" : "7", "cls" : "ascii"}, {"k" : "type", "ch" : "&", "cls" : "markup"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.629, "u" : 0.232, "side" : "end"},
+                "to" : {"l" : 0.564, "u" : 0.897, "side" : "after"}
+            },
+            {"k" : "type", "ch" : "𠀋", "cls" : "nonbmp"}, {"k" : "commit"},
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.934, "u" : 0.118, "side" : "on"}},
+            {"k" : "clip", "action" : "paste", "via" : "menu"},
+            {"k" : "format", "code" : "<s>", "at" : "caret"}, {"k" : "type", "ch" : "E", "cls" : "ascii"},
+            {"k" : "key", "key" : "ArrowRight"}, {"k" : "type", "ch" : "[", "cls" : "ascii"},
+            {"k" : "format", "code" : "<o>", "at" : "caret"}, {"k" : "key", "key" : "Delete"},
+            {"k" : "type", "ch" : ">", "cls" : "markup"}
+        ]
+    },
+    {
+        name : "a format applied at the caret waits over Enter",
+        ops : [
+            {"k" : "format", "code" : "<u>", "at" : "caret"}, {"k" : "key", "key" : "Enter"},
+            {"k" : "type", "ch" : "<", "cls" : "markup"}
+        ]
+    },
+    {
+        name : "a format applied at the caret carries text typed over a Shift range drawn from there",
+        ops : [
+            {"k" : "key", "key" : "ArrowLeft"}, {"k" : "key", "key" : "Enter"},
+            {"k" : "key", "key" : "ArrowLeft"}, {"k" : "type", "ch" : "O", "cls" : "ascii"},
+            {"k" : "key", "key" : "Backspace"}, {"k" : "format", "code" : "<u>", "at" : "caret"},
+            {"k" : "key", "key" : "Home"}, {"k" : "clip", "action" : "copy", "via" : "keys"},
+            {"k" : "key", "key" : "Enter"}, {"k" : "key", "key" : "ArrowRight", "shift" : true},
+            {"k" : "type", "ch" : "<", "cls" : "markup"}
+        ]
+    },
+    {
+        name : "a drag that leaves the caret where a format was applied leaves the format waiting",
+        ops : [
+            {"k" : "commit"}, {"k" : "key", "key" : "End"}, {"k" : "format", "code" : "<s>", "at" : "caret"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.763, "u" : 0.389, "side" : "end"},
+                "to" : {"l" : 0.85, "u" : 0.232, "side" : "on"}
+            },
+            {"k" : "type", "ch" : " ", "cls" : "space"}
+        ]
+    },
+    {
+        name : "text typed over a range ending at a waiting format goes into it",
+        ops : [
+            {"k" : "format", "code" : "<s>", "at" : "caret"}, {"k" : "key", "key" : "Enter"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.357, "u" : 0.07, "side" : "empty"},
+                "to" : {"l" : 0, "u" : 0.53, "side" : "empty"}
+            },
+            {"k" : "type", "ch" : "🎉", "cls" : "nonbmp"}
+        ]
+    },
+    {
+        name : "a click right of a line ending in right-to-left letters lands at either end of the run",
+        ops : [
+            {"k" : "type", "ch" : "9", "cls" : "ascii"}, {"k" : "type", "ch" : "/", "cls" : "ascii"},
+            {"k" : "type", "ch" : "8", "cls" : "ascii"}, {"k" : "type", "ch" : "7", "cls" : "ascii"},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true}, {"k" : "fraction", "type" : 1},
+            {"k" : "key", "key" : "ArrowRight"}, {"k" : "type", "ch" : "א", "cls" : "rtl"},
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.978, "u" : 0.822, "side" : "end"}}
+        ]
+    },
+    {
+        name : "a drag ending a quarter into a symbol takes either side of it",
+        ops : [
+            {
+                "k" : "host",
+                "lines" : [ "yOR<%small:$|$;|é$b8->6Xvc3<%stacked:$;,4x|,$b1> =ü<c:180> 𠀋𠀋</c>" ]
+            },
+            {"k" : "symbol", "code" : "<#sprof>"}, {"k" : "type", "ch" : "i", "cls" : "ascii"},
+            {"k" : "type", "ch" : "j", "cls" : "ascii"}, {"k" : "key", "key" : "Home"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.873, "u" : 0.639, "side" : "empty"},
+                "to" : {"l" : 0.887, "u" : 0.857, "side" : "after"}
+            }
+        ]
+    },
+    {
+        name : "a format Backspace emptied waits after a paste at its caret",
+        ops : [
+            {"k" : "key", "key" : "Enter"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.769, "u" : 0.111, "side" : "before"},
+                "to" : {"l" : 0.708, "u" : 0.212, "side" : "empty"}
+            },
+            {"k" : "click", "count" : 2, "at" : {"l" : 0.609, "u" : 0.413, "side" : "after"}},
+            {"k" : "key", "key" : "End"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "type", "ch" : "Ж", "cls" : "nonascii"},
+            {"k" : "type", "ch" : " ", "cls" : "space"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "key", "key" : "Delete"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "type", "ch" : "g", "cls" : "ascii"},
+            {"k" : "type", "ch" : "Å", "cls" : "nonascii"},
+            {"k" : "click", "count" : 3, "at" : {"l" : 0.633, "u" : 0.262, "side" : "empty"}},
+            {"k" : "menu", "item" : "Delete"},
+            {"k" : "key", "key" : "PageUp", "shift" : true},
+            {"k" : "type", "ch" : "&", "cls" : "markup"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.067, "u" : 0.355, "side" : "before"}},
+            {"k" : "type", "ch" : ">", "cls" : "markup"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "type", "ch" : "Å", "cls" : "nonascii"},
+            {"k" : "type", "ch" : "}", "cls" : "ascii"},
+            {"k" : "symbol", "code" : "<#sym>"},
+            {"k" : "type", "ch" : "0", "cls" : "ascii"},
+            {"k" : "type", "ch" : "4", "cls" : "ascii"},
+            {"k" : "type", "ch" : "-", "cls" : "ascii"},
+            {"k" : "type", "ch" : "/", "cls" : "ascii"},
+            {"k" : "type", "ch" : "7", "cls" : "ascii"},
+            {"k" : "type", "ch" : "1", "cls" : "ascii"},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "fraction", "type" : 1},
+            {"k" : "format", "code" : "<u>", "at" : "range"},
+            {"k" : "key", "key" : "End"},
+            {"k" : "type", "ch" : "$", "cls" : "markup"},
+            {"k" : "format", "code" : "<c:180>", "at" : "caret"},
+            {"k" : "type", "ch" : "?", "cls" : "ascii"},
+            {"k" : "type", "ch" : " ", "cls" : "space"},
+            {"k" : "key", "key" : "PageDown", "shift" : true},
+            {"k" : "clip", "action" : "cut", "via" : "menu"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "fraction", "type" : 1},
+            {"k" : "commit"},
+            {"k" : "key", "key" : "Delete"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "type", "ch" : "中", "cls" : "nonascii"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "clip", "action" : "paste", "via" : "keys"},
+            {"k" : "type", "ch" : ">", "cls" : "markup"}
+        ]
+    },
+];
+
 async function withDriver(fn) {
     const driver = new FormattedShellDriver();
     try {
@@ -293,6 +464,9 @@ if (replay) {
     test('the formatted operations of WYSIWYG_RANDOM_REPLAY through the shell keep the text',
          () => withDriver(async (driver) => check(driver, 'replay', replay, 100)));
 } else {
+    for (const {name, ops} of FOUND)
+        test(`found by a long run: ${name}`,
+             () => withDriver(async (driver) => check(driver, 'found', ops, 0)));
     for (const {seed, count} of plan) {
         test(`seed ${seed}: ${count} random edits of formatted text through the shell keep the text`,
              () => withDriver(async (driver) =>

@@ -446,6 +446,30 @@ const FOUND = [
             {"k" : "type", "ch" : ">", "cls" : "markup"}
         ]
     },
+    {
+        name : "formats waiting at the caret survive operations that leave it there, and Enter",
+        ops : [
+            {"k" : "commit"}, {"k" : "key", "key" : "End"}, {"k" : "format", "code" : "<s>", "at" : "caret"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.763, "u" : 0.389, "side" : "end"},
+                "to" : {"l" : 0.85, "u" : 0.232, "side" : "on"}
+            },
+            {"k" : "type", "ch" : " ", "cls" : "space"}, {"k" : "format", "code" : "<u>", "at" : "caret"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.613, "u" : 0.128, "side" : "before"},
+                "to" : {"l" : 0.999, "u" : 0.362, "side" : "empty"}
+            },
+            {"k" : "menu", "item" : "Delete"}, {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "key", "key" : "Backspace"}, {"k" : "clip", "action" : "copy", "via" : "keys"},
+            {"k" : "key", "key" : "ArrowRight", "shift" : true}, {"k" : "key", "key" : "Enter"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.357, "u" : 0.07, "side" : "empty"},
+                "to" : {"l" : 0.0, "u" : 0.526, "side" : "empty"}
+            },
+            {"k" : "type", "ch" : "🎉", "cls" : "nonbmp"}
+        ]
+    },
 ];
 
 async function withDriver(fn) {

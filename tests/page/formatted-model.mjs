@@ -880,7 +880,7 @@ export class FormattedModel {
             this.deleteRange();
         }
         const {l, c} = this.focus;
-        let states = this.contextAt({l, c}, replaced.concat(this.deletedBefore || []));
+        let states = this.contextAt({l, c}, replaced.concat(waits ? this.deletedBefore || [] : []));
         let carried = states;
         const pending = waits ? this.pending : [];
         for (const code of pending)
@@ -963,42 +963,40 @@ export class FormattedModel {
             text : JSON.stringify(this.lines)
         };
         const result = this.applyInner(op, info, pendingBefore);
-        // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
-        // Delete at the text's end) may leave a format applied there, or the formats of what was just
-        // deleted, waiting for the text typed next.
+        // What waits at the caret for the text typed next: a format applied there, and the formats of
+        // what was just deleted there (the browser's typing style, or a format emptied and kept as
+        // waiting). An operation that changes nothing and leaves a caret where it was (Shift+End on
+        // an empty line, Delete at the text's end, a copy, the menu's Delete without a selection, a
+        // focus loss) may leave them waiting. Backspace or Delete at a caret that holds a format
+        // applied there keeps the format pending (docs/markup.md): the text typed next goes into it,
+        // whatever the key removed beside it; Enter there takes it to the new line. A range Shift and
+        // an arrow drew from there may still start at it, and so may the caret a key over that range
+        // left; a click or drag that leaves the caret where it was may leave them waiting there.
         const same = (a, b) => a.l === b.l && a.c === b.c;
-        if (op.k === 'key' && op.key !== 'Enter' && this.collapsed && same(before.anchor, this.anchor) &&
-            same(before.focus, this.focus) && before.text === JSON.stringify(this.lines)) {
+        const fromCaret = same(before.anchor, before.focus);
+        const unchanged = before.text === JSON.stringify(this.lines);
+        const keep = (maybe, deleted) => {
             if (pendingBefore.length > 0) {
                 this.pending = pendingBefore;
-                this.pendingMaybe = true;
+                this.pendingMaybe = maybe;
             }
-            if (deletedBefore)
-                this.deleted = deletedBefore;
-        }
-        // Backspace or Delete at a caret that holds a format applied there keeps the format pending
-        // (docs/markup.md): the text typed next goes into it, whatever the key removed beside it.
-        // Enter there takes it to the new line, for the text typed there. A range Shift and an arrow
-        // drew from there may still start at it, and so may the caret a key over that range left.
-        // A click or drag that leaves the caret where it was may leave the format waiting there.
-        if ((op.k === 'click' || op.k === 'drag') && pendingBefore.length > 0 &&
-            same(before.anchor, before.focus)) {
-            this.pending = pendingBefore;
-            this.pendingMaybe = true;
+            if (deleted)
+                this.deleted = deleted;
+        };
+        const edits = op.k === 'key' && (op.key === 'Backspace' || op.key === 'Delete' || op.key === 'Enter');
+        if (edits && fromCaret)
+            keep(this.maybeBefore, (deletedBefore || []).concat(this.deleted || []));
+        else if (edits && this.maybeBefore)
+            keep(true, (deletedBefore || []).concat(this.deleted || []));
+        else if (unchanged && fromCaret && this.collapsed && same(before.anchor, this.anchor) &&
+                 same(before.focus, this.focus) &&
+                 !['type', 'symbol', 'host', 'format', 'fraction', 'click', 'drag'].includes(op.k))
+            keep(true, deletedBefore);
+        else if (op.k === 'key' && op.shift && fromCaret && unchanged && same(before.anchor, this.anchor))
+            keep(true, deletedBefore);
+        else if ((op.k === 'click' || op.k === 'drag') && fromCaret) {
+            keep(true, deletedBefore);
             this.pendingCaret = {...before.focus};
-        }
-        if (op.k === 'key' && pendingBefore.length > 0) {
-            const edits = op.key === 'Backspace' || op.key === 'Delete' || op.key === 'Enter';
-            if (edits && same(before.anchor, before.focus)) {
-                this.pending = pendingBefore;
-                this.pendingMaybe = this.maybeBefore;
-                this.deleted = (deletedBefore || []).concat(this.deleted || []);
-            } else if ((edits && this.maybeBefore) ||
-                       (op.shift && same(before.anchor, before.focus) && same(before.anchor, this.anchor) &&
-                        before.text === JSON.stringify(this.lines))) {
-                this.pending = pendingBefore;
-                this.pendingMaybe = true;
-            }
         }
         return result;
     }

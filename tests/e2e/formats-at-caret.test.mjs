@@ -151,6 +151,18 @@ const cases = [
         steps : [ key('End'), format('<u></u>'), key('Enter') ],
         expected : [ '<b>a$<', '</b>' ],
     },
+    // A strike-through holds its text in a span of its own, which the clean-up took for text: the
+    // format stayed where the caret had left it, and the text typed there later went into it.
+    ...['<s></s>', '<s:double></s>'].map(
+        (code) => ({
+            name : `${code} applied at the caret is gone once the caret leaves it empty`,
+            lines : [ '😀', ' a$<' ],
+            steps : [
+                key('End', {ctrl : true}), format(code), key('ArrowLeft'), {type : 'y'}, key('End'),
+                {type : 'z'}
+            ],
+            expected : [ '😀', ' ay$<z' ],
+        })),
     {
         name : 'empty formats the host sets are gone from the text, line breaks kept',
         lines : [ 'abc<u></u>', '<b><i></i></b>x😀', '<u>', '</u>' ],

@@ -470,6 +470,48 @@ const FOUND = [
             {"k" : "type", "ch" : "🎉", "cls" : "nonbmp"}
         ]
     },
+    {
+        name : "a strike-through applied at the caret and left by the caret is gone (the page's fault)",
+        ops : [
+            {"k" : "type", "ch" : "𠀋", "cls" : "nonbmp"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "type", "ch" : " ", "cls" : "space"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "key", "key" : "Home", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "key", "key" : "Delete"},
+            {"k" : "clip", "action" : "copy", "via" : "keys"},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.638, "u" : 0.114, "side" : "on"}},
+            {"k" : "commit"},
+            {"k" : "key", "key" : "End"},
+            {"k" : "format", "code" : "<s>", "at" : "caret"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.763, "u" : 0.389, "side" : "end"},
+                "to" : {"l" : 0.85, "u" : 0.232, "side" : "on"}
+            },
+            {"k" : "type", "ch" : " ", "cls" : "space"},
+            {"k" : "format", "code" : "<u>", "at" : "caret"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.613, "u" : 0.128, "side" : "before"},
+                "to" : {"l" : 0.999, "u" : 0.362, "side" : "empty"}
+            },
+            {"k" : "menu", "item" : "Delete"},
+            {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "clip", "action" : "copy", "via" : "keys"},
+            {"k" : "key", "key" : "ArrowRight", "shift" : true},
+            {"k" : "key", "key" : "Enter"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.357, "u" : 0.07, "side" : "empty"},
+                "to" : {"l" : 0.0, "u" : 0.526, "side" : "empty"}
+            },
+            {"k" : "type", "ch" : "🎉", "cls" : "nonbmp"}
+        ]
+    },
 ];
 
 async function withDriver(fn) {

@@ -327,3 +327,15 @@ describe('Enter at the end of a format\'s text', () => {
         });
     }
 });
+
+describe('a format applied at the caret is gone once the caret leaves it empty', () => {
+    // A strike-through holds its text in a span of its own, which the clean-up took for text: the
+    // format stayed behind where the caret had left it, and the text typed there later went into it.
+    for (const code of ['<s></s>', '<s:double></s>', '<u></u>', '<b></b>']) {
+        test(`${code}: ArrowLeft, typing, End and typing again`, async () => {
+            assert.deepEqual(await run([ {set : [ '😀', ' a$<' ]}, {format : code}, {key : 'ArrowLeft'} ]),
+                             [ '😀', ' a$<' ]);
+            assert.deepEqual(await run([ {type : 'y'}, {key : 'End'}, {type : 'z'} ]), [ '😀', ' ay$<z' ]);
+        });
+    }
+});

@@ -1034,6 +1034,15 @@ export class FormattedModel {
             const r = this.resolvePoint(op.at);
             if (op.count === 1 && r.expect && info.precise) {
                 this.caretAt(r.expect);
+                // A press a quarter into an element's box, away from its edges, selects the element
+                // whole while the button is down (the page's rule for a person's click); a click
+                // whose release follows at once leaves the caret beside it.
+                const unit = r.side === 'before' || r.side === 'after' ? this.lines[r.l][r.u] : null;
+                if (unit && unit.el !== undefined)
+                    return {
+                        exact : true,
+                        alternatives : [ {anchor : {l : r.l, c : r.u}, focus : {l : r.l, c : r.u + 1}} ]
+                    };
                 return {exact : true};
             }
             if (r.expect)

@@ -229,3 +229,23 @@ describe('a drag from the text into the middle of a fraction takes the fraction 
         });
     });
 });
+
+describe('a character outside the basic plane typed over a fraction made inside a format', () => {
+    // Qt WebEngine delivers the character with a key that carries none, and the browser inserted it
+    // itself over the selected fraction: inside bold or a colour the character went with the fraction.
+    const FORMATS =
+        [ [ '<b>', '</b>' ], [ '<c:180>', '</c>' ], [ '<i>', '</i>' ], [ '<u>', '</u>' ], [ '', '' ] ];
+    FORMATS.forEach(([ open, close ], f) => {
+        const kind = f % KINDS.length;
+        test(`${open || 'no format'} with a ${KINDS[kind]} fraction: 𝔸 replaces it`, async () => {
+            const output = await run([
+                {call : 'SetApplicationText', lines : [ `G${open}91é/35${close}` ]}, {focus : true},
+                {key : 'End', ctrl : true}, ...shiftLeft(6), {call : 'ApplyFraction', type : kind},
+                {print : 'uncommittedText'}, {type : '𝔸'}, ...commit
+            ]);
+            assert.deepEqual(printed(output, 'uncommittedText')[0],
+                             [ `G${open}<%${KINDS[kind]}:91é|35>${close}` ]);
+            assert.deepEqual(applicationText(output), [ `G${open}𝔸${close}` ]);
+        });
+    });
+});

@@ -952,6 +952,10 @@ export class FormattedModel {
         this.deletedEarlier = deletedBefore;
         this.pendingCaretBefore = this.pendingCaret;
         this.pendingCaret = null;
+        // A triple click selects the line with its line break, which the selection's columns do not
+        // show: the first Shift and arrow after it may only drop the line break.
+        this.lineSelected = this.tripleClicked;
+        this.tripleClicked = op.k === 'click' && op.count === 3;
         this.deleted = null;
         if (op.k === 'type' || op.k === 'symbol')
             this.deletedBefore = deletedBefore;
@@ -1225,7 +1229,7 @@ export class FormattedModel {
             const rtl = this.lineHasRtl(this.focus.l) || this.lineHasRtl(move(this.focus).l);
             if (op.shift) {
                 this.focus = move(this.focus);
-                return {exact : !rtl};
+                return {exact : !rtl && !this.lineSelected};
             }
             this.caretAt(collapsed ? move(this.focus) : (op.key === 'ArrowLeft' ? this.start() : this.end()));
             return {exact : !rtl};
@@ -1238,7 +1242,7 @@ export class FormattedModel {
             const p = {l : this.focus.l, c : op.key === 'Home' ? 0 : this.lines[this.focus.l].length};
             if (op.shift) {
                 this.focus = p;
-                return {exact : true};
+                return {exact : !this.lineSelected};
             }
             if (!collapsed)
                 return {exact : false};

@@ -512,6 +512,51 @@ const FOUND = [
             {"k" : "type", "ch" : "🎉", "cls" : "nonbmp"}
         ]
     },
+    {
+        name :
+            "a character outside the basic plane typed over a fraction made inside a colour replaces it (the page's fault)",
+        ops : [
+            {"k" : "key", "key" : "ArrowDown"},
+            {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "type", "ch" : "ø", "cls" : "nonascii"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "type", "ch" : "𠀋", "cls" : "nonbmp"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "type", "ch" : "G", "cls" : "ascii"},
+            {"k" : "type", "ch" : "*", "cls" : "ascii"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.428, "u" : 0.032, "side" : "empty"},
+                "to" : {"l" : 0.706, "u" : 0.746, "side" : "before"}
+            },
+            {"k" : "format", "code" : "<c:180>", "at" : "range"},
+            {"k" : "type", "ch" : "9", "cls" : "ascii"},
+            {"k" : "type", "ch" : "1", "cls" : "ascii"},
+            {"k" : "type", "ch" : "é", "cls" : "ascii"},
+            {"k" : "type", "ch" : "/", "cls" : "ascii"},
+            {"k" : "type", "ch" : "3", "cls" : "ascii"},
+            {"k" : "type", "ch" : "5", "cls" : "ascii"},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "fraction", "type" : 3},
+            {"k" : "type", "ch" : "𝔸", "cls" : "nonbmp"}
+        ]
+    },
+    {
+        name :
+            "Shift and an arrow after a triple click may only drop the line break the line's selection holds",
+        ops : [
+            {"k" : "type", "ch" : "<", "cls" : "markup"}, {"k" : "menu", "item" : "Select All"},
+            {"k" : "key", "key" : "End"}, {"k" : "symbol", "code" : "<#conc>"},
+            {"k" : "click", "count" : 3, "at" : {"l" : 0.213, "u" : 0.771, "side" : "before"}},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true}
+        ]
+    },
 ];
 
 async function withDriver(fn) {

@@ -557,6 +557,14 @@ const FOUND = [
             {"k" : "key", "key" : "ArrowLeft", "shift" : true}
         ]
     },
+    {
+        name : "Shift and an arrow after select-all may only drop an invisible end",
+        ops : [
+            {"k" : "symbol", "code" : "<#lprof>"}, {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "type", "ch" : " ", "cls" : "space"}, {"k" : "menu", "item" : "Select All"},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true}
+        ]
+    },
 ];
 
 async function withDriver(fn) {

@@ -952,10 +952,12 @@ export class FormattedModel {
         this.deletedEarlier = deletedBefore;
         this.pendingCaretBefore = this.pendingCaret;
         this.pendingCaret = null;
-        // A triple click selects the line with its line break, which the selection's columns do not
-        // show: the first Shift and arrow after it may only drop the line break.
+        // A triple click selects the line with its line break, and select-all may end past the last
+        // unit's placeholder, which the selection's columns do not show: the first Shift and arrow
+        // after them may only drop that.
         this.lineSelected = this.tripleClicked;
-        this.tripleClicked = op.k === 'click' && op.count === 3;
+        this.tripleClicked = (op.k === 'click' && op.count === 3) || op.k === 'selectAll' ||
+                             (op.k === 'menu' && op.item === 'Select All');
         this.deleted = null;
         if (op.k === 'type' || op.k === 'symbol')
             this.deletedBefore = deletedBefore;

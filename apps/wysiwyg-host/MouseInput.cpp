@@ -85,13 +85,24 @@ void Drag(QWebEngineView* view, QPointF from, QPointF to)
     const QPointF start = WidgetPoint(view, from), end = WidgetPoint(view, to);
     Deliver(target, QEvent::MouseMove, start, Qt::NoButton);
     Deliver(target, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    // Several moves, each handled before the next, as a hand moves the mouse.
+    // Several moves, each handled before the next, as a hand moves the mouse: a hand takes its time,
+    // and moves that follow the press at once can reach the engine before it has taken the press, so
+    // that the drag selected nothing (or only the element it started on) now and then.
     constexpr int kSteps = 8;
+    constexpr qint64 kStepMilliseconds = 15;
+    const auto pause = []
+    {
+        QElapsedTimer step;
+        step.start();
+        while (step.elapsed() < kStepMilliseconds)
+            QApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(kStepMilliseconds));
+    };
+    pause();
     for (int i = 1; i <= kSteps; ++i)
     {
         Deliver(target, QEvent::MouseMove, start + (end - start) * (static_cast<double>(i) / kSteps),
                 Qt::NoButton);
-        QApplication::processEvents();
+        pause();
     }
     Deliver(target, QEvent::MouseButtonRelease, end, Qt::LeftButton);
 }

@@ -42,6 +42,22 @@ document.addEventListener("compositionend", function(event) {
     ReportCommittedText(event.data);
 });
 
+// Text the browser would insert itself over a range (a character outside the basic plane comes with
+// a key that carries no character, as Qt WebEngine delivers it, or with no key at all) goes in place
+// of the range as a typed character does, taking the format of the replaced text: the browser's own
+// insertion over a fraction selected inside a format lost the text with the fraction.
+document.addEventListener("beforeinput", function(event) {
+    if (event.isComposing || compositionOpen || event.inputType !== "insertText" || !event.data)
+        return;
+    if (!WYSIWYG.SelectionUtils.IsRangeSelected())
+        return;
+    event.preventDefault();
+    ReplaceSelectionByText(event.data);
+    // Without a key held no release reports it, and the prevented insertion sends no "input".
+    if (heldKeys.size === 0)
+        ReportCommittedText(event.data);
+});
+
 // Text inserted with no key held (an input method or a compose key committing without a key press,
 // a spelling correction) has no key release to report it.
 document.addEventListener("input", function(event) {

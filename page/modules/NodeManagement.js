@@ -282,8 +282,7 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
                     return;
                 if (!nm.IsContainerNode(parent)) {
                     nodeList.push(node);
-                } else if (WYSIWYG.TextFormattingUtils.QueryFormatDataFromNode(parent) !== null &&
-                           parent.innerHTML.length === 1) {
+                } else if (parent.innerHTML.length === 1 && nm.IsEmptyFormatChain(parent)) {
                     // A format span that holds nothing but the placeholder.
                     nodeList.push(node);
                 }
@@ -300,6 +299,23 @@ WYSIWYG.NodeManagement = WYSIWYG.NodeManagement || {
         }
         for (var i = 0; i < node.childNodes.length; i++)
             nm.CollectEmptyNode(node.childNodes[i], nodeList);
+    },
+
+    // Whether the container holding nothing but the placeholder is a format left empty: it, or a
+    // container around it that holds nothing else, is a format span (a strike-through holds its text
+    // in a span of its own). The new line's piece of a format Enter continued is none: it holds the
+    // line break.
+    IsEmptyFormatChain : function(container) {
+        var nm = WYSIWYG.NodeManagement;
+        var top = nm.GetTopMostParentWithSimilarHTML(container);
+        if (!top || WYSIWYG.Translator.ContinuedFrom(top) || WYSIWYG.Translator.ContinuedFrom(container))
+            return false;
+        for (var node = container;; node = node.parentNode) {
+            if (WYSIWYG.TextFormattingUtils.QueryFormatDataFromNode(node) !== null)
+                return true;
+            if (node === top)
+                return false;
+        }
     },
 
     // Whether the selection touches the node. A caret inside an empty text node counts although the

@@ -41,9 +41,11 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             return false;
         }
         // A format is part of the text only once it holds text: a format applied at the caret is
-        // pending until then, and its codes are not written (its line breaks are).
-        var holdsText = !text || tr.HoldsText(elem);
-        if (text && holdsText && !tr.ContinuedFrom(elem))
+        // pending until then, and its codes are not written (its line breaks are). The piece Enter
+        // leaves on the new line of a format is that format's, and closes it there.
+        var continued = text ? tr.ContinuedFrom(elem) : null;
+        var holdsText = !text || continued !== null || tr.HoldsText(elem);
+        if (text && holdsText && !continued)
             tr.AddPiece(textVal, text, tr.LONE_SURROGATE.test(text));
         for (var child = elem.firstChild; child; child = child.nextSibling) {
             if (tr.ExtractTQTextFromElement(elem, child, focusNode, endIndex, terminateAtfocusNode, textVal,
@@ -78,9 +80,12 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             !candidate.hasAttribute('data-continued') ||
             candidate.getAttribute('data-text') !== elem.getAttribute('data-text'))
             return null;
-        // Only pieces that hold text make one format: a piece that holds none is a format of its own,
-        // left out of the text, which reads the same whether the clean-up has removed it yet or not.
-        if (!tr.HoldsText(elem) || !tr.HoldsText(candidate))
+        // Only a piece that holds text continues: one that holds none is a format of its own, left out
+        // of the text. What it continues into holds text too, or only the caret's placeholder (the
+        // piece Enter at the format's end leaves on the new line): the format then holds the line
+        // break, as every format does that Enter continues, and the text reads the same before and
+        // after something is typed there.
+        if (!tr.HoldsText(elem) || !(tr.HoldsText(candidate) || tr.HoldsOnlyPlaceholder(candidate)))
             return null;
         // Only line breaks may lie between the two pieces.
         return elem.nextSibling === null || tr.OnlyBreaksBetween(elem, candidate) ? candidate : null;
@@ -102,6 +107,12 @@ WYSIWYG.Translator = WYSIWYG.Translator || {
             }
         }
         return false;
+    },
+
+    // Whether the element holds nothing but the caret's placeholder (no line break, no element).
+    HoldsOnlyPlaceholder : function(elem) {
+        var text = elem.textContent;
+        return /^\u200B*$/.test(text) && !elem.querySelector('br, non-editable');
     },
 
     // Whether the subtree holds a format element that holds no text, which the translation leaves

@@ -217,3 +217,24 @@ describe('page and host agree', () => {
         });
     }
 });
+
+describe('a range from a line\'s start up onto a line that starts with a unit', () => {
+    // Shift+ArrowUp from the start of the second line lands before the unit: typing over the range
+    // replaces the unit, the rest of its line and the line break (the line break once stayed).
+    const cases = [
+        [ [ '<#deg>ab', 'cd' ], [ 'x$$cd' ] ],
+        [ [ '<%tolerance:+0.1|0>ab', 'cd' ], [ 'x$$cd' ] ],
+        [ [ '<@Länge|12,5 mm>ab', 'cd' ], [ 'x$$cd' ] ],
+        [ [ '<b><#deg>ab</b>', 'cd' ], [ '<b>x$$</b>cd' ] ],
+    ];
+    for (const [lines, typed] of cases) {
+        test(`${JSON.stringify(lines)}: Home on the second line, Shift+ArrowUp, then typing`, async () => {
+            await start(lines);
+            click(1, await lineY('cd'));
+            shell.send({key : 'Home'});
+            shell.send({key : 'ArrowUp', shift : true});
+            shell.send({type : 'x$'});
+            assert.deepEqual(await finish(), typed);
+        });
+    }
+});

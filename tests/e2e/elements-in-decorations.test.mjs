@@ -63,12 +63,9 @@ describe('a fraction made inside a decoration is one selected unit', () => {
     const actions = [
         [ 'typing', [ {type : 'F'} ], (o, c) => [`${o}${BEFORE}F${c}`], '' ],
         [ 'Delete', [ {key : 'Delete'} ], (o, c) => [`${o}${BEFORE}${c}`], '' ],
-        // An underline or overline continues on the new line as a piece of its own, which holds no
-        // text yet and so is no part of the text; a strike-through holds the new line itself.
-        [
-            'Enter', [ {key : 'Enter'} ],
-            (o, c) => (o.startsWith('<s') ? [ `${o}${BEFORE}`, c ] : [ `${o}${BEFORE}${c}`, '' ]), ''
-        ],
+        // Every decoration continues on the new line and holds the line break, as every format does
+        // (docs/markup.md): written across the lines.
+        [ 'Enter', [ {key : 'Enter'} ], (o, c) => [`${o}${BEFORE}`, c], '' ],
         [ 'Ctrl+X', [ ctrl('x') ], (o, c) => [`${o}${BEFORE}${c}`], TYPED ],
         [ 'Ctrl+C', [ ctrl('c') ], (o, c, kind) => [`${o}${BEFORE}${FRACTION(kind)}${c}`], TYPED ],
     ];
@@ -229,6 +226,26 @@ describe('a drag from the text into the middle of a fraction takes the fraction 
                 {call : 'SetApplicationText', lines}, {focus : true}, {drag : {from, to}}, {key}, ...commit
             ]);
             assert.deepEqual(applicationText(output), [ `${open}é😀${close}` ]);
+        });
+    });
+});
+
+describe('a character outside the basic plane typed over a fraction made inside a format', () => {
+    // Qt WebEngine delivers the character with a key that carries none, and the browser inserted it
+    // itself over the selected fraction: inside bold or a colour the character went with the fraction.
+    const FORMATS =
+        [ [ '<b>', '</b>' ], [ '<c:180>', '</c>' ], [ '<i>', '</i>' ], [ '<u>', '</u>' ], [ '', '' ] ];
+    FORMATS.forEach(([ open, close ], f) => {
+        const kind = f % KINDS.length;
+        test(`${open || 'no format'} with a ${KINDS[kind]} fraction: 𝔸 replaces it`, async () => {
+            const output = await run([
+                {call : 'SetApplicationText', lines : [ `G${open}91é/35${close}` ]}, {focus : true},
+                {key : 'End', ctrl : true}, ...shiftLeft(6), {call : 'ApplyFraction', type : kind},
+                {print : 'uncommittedText'}, {type : '𝔸'}, ...commit
+            ]);
+            assert.deepEqual(printed(output, 'uncommittedText')[0],
+                             [ `G${open}<%${KINDS[kind]}:91é|35>${close}` ]);
+            assert.deepEqual(applicationText(output), [ `G${open}𝔸${close}` ]);
         });
     });
 });

@@ -51,12 +51,33 @@ const cases = [
         steps : [ key('End'), key('Backspace'), {type : 'y'} ],
         expected : [ 'a', '<b>y</b>' ],
     },
-    {
-        name : 'Backspace over the only character of an underline\'s second line, then ArrowUp',
-        lines : [ '<u>a$$', '😀</u>' ],
-        steps : [ key('End'), key('Backspace'), key('ArrowUp') ],
-        expected : [ '<u>a$$</u>', '' ],
-    },
+    // The format keeps holding the emptied line's line break when the caret leaves, an underline as
+    // bold does.
+    ...[[ '<u>', '</u>' ], [ '<b>', '</b>' ]].map(
+        ([ open, close ]) => ({
+            name : `Backspace over the only character of ${open}'s second line, then ArrowUp`,
+            lines : [ `${open}a$$`, `😀${close}` ],
+            steps : [ key('End'), key('Backspace'), key('ArrowUp') ],
+            expected : [ `${open}a$$`, close ],
+        })),
+    // Enter at the end of a format's text continues every format alike on the new line: it holds the
+    // line break, closes there, and typing there only adds the character.
+    ...[[ '<u>', '</u>' ], [ '<o>', '</o>' ], [ '<s:double>', '</s>' ], [ '<b>', '</b>' ],
+        [ '<c:36>', '</c>' ]]
+        .flatMap(
+            ([ open, close ]) => [{
+                name : `Enter at the end of ${open}, then ArrowDown`,
+                lines : [ `${open}a$<é${close}`, 'cd' ],
+                steps : [ key('ArrowUp'), key('End'), key('Enter'), key('ArrowDown') ],
+                expected : [ `${open}a$<é`, close, 'cd' ],
+            },
+                                  {
+                                      name : `Enter at the end of ${open}, then typing`,
+                                      lines : [ `${open}a$<é${close}`, 'cd' ],
+                                      steps : [ key('ArrowUp'), key('End'), key('Enter'), {type : 'x$'} ],
+                                      expected : [ `${open}a$<é`, `x$$${close}`, 'cd' ],
+                                  },
+]),
     {
         name : 'Delete at the end of a plain text over the one character of the format after it, then typing',
         lines : [ 'é$$<i>9</i>cd' ],
@@ -130,6 +151,18 @@ const cases = [
         steps : [ key('End'), format('<u></u>'), key('Enter') ],
         expected : [ '<b>a$<', '</b>' ],
     },
+    // A strike-through holds its text in a span of its own, which the clean-up took for text: the
+    // format stayed where the caret had left it, and the text typed there later went into it.
+    ...['<s></s>', '<s:double></s>'].map(
+        (code) => ({
+            name : `${code} applied at the caret is gone once the caret leaves it empty`,
+            lines : [ '😀', ' a$<' ],
+            steps : [
+                key('End', {ctrl : true}), format(code), key('ArrowLeft'), {type : 'y'}, key('End'),
+                {type : 'z'}
+            ],
+            expected : [ '😀', ' ay$<z' ],
+        })),
     {
         name : 'empty formats the host sets are gone from the text, line breaks kept',
         lines : [ 'abc<u></u>', '<b><i></i></b>x😀', '<u>', '</u>' ],

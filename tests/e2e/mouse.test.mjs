@@ -106,3 +106,37 @@ test('two clicks at one place make a double click only when the second follows w
          assert.equal(status, 0, stderr);
          assert.deepEqual(jsResults(output), [ 'World', '' ]);
      });
+
+// The drag command moves the mouse as a hand does, taking its time: moves sent at once after the
+// press reached the engine before it had taken the press now and then, and the drag selected nothing
+// (or only the drawing it started on). Every drag from a symbol's box to the end of the next line
+// selects the text up to there.
+test('every drag from a symbol across the next line selects up to where it ends', async () => {
+    const box = `(function () {
+        var e = document.querySelector('non-editable').getBoundingClientRect();
+        var r = document.createRange();
+        r.selectNode(document.querySelectorAll('br')[1]);
+        var q = r.getBoundingClientRect();
+        return [e.left + e.width * 0.75, (e.top + e.bottom) / 2, q.left + 12, (q.top + q.bottom) / 2];
+    })()`;
+    const script = [
+        {call : 'SetApplicationText', lines : [ '&<#cyl>abc $$é', 'de😀 $<gh' ]}, {focus : true}, {js : box}
+    ];
+    const {status : s0, output : o0, stderr : e0} = await runShell(script, [ '--style', 'Multiline' ]);
+    assert.equal(s0, 0, e0);
+    const [[ x, y, toX, toY ]] = jsResults(o0);
+    const selected = `(function () {
+        var s = document.getSelection();
+        return s.toString().replace(/\\u200B/g, '');
+    })()`;
+    const drags = [];
+    for (let i = 0; i < 12; i++)
+        drags.push({mouse : 'click', x : 300, y : 150}, {wait : 700},
+                   {drag : {from : [ x, y ], to : [ toX, toY ]}}, {js : selected}, {wait : 700});
+    const {status, output, stderr} = await runShell([...script, ...drags ], [ '--style', 'Multiline' ]);
+    assert.equal(status, 0, stderr);
+    const texts = jsResults(output).slice(1);
+    assert.equal(texts.length, 12);
+    for (const text of texts)
+        assert.ok(/abc \$é\nde😀 <gh$/.test(text), JSON.stringify(texts));
+});

@@ -30,6 +30,19 @@ const MENU_LABEL = {
     'Select All' : 'Select All'
 };
 
+// Counts the releases of the mouse button the page has handled; marks two frames' passing.
+const POINTER_COUNTER = `(function () {
+    window.__fmtPointerUps = 0;
+    document.addEventListener('mouseup', function () { window.__fmtPointerUps++; }, true);
+    return true;
+})()`;
+const FRAMES_START = `(function () {
+    window.__fmtFrames = false;
+    requestAnimationFrame(function () { requestAnimationFrame(function () {
+        setTimeout(function () { window.__fmtFrames = true; }, 0); }); });
+    return true;
+})()`;
+
 // Longer than the double-click interval of the shell's Qt (400 ms by default).
 const DOUBLE_CLICK_WAIT_MS = 600;
 
@@ -40,6 +53,8 @@ class FormattedShellDriver {
         this.lastPointerAt = undefined;
         this.eventMark = 0;
         await this.ask({js : FORMATTED_PROBE_SOURCE.replace(/;\s*$/, '')});
+        // The page counts the mouse button's releases it has handled (see settlePointer).
+        await this.ask({js : POINTER_COUNTER});
         // The clipboard is the system's: start each run from an empty one.
         this.send({clipboard : ''});
         // A person starts in the editor: the keyboard focus is in it before the first operation.
@@ -56,8 +71,7 @@ class FormattedShellDriver {
         return (await this.ask({js : 'window.__fmtProbe(true)'})).js.layout;
     }
     // A press soon after another near the same place would count as a double click: the hand waits
-    // out the double-click interval since the last pointer operation. The driver waits for the page's
-    // answer after every operation, so its clock follows the shell's.
+    // out the double-click interval since the page handled the last pointer operation.
     async pause() {
         if (this.lastPointerAt === undefined)
             return;
@@ -67,9 +81,24 @@ class FormattedShellDriver {
     }
     async clickAt(point, count) {
         await this.pause();
+        const ups = await this.pointerUps();
         for (let i = 0; i < count; i++)
             this.send({mouse : 'click', x : point.x, y : point.y});
+        await this.settlePointer(ups + count);
+    }
+    async pointerUps() { return (await this.ask({js : 'window.__fmtPointerUps'})).js; }
+    // The shell's mouse events reach the page by another way than its scripts, so that a script sent
+    // after a click may run before the page has handled the click: the driver waits until the page
+    // has seen the releases, and two frames more for what the browser does after them (a click in a
+    // range collapses it after its click event).
+    // The double-click interval counts from then: the shell may handle a press later than it was sent.
+    async settlePointer(ups) {
+        for (let i = 0; i < 200 && (await this.pointerUps()) < ups; i++)
+            this.send({wait : 10});
         this.lastPointerAt = Date.now();
+        await this.ask({js : FRAMES_START});
+        for (let i = 0; i < 100 && !(await this.ask({js : 'window.__fmtFrames'})).js; i++)
+            this.send({wait : 10});
     }
     async openMenu(at) {
         await this.pause();
@@ -118,8 +147,9 @@ class FormattedShellDriver {
             const a = pointOf(model.resolvePoint(op.from), layout),
                   b = pointOf(model.resolvePoint(op.to), layout);
             await this.pause();
+            const ups = await this.pointerUps();
             this.send({drag : {from : [ a.x, a.y ], to : [ b.x, b.y ]}});
-            this.lastPointerAt = Date.now();
+            await this.settlePointer(ups + 1);
             return {precise : a.precise && b.precise};
         }
         case 'format':
@@ -243,23 +273,299 @@ class FormattedShellDriver {
     }
 }
 
-// The bounded pass leaves out the classes that still find open faults through the shell, so that
-// it guards what holds; a long run (WYSIWYG_RANDOM_EXCLUDE set, empty for none) takes them all:
-// - vertical: after ArrowDown on the last line the caret may stand outside the format of the text
-//   before it (Qt WebEngine's side of a format boundary), so the text typed next loses that format
-//   (`<i></i>` at the caret, "{", ArrowDown, "n" gives `<i>{</i>n`);
-// - drag, multiclick: a drag or a click next to a drawing after a triple click can select the
-//   drawing where the shadow model expects a caret beside it.
-const excluded = process.env.WYSIWYG_RANDOM_EXCLUDE === undefined
-                     ? new Set([ 'vertical', 'drag', 'multiclick' ])
-                     : excludedFormattedClasses('shell');
+// The bounded pass takes every class, as a long run does; WYSIWYG_RANDOM_EXCLUDE leaves some out.
+const excluded = excludedFormattedClasses('shell');
 const plan = runPlan([ 3, 5, 8 ], 300, 'WYSIWYG_RANDOM_FORMATTED_SHELL_EDITS');
-// Seeds of the bounded pass that still find an open fault, reported as to do (with the fault) rather
-// than passed over, until it is mended.
-const KNOWN_OPEN = {
-    8 : 'a space typed at the end of a line after a format (`<b:off>5 $$</b>`) lands outside it, where the ' +
-        'shadow model expects it inside: the side of a format boundary at a line\'s end',
-};
+
+// Reproductions the long runs found, each as the shrinker left it: outcomes the page may choose that
+// the model once took for faults, and the shell's input arriving after the driver asked the page.
+const FOUND = [
+    {
+        name : "a click right of a line's end after a drag: the page has taken the click before it is asked",
+        ops : [
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.362, "u" : 0.882, "side" : "before"}},
+            {"k" : "type", "ch" : "\"", "cls" : "ascii"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.69, "u" : 0.315, "side" : "end"},
+                "to" : {"l" : 0.558, "u" : 0.638, "side" : "before"}
+            },
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.105, "u" : 0.684, "side" : "empty"}}
+        ]
+    },
+    {
+        name : "a format applied at the caret waits over Delete beside it (docs/markup.md)",
+        ops : [
+            {"k" : "type", "ch" : "7", "cls" : "ascii"}, {"k" : "type", "ch" : "&", "cls" : "markup"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.629, "u" : 0.232, "side" : "end"},
+                "to" : {"l" : 0.564, "u" : 0.897, "side" : "after"}
+            },
+            {"k" : "type", "ch" : "𠀋", "cls" : "nonbmp"}, {"k" : "commit"},
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.934, "u" : 0.118, "side" : "on"}},
+            {"k" : "clip", "action" : "paste", "via" : "menu"},
+            {"k" : "format", "code" : "<s>", "at" : "caret"}, {"k" : "type", "ch" : "E", "cls" : "ascii"},
+            {"k" : "key", "key" : "ArrowRight"}, {"k" : "type", "ch" : "[", "cls" : "ascii"},
+            {"k" : "format", "code" : "<o>", "at" : "caret"}, {"k" : "key", "key" : "Delete"},
+            {"k" : "type", "ch" : ">", "cls" : "markup"}
+        ]
+    },
+    {
+        name : "a format applied at the caret waits over Enter",
+        ops : [
+            {"k" : "format", "code" : "<u>", "at" : "caret"}, {"k" : "key", "key" : "Enter"},
+            {"k" : "type", "ch" : "<", "cls" : "markup"}
+        ]
+    },
+    {
+        name : "a format applied at the caret carries text typed over a Shift range drawn from there",
+        ops : [
+            {"k" : "key", "key" : "ArrowLeft"}, {"k" : "key", "key" : "Enter"},
+            {"k" : "key", "key" : "ArrowLeft"}, {"k" : "type", "ch" : "O", "cls" : "ascii"},
+            {"k" : "key", "key" : "Backspace"}, {"k" : "format", "code" : "<u>", "at" : "caret"},
+            {"k" : "key", "key" : "Home"}, {"k" : "clip", "action" : "copy", "via" : "keys"},
+            {"k" : "key", "key" : "Enter"}, {"k" : "key", "key" : "ArrowRight", "shift" : true},
+            {"k" : "type", "ch" : "<", "cls" : "markup"}
+        ]
+    },
+    {
+        name : "a drag that leaves the caret where a format was applied leaves the format waiting",
+        ops : [
+            {"k" : "commit"}, {"k" : "key", "key" : "End"}, {"k" : "format", "code" : "<s>", "at" : "caret"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.763, "u" : 0.389, "side" : "end"},
+                "to" : {"l" : 0.85, "u" : 0.232, "side" : "on"}
+            },
+            {"k" : "type", "ch" : " ", "cls" : "space"}
+        ]
+    },
+    {
+        name : "text typed over a range ending at a waiting format goes into it",
+        ops : [
+            {"k" : "format", "code" : "<s>", "at" : "caret"}, {"k" : "key", "key" : "Enter"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.357, "u" : 0.07, "side" : "empty"},
+                "to" : {"l" : 0, "u" : 0.53, "side" : "empty"}
+            },
+            {"k" : "type", "ch" : "🎉", "cls" : "nonbmp"}
+        ]
+    },
+    {
+        name : "a click right of a line ending in right-to-left letters lands at either end of the run",
+        ops : [
+            {"k" : "type", "ch" : "9", "cls" : "ascii"}, {"k" : "type", "ch" : "/", "cls" : "ascii"},
+            {"k" : "type", "ch" : "8", "cls" : "ascii"}, {"k" : "type", "ch" : "7", "cls" : "ascii"},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true}, {"k" : "fraction", "type" : 1},
+            {"k" : "key", "key" : "ArrowRight"}, {"k" : "type", "ch" : "א", "cls" : "rtl"},
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.978, "u" : 0.822, "side" : "end"}}
+        ]
+    },
+    {
+        name : "a drag ending a quarter into a symbol takes either side of it",
+        ops : [
+            {
+                "k" : "host",
+                "lines" : [ "yOR<%small:$|$;|é$b8->6Xvc3<%stacked:$;,4x|,$b1> =ü<c:180> 𠀋𠀋</c>" ]
+            },
+            {"k" : "symbol", "code" : "<#sprof>"}, {"k" : "type", "ch" : "i", "cls" : "ascii"},
+            {"k" : "type", "ch" : "j", "cls" : "ascii"}, {"k" : "key", "key" : "Home"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.873, "u" : 0.639, "side" : "empty"},
+                "to" : {"l" : 0.887, "u" : 0.857, "side" : "after"}
+            }
+        ]
+    },
+    {
+        name : "a format Backspace emptied waits after a paste at its caret",
+        ops : [
+            {"k" : "key", "key" : "Enter"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.769, "u" : 0.111, "side" : "before"},
+                "to" : {"l" : 0.708, "u" : 0.212, "side" : "empty"}
+            },
+            {"k" : "click", "count" : 2, "at" : {"l" : 0.609, "u" : 0.413, "side" : "after"}},
+            {"k" : "key", "key" : "End"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "type", "ch" : "Ж", "cls" : "nonascii"},
+            {"k" : "type", "ch" : " ", "cls" : "space"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "key", "key" : "Delete"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "type", "ch" : "g", "cls" : "ascii"},
+            {"k" : "type", "ch" : "Å", "cls" : "nonascii"},
+            {"k" : "click", "count" : 3, "at" : {"l" : 0.633, "u" : 0.262, "side" : "empty"}},
+            {"k" : "menu", "item" : "Delete"},
+            {"k" : "key", "key" : "PageUp", "shift" : true},
+            {"k" : "type", "ch" : "&", "cls" : "markup"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.067, "u" : 0.355, "side" : "before"}},
+            {"k" : "type", "ch" : ">", "cls" : "markup"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "type", "ch" : "Å", "cls" : "nonascii"},
+            {"k" : "type", "ch" : "}", "cls" : "ascii"},
+            {"k" : "symbol", "code" : "<#sym>"},
+            {"k" : "type", "ch" : "0", "cls" : "ascii"},
+            {"k" : "type", "ch" : "4", "cls" : "ascii"},
+            {"k" : "type", "ch" : "-", "cls" : "ascii"},
+            {"k" : "type", "ch" : "/", "cls" : "ascii"},
+            {"k" : "type", "ch" : "7", "cls" : "ascii"},
+            {"k" : "type", "ch" : "1", "cls" : "ascii"},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "fraction", "type" : 1},
+            {"k" : "format", "code" : "<u>", "at" : "range"},
+            {"k" : "key", "key" : "End"},
+            {"k" : "type", "ch" : "$", "cls" : "markup"},
+            {"k" : "format", "code" : "<c:180>", "at" : "caret"},
+            {"k" : "type", "ch" : "?", "cls" : "ascii"},
+            {"k" : "type", "ch" : " ", "cls" : "space"},
+            {"k" : "key", "key" : "PageDown", "shift" : true},
+            {"k" : "clip", "action" : "cut", "via" : "menu"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "fraction", "type" : 1},
+            {"k" : "commit"},
+            {"k" : "key", "key" : "Delete"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "type", "ch" : "中", "cls" : "nonascii"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "clip", "action" : "paste", "via" : "keys"},
+            {"k" : "type", "ch" : ">", "cls" : "markup"}
+        ]
+    },
+    {
+        name : "formats waiting at the caret survive operations that leave it there, and Enter",
+        ops : [
+            {"k" : "commit"}, {"k" : "key", "key" : "End"}, {"k" : "format", "code" : "<s>", "at" : "caret"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.763, "u" : 0.389, "side" : "end"},
+                "to" : {"l" : 0.85, "u" : 0.232, "side" : "on"}
+            },
+            {"k" : "type", "ch" : " ", "cls" : "space"}, {"k" : "format", "code" : "<u>", "at" : "caret"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.613, "u" : 0.128, "side" : "before"},
+                "to" : {"l" : 0.999, "u" : 0.362, "side" : "empty"}
+            },
+            {"k" : "menu", "item" : "Delete"}, {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "key", "key" : "Backspace"}, {"k" : "clip", "action" : "copy", "via" : "keys"},
+            {"k" : "key", "key" : "ArrowRight", "shift" : true}, {"k" : "key", "key" : "Enter"}, {
+                "k" : "drag",
+                "from" : {"l" : 0.357, "u" : 0.07, "side" : "empty"},
+                "to" : {"l" : 0.0, "u" : 0.526, "side" : "empty"}
+            },
+            {"k" : "type", "ch" : "🎉", "cls" : "nonbmp"}
+        ]
+    },
+    {
+        name : "a strike-through applied at the caret and left by the caret is gone (the page's fault)",
+        ops : [
+            {"k" : "type", "ch" : "𠀋", "cls" : "nonbmp"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "type", "ch" : " ", "cls" : "space"},
+            {"k" : "key", "key" : "Enter"},
+            {"k" : "key", "key" : "Home", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "key", "key" : "Delete"},
+            {"k" : "clip", "action" : "copy", "via" : "keys"},
+            {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "click", "count" : 1, "at" : {"l" : 0.638, "u" : 0.114, "side" : "on"}},
+            {"k" : "commit"},
+            {"k" : "key", "key" : "End"},
+            {"k" : "format", "code" : "<s>", "at" : "caret"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.763, "u" : 0.389, "side" : "end"},
+                "to" : {"l" : 0.85, "u" : 0.232, "side" : "on"}
+            },
+            {"k" : "type", "ch" : " ", "cls" : "space"},
+            {"k" : "format", "code" : "<u>", "at" : "caret"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.613, "u" : 0.128, "side" : "before"},
+                "to" : {"l" : 0.999, "u" : 0.362, "side" : "empty"}
+            },
+            {"k" : "menu", "item" : "Delete"},
+            {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "clip", "action" : "copy", "via" : "keys"},
+            {"k" : "key", "key" : "ArrowRight", "shift" : true},
+            {"k" : "key", "key" : "Enter"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.357, "u" : 0.07, "side" : "empty"},
+                "to" : {"l" : 0.0, "u" : 0.526, "side" : "empty"}
+            },
+            {"k" : "type", "ch" : "🎉", "cls" : "nonbmp"}
+        ]
+    },
+    {
+        name :
+            "a character outside the basic plane typed over a fraction made inside a colour replaces it (the page's fault)",
+        ops : [
+            {"k" : "key", "key" : "ArrowDown"},
+            {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "type", "ch" : "ø", "cls" : "nonascii"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "type", "ch" : "𠀋", "cls" : "nonbmp"},
+            {"k" : "key", "key" : "Backspace"},
+            {"k" : "key", "key" : "ArrowRight"},
+            {"k" : "type", "ch" : "G", "cls" : "ascii"},
+            {"k" : "type", "ch" : "*", "cls" : "ascii"},
+            {
+                "k" : "drag",
+                "from" : {"l" : 0.428, "u" : 0.032, "side" : "empty"},
+                "to" : {"l" : 0.706, "u" : 0.746, "side" : "before"}
+            },
+            {"k" : "format", "code" : "<c:180>", "at" : "range"},
+            {"k" : "type", "ch" : "9", "cls" : "ascii"},
+            {"k" : "type", "ch" : "1", "cls" : "ascii"},
+            {"k" : "type", "ch" : "é", "cls" : "ascii"},
+            {"k" : "type", "ch" : "/", "cls" : "ascii"},
+            {"k" : "type", "ch" : "3", "cls" : "ascii"},
+            {"k" : "type", "ch" : "5", "cls" : "ascii"},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true},
+            {"k" : "fraction", "type" : 3},
+            {"k" : "type", "ch" : "𝔸", "cls" : "nonbmp"}
+        ]
+    },
+    {
+        name :
+            "Shift and an arrow after a triple click may only drop the line break the line's selection holds",
+        ops : [
+            {"k" : "type", "ch" : "<", "cls" : "markup"}, {"k" : "menu", "item" : "Select All"},
+            {"k" : "key", "key" : "End"}, {"k" : "symbol", "code" : "<#conc>"},
+            {"k" : "click", "count" : 3, "at" : {"l" : 0.213, "u" : 0.771, "side" : "before"}},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true}
+        ]
+    },
+    {
+        name : "Shift and an arrow after select-all may only drop an invisible end",
+        ops : [
+            {"k" : "symbol", "code" : "<#lprof>"}, {"k" : "key", "key" : "ArrowLeft"},
+            {"k" : "type", "ch" : " ", "cls" : "space"}, {"k" : "menu", "item" : "Select All"},
+            {"k" : "key", "key" : "ArrowLeft", "shift" : true}
+        ]
+    },
+];
 
 async function withDriver(fn) {
     const driver = new FormattedShellDriver();
@@ -277,9 +583,11 @@ if (replay) {
     test('the formatted operations of WYSIWYG_RANDOM_REPLAY through the shell keep the text',
          () => withDriver(async (driver) => check(driver, 'replay', replay, 100)));
 } else {
+    for (const {name, ops} of FOUND)
+        test(`found by a long run: ${name}`,
+             () => withDriver(async (driver) => check(driver, 'found', ops, 0)));
     for (const {seed, count} of plan) {
-        const todo = process.env.WYSIWYG_RANDOM_SEEDS === undefined && KNOWN_OPEN[seed];
-        test(`seed ${seed}: ${count} random edits of formatted text through the shell keep the text`, {todo},
+        test(`seed ${seed}: ${count} random edits of formatted text through the shell keep the text`,
              () => withDriver(async (driver) =>
                                   check(driver, seed, generateFormattedOps(seed, count, excluded), 20)));
     }

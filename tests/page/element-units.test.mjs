@@ -361,3 +361,38 @@ describe('what the page removes on its own reaches the host', () => {
         });
     }
 });
+
+describe('a range from a line\'s start up onto a line that starts with a unit', () => {
+    // Shift+ArrowUp from the start of the line below lands before the unit: the range holds the unit,
+    // the rest of its line and the line break, and what is typed over it replaces them all (the
+    // line break once stayed, and the typed text stood alone on the first line).
+    const cases = [
+        ...units.map((unit) => ({lines : [ `${unit}ab`, 'cd' ], typed : [ `${TYPED_MARKUP}cd` ]})),
+        {lines : [ '<b><#deg>ab</b>', 'cd' ], typed : [ `<b>${TYPED_MARKUP}</b>cd` ]},
+        {lines : [ '<u><#deg>ab', '</u>cd' ], typed : [ `<u>${TYPED_MARKUP}</u>cd` ]},
+    ];
+    for (const c of cases) {
+        t(`${JSON.stringify(c.lines)}: Home on the second line, Shift+ArrowUp, then typing`, async () => {
+            await setBody(ctx.page, bodyOf(c.lines));
+            await ctx.page.evaluate(() => document.body.focus());
+            await ctx.settle();
+            const point = await ctx.page.evaluate(() => {
+                const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+                let text = walker.nextNode();
+                while (text.data !== 'cd')
+                    text = walker.nextNode();
+                const range = document.createRange();
+                range.selectNodeContents(text);
+                const r = range.getBoundingClientRect();
+                return {x : r.left + 1, y : (r.top + r.bottom) / 2};
+            });
+            await click(point.x, point.y);
+            await ctx.press('Home');
+            await ctx.press('Shift+ArrowUp');
+            await ctx.type(TYPED);
+            const lines = await pageLines();
+            assert.deepEqual(lines, c.typed);
+            await assertReported(lines);
+        });
+    }
+});

@@ -105,12 +105,11 @@ const ACTIONS = {
         keys : async () => ctx.press('Delete'),
         lines : (open, close) => [`${open}é😀${close}`],
     },
-    // An underline or overline continues on the new line as a piece of its own, which holds no text
-    // yet and so is no part of the text; a strike-through holds the new line itself.
+    // Every decoration continues on the new line and holds the line break, as every format does
+    // (docs/markup.md): written across the lines.
     'Enter' : {
         keys : async () => ctx.press('Enter'),
-        lines : (open, close) =>
-            (open.startsWith('<s') ? [ `${open}é😀`, close ] : [ `${open}é😀${close}`, '' ]),
+        lines : (open, close) => [`${open}é😀`, close],
     },
     'a cut' : {
         keys : async () => ctx.press('Control+x'),
@@ -432,4 +431,39 @@ describe('line spacing', () => {
           }
           assert.deepEqual(await pageLines(), lines);
       });
+});
+
+describe('the host\'s drawings sit in the line as the characters they stand for', () => {
+    // Where the drawing's ink lies, against the end of the text before it, in em of the body's font.
+    const inkAfterText = () => ctx.page.evaluate(() => {
+        const symbol = document.querySelector('non-editable[reftexttype="Symbol"]');
+        const svg = symbol.querySelector('svg');
+        let text = symbol.previousSibling;
+        while (text && text.nodeType !== Node.TEXT_NODE)
+            text = text.lastChild || text.previousSibling;
+        const range = document.createRange();
+        range.setStart(text, text.length - 1);
+        range.setEnd(text, text.length);
+        const textRight = range.getBoundingClientRect().right;
+        const box = svg.getBoundingClientRect();
+        const view = svg.viewBox.baseVal;
+        const ink = svg.querySelector('path').getBBox();
+        const scale = box.width / view.width;
+        const em = parseFloat(getComputedStyle(svg).fontSize);
+        return {
+            gap : (box.left + (ink.x - view.x) * scale - textRight) / em,
+            inkRight : box.left + (ink.x + ink.width - view.x) * scale,
+            boxRight : box.right
+        };
+    });
+
+    for (const lines of [[ '45<#deg>, $<é' ], [ '<u>45<#deg></u> 😀' ], [ '<b>90<#deg></b>' ]]) {
+        t(`a degree sign follows its number without a gap: ${lines[0]}`, async () => {
+            await loadText(lines);
+            const ink = await inkAfterText();
+            assert.ok(ink.gap >= 0 && ink.gap < 0.15, `gap before the degree sign ${ink.gap} em`);
+            assert.ok(ink.inkRight <= ink.boxRight + 0.5, 'the drawing stays inside its box');
+            assert.deepEqual(await pageLines(), lines);
+        });
+    }
 });

@@ -161,11 +161,17 @@ describe('a format applied at the caret survives Backspace and the keys after it
             steps : [ {set : [ '<u>a$$', '😀</u>' ]}, {key : 'End'}, {key : 'Backspace'}, {type : 'c'} ],
             lines : [ '<u>a$$', 'c</u>' ],
         },
-        {
-            name : 'Backspace over the only character of an underline\'s second line, then ArrowUp',
-            steps : [ {set : [ '<u>a$$', '😀</u>' ]}, {key : 'End'}, {key : 'Backspace'}, {key : 'ArrowUp'} ],
-            lines : [ '<u>a$$</u>', '' ],
-        },
+        // The format keeps holding the emptied line's line break when the caret leaves, an underline
+        // (drawn as one piece per line) as bold does.
+        ...[[ '<u>', '</u>' ], [ '<b>', '</b>' ]].map(
+            ([ open, close ]) => ({
+                name : `Backspace over the only character of ${open}'s second line, then ArrowUp`,
+                steps : [
+                    {set : [ `${open}a$$`, `😀${close}` ]}, {key : 'End'}, {key : 'Backspace'},
+                    {key : 'ArrowUp'}
+                ],
+                lines : [ `${open}a$$`, close ],
+            })),
         {
             name :
                 'Delete at the end of a plain text over the one character of the format after it, then typing',
@@ -297,4 +303,39 @@ describe('a format that holds no text is no part of the text', () => {
         const changes = (await editor.events()).slice(start).filter((e) => e.eventType === 'OnKeystroke');
         assert.deepEqual(changes.map((e) => e.eventData.MbdJsonText), []);
     });
+});
+
+describe('Enter at the end of a format\'s text', () => {
+    // Every format continues on the new line alike: it holds the line break and closes there, typing
+    // there only adds the character, Backspace takes it back, and leaving the empty line (ArrowDown
+    // onto the line after) keeps the text so.
+    const FORMATS = [
+        [ '<u>', '</u>' ], [ '<u:double>', '</u>' ], [ '<o>', '</o>' ], [ '<s>', '</s>' ],
+        [ '<s:double>', '</s>' ], [ '<b>', '</b>' ], [ '<i>', '</i>' ], [ '<sup>', '</sup>' ],
+        [ '<c:36>', '</c>' ], [ '<h:1.5>', '</h>' ], [ '<f:DejaVu Serif>', '</f>' ]
+    ];
+    for (const [open, close] of FORMATS) {
+        test(`${open}: Enter, typing, Backspace and ArrowDown`, async () => {
+            const head = `${open}a$$$<é😀`;
+            assert.deepEqual(
+                await run([ {set : [ `${head}${close}`, 'cd' ]}, {key : 'ArrowUp'}, {key : 'End'} ]),
+                [ `${head}${close}`, 'cd' ]);
+            assert.deepEqual(await run([ {key : 'Enter'} ]), [ head, close, 'cd' ]);
+            assert.deepEqual(await run([ {type : 'x$'} ]), [ head, `x$$${close}`, 'cd' ]);
+            assert.deepEqual(await run([ {key : 'Backspace'}, {key : 'Backspace'} ]), [ head, close, 'cd' ]);
+            assert.deepEqual(await run([ {key : 'ArrowDown'} ]), [ head, close, 'cd' ]);
+        });
+    }
+});
+
+describe('a format applied at the caret is gone once the caret leaves it empty', () => {
+    // A strike-through holds its text in a span of its own, which the clean-up took for text: the
+    // format stayed behind where the caret had left it, and the text typed there later went into it.
+    for (const code of ['<s></s>', '<s:double></s>', '<u></u>', '<b></b>']) {
+        test(`${code}: ArrowLeft, typing, End and typing again`, async () => {
+            assert.deepEqual(await run([ {set : [ '😀', ' a$<' ]}, {format : code}, {key : 'ArrowLeft'} ]),
+                             [ '😀', ' a$<' ]);
+            assert.deepEqual(await run([ {type : 'y'}, {key : 'End'}, {type : 'z'} ]), [ '😀', ' ay$<z' ]);
+        });
+    }
 });

@@ -707,8 +707,22 @@ export function describeFormattedOp(op) {
 const cmp = (p, q) => (p.l - q.l) || (p.c - q.c);
 const unitText = (u) => (u.ch !== undefined ? u.ch : u.el);
 const unitFromParsed = (u) =>
-    ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ]});
+    ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ], chain : u.f});
 const sameState = (a, b) => stateKey(a) === stateKey(b);
+// The states of a unit's enclosing formats (its format codes as the page last wrote them, outermost
+// first) from the given depth on, without the unit's own: where a caret beside the unit may stand
+// outside some of its formats.
+const outerStates = (u, from) =>
+    (u && u.chain ? u.chain.slice(from).map((code, k) => formatState(u.chain.slice(0, from + k))) : []);
+// How many enclosing format codes two units share from the outside in (0 without a unit).
+function sharedDepth(a, b) {
+    if (!a || !b || !a.chain || !b.chain)
+        return 0;
+    let k = 0;
+    while (k < a.chain.length && k < b.chain.length && a.chain[k] === b.chain[k])
+        k++;
+    return k;
+}
 const uniqueStates = (list) => {
     const seen = new Map();
     for (const s of list)
@@ -819,13 +833,15 @@ export class FormattedModel {
         else {
             // At a line's edge: the nearest unit across the line breaks (empty lines between lie
             // inside the formats that span them, as Enter at a format's end leaves them).
+            let before = left, after = right;
             if (left)
                 take(left);
             else {
                 take(null);
                 for (let l = p.l - 1; l >= 0; l--) {
                     if (this.lines[l].length > 0) {
-                        take(this.lines[l][this.lines[l].length - 1]);
+                        before = this.lines[l][this.lines[l].length - 1];
+                        take(before);
                         break;
                     }
                 }
@@ -835,11 +851,17 @@ export class FormattedModel {
             else {
                 for (let l = p.l + 1; l < this.lines.length; l++) {
                     if (this.lines[l].length > 0) {
-                        take(this.lines[l][0]);
+                        after = this.lines[l][0];
+                        take(after);
                         break;
                     }
                 }
             }
+            // The caret may stand outside formats of a neighbour that the other neighbour does not
+            // share (at a line's end, after the last unit of a format that ends there): the browser
+            // decides.
+            const shared = sharedDepth(before, after);
+            states.push(...outerStates(before, shared), ...outerStates(after, shared));
         }
         for (const u of replaced)
             take(u);
@@ -849,14 +871,19 @@ export class FormattedModel {
     // formats) at the caret, replacing a selection.
     insertAtCaret(make) {
         let replaced = [];
+        // A format left waiting where a click or drag started counts where the text goes: at the
+        // caret, or within the range it replaces (the browser keeps formats at a range's ends).
+        const at = this.pendingCaretBefore;
+        const waits = !at || (cmp(this.start(), at) <= 0 && cmp(at, this.end()) <= 0);
         if (!this.collapsed) {
             replaced = this.selectedUnits().flat();
             this.deleteRange();
         }
         const {l, c} = this.focus;
-        let states = this.contextAt({l, c}, replaced.concat(this.deletedBefore || []));
+        let states = this.contextAt({l, c}, replaced.concat(waits ? this.deletedBefore || [] : []));
         let carried = states;
-        for (const code of this.pending)
+        const pending = waits ? this.pending : [];
+        for (const code of pending)
             carried = uniqueStates(carried.flatMap((s) => applyCodeToState(s, code, s)));
         // After an operation that left the page as it was, the formats may still wait, or not.
         states = this.pendingMaybe ? uniqueStates(states.concat(carried)) : carried;
@@ -898,8 +925,15 @@ export class FormattedModel {
         const units = this.lines[line];
         if (side !== 'empty' && units.length === 0)
             side = 'empty';
+        // Right of the end of a line holding right-to-left letters: the browser decides between the
+        // logical ends of its last run.
         if (side === 'empty' || side === 'end')
-            return {l : line, side, u : units.length, expect : {l : line, c : units.length}};
+            return {
+                l : line,
+                side,
+                u : units.length,
+                expect : side === 'end' && this.lineHasRtl(line) ? null : {l : line, c : units.length}
+            };
         const u = Math.min(units.length - 1, Math.floor(at.u * units.length));
         const rtl = this.lineHasRtl(line);
         const expect = rtl || side === 'on' ? null : {l : line, c : side === 'before' ? u : u + 1};
@@ -915,6 +949,15 @@ export class FormattedModel {
         this.maybeBefore = this.pendingMaybe;
         this.deletedBefore = null;
         const deletedBefore = this.deleted;
+        this.deletedEarlier = deletedBefore;
+        this.pendingCaretBefore = this.pendingCaret;
+        this.pendingCaret = null;
+        // A triple click selects the line with its line break, and select-all may end past the last
+        // unit's placeholder, which the selection's columns do not show: the first Shift and arrow
+        // after them may only drop that.
+        this.lineSelected = this.tripleClicked;
+        this.tripleClicked = (op.k === 'click' && op.count === 3) || op.k === 'selectAll' ||
+                             (op.k === 'menu' && op.item === 'Select All');
         this.deleted = null;
         if (op.k === 'type' || op.k === 'symbol')
             this.deletedBefore = deletedBefore;
@@ -926,18 +969,40 @@ export class FormattedModel {
             text : JSON.stringify(this.lines)
         };
         const result = this.applyInner(op, info, pendingBefore);
-        // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
-        // Delete at the text's end) may leave a format applied there, or the formats of what was just
-        // deleted, waiting for the text typed next.
+        // What waits at the caret for the text typed next: a format applied there, and the formats of
+        // what was just deleted there (the browser's typing style, or a format emptied and kept as
+        // waiting). An operation that changes nothing and leaves a caret where it was (Shift+End on
+        // an empty line, Delete at the text's end, a copy, the menu's Delete without a selection, a
+        // focus loss) may leave them waiting. Backspace or Delete at a caret that holds a format
+        // applied there keeps the format pending (docs/markup.md): the text typed next goes into it,
+        // whatever the key removed beside it; Enter there takes it to the new line. A range Shift and
+        // an arrow drew from there may still start at it, and so may the caret a key over that range
+        // left; a click or drag that leaves the caret where it was may leave them waiting there.
         const same = (a, b) => a.l === b.l && a.c === b.c;
-        if (op.k === 'key' && op.key !== 'Enter' && this.collapsed && same(before.anchor, this.anchor) &&
-            same(before.focus, this.focus) && before.text === JSON.stringify(this.lines)) {
+        const fromCaret = same(before.anchor, before.focus);
+        const unchanged = before.text === JSON.stringify(this.lines);
+        const keep = (maybe, deleted) => {
             if (pendingBefore.length > 0) {
                 this.pending = pendingBefore;
-                this.pendingMaybe = true;
+                this.pendingMaybe = maybe;
             }
-            if (deletedBefore)
-                this.deleted = deletedBefore;
+            if (deleted)
+                this.deleted = deleted;
+        };
+        const edits = op.k === 'key' && (op.key === 'Backspace' || op.key === 'Delete' || op.key === 'Enter');
+        if (edits && fromCaret)
+            keep(this.maybeBefore, (deletedBefore || []).concat(this.deleted || []));
+        else if (edits && this.maybeBefore)
+            keep(true, (deletedBefore || []).concat(this.deleted || []));
+        else if (unchanged && fromCaret && this.collapsed && same(before.anchor, this.anchor) &&
+                 same(before.focus, this.focus) &&
+                 !['type', 'symbol', 'host', 'format', 'fraction', 'click', 'drag'].includes(op.k))
+            keep(true, deletedBefore);
+        else if (op.k === 'key' && op.shift && fromCaret && unchanged && same(before.anchor, this.anchor))
+            keep(true, deletedBefore);
+        else if ((op.k === 'click' || op.k === 'drag') && fromCaret) {
+            keep(true, deletedBefore);
+            this.pendingCaret = {...before.focus};
         }
         return result;
     }
@@ -975,6 +1040,15 @@ export class FormattedModel {
             const r = this.resolvePoint(op.at);
             if (op.count === 1 && r.expect && info.precise) {
                 this.caretAt(r.expect);
+                // A press a quarter into an element's box, away from its edges, selects the element
+                // whole while the button is down (the page's rule for a person's click); a click
+                // whose release follows at once leaves the caret beside it.
+                const unit = r.side === 'before' || r.side === 'after' ? this.lines[r.l][r.u] : null;
+                if (unit && unit.el !== undefined)
+                    return {
+                        exact : true,
+                        alternatives : [ {anchor : {l : r.l, c : r.u}, focus : {l : r.l, c : r.u + 1}} ]
+                    };
                 return {exact : true};
             }
             if (r.expect)
@@ -992,12 +1066,20 @@ export class FormattedModel {
                                      b.side !== 'end' && b.side !== 'empty'
                                  ? this.lines[a.l][a.u]
                                  : null;
+                const alternatives = [];
                 if (unit && unit.el !== undefined)
-                    return {
-                        exact : true,
-                        alternatives : [ {anchor : {l : a.l, c : a.u}, focus : {l : a.l, c : a.u + 1}} ]
-                    };
-                return {exact : true};
+                    alternatives.push({anchor : {l : a.l, c : a.u}, focus : {l : a.l, c : a.u + 1}});
+                // An end of the drag a quarter into an element's box: the browser takes either side
+                // of the element (its drawing is one piece, the caret never stands in it).
+                const sides = (r) => {
+                    const u = r.side === 'before' || r.side === 'after' ? this.lines[r.l][r.u] : null;
+                    return u && u.el !== undefined ? [ {l : r.l, c : r.u}, {l : r.l, c : r.u + 1} ]
+                                                   : [ r.expect ];
+                };
+                for (const anchor of sides(a))
+                    for (const focus of sides(b))
+                        alternatives.push({anchor, focus});
+                return alternatives.length > 1 ? {exact : true, alternatives} : {exact : true};
             }
             return {exact : false};
         }
@@ -1061,13 +1143,25 @@ export class FormattedModel {
         }
         case 'clip': {
             if (op.action === 'paste') {
-                if (!this.clipboard)
+                // Nothing to paste: the page is as it was, a format at the caret may still wait.
+                if (!this.clipboard) {
+                    this.pending = pendingBefore;
+                    this.pendingMaybe = pendingBefore.length > 0;
                     return {exact : true};
+                }
                 if (this.clipboard.units)
                     this.insertLines(this.clipboard.units);
                 else
                     this.insertLines(
                         this.clipboard.plain.map((t) => [...t].map((ch) => ({ch, fmt : [ NONE ]}))));
+                // The pasted text takes no format from the caret, but a format waiting there (applied
+                // at the caret, or kept by Backspace or Delete that emptied it) may still wait after it:
+                // the rest of the format lies after the pasted text.
+                if (collapsed) {
+                    this.pending = pendingBefore;
+                    this.pendingMaybe = pendingBefore.length > 0;
+                    this.deleted = this.deletedEarlier;
+                }
                 return {exact : true};
             }
             if (collapsed) {
@@ -1137,7 +1231,7 @@ export class FormattedModel {
             const rtl = this.lineHasRtl(this.focus.l) || this.lineHasRtl(move(this.focus).l);
             if (op.shift) {
                 this.focus = move(this.focus);
-                return {exact : !rtl};
+                return {exact : !rtl && !this.lineSelected};
             }
             this.caretAt(collapsed ? move(this.focus) : (op.key === 'ArrowLeft' ? this.start() : this.end()));
             return {exact : !rtl};
@@ -1150,7 +1244,7 @@ export class FormattedModel {
             const p = {l : this.focus.l, c : op.key === 'Home' ? 0 : this.lines[this.focus.l].length};
             if (op.shift) {
                 this.focus = p;
-                return {exact : true};
+                return {exact : !this.lineSelected};
             }
             if (!collapsed)
                 return {exact : false};
@@ -1379,6 +1473,7 @@ export function checkFormattedStep(model, state,
                             JSON.stringify(state.mbd)})`
                     };
                 unit.fmt = [ seenState ];
+                unit.chain = page[l][c].f;
             }
         }
     }
@@ -1435,6 +1530,11 @@ export async function runFormattedOps(driver, ops) {
         const before = model.clone();
         const result = model.apply(op, info || {precise : true});
         const state = await driver.probe();
+        // WYSIWYG_RANDOM_TRACE=1: every step, the model's text and selection beside the page's.
+        if (process.env.WYSIWYG_RANDOM_TRACE)
+            console.log(`${i + 1}. ${describeFormattedOp(op)}\n   model ${JSON.stringify(model.markup)} ${
+                showSel(model.selection)} (waiting: ${model.pending.join('') || 'none'})\n   page  ${
+                JSON.stringify(state.mbd)} ${state.sel ? showSel(state.sel) : 'no selection'}`);
         if (driver.check) {
             const extra = await driver.check(op, before, model, state);
             if (extra)

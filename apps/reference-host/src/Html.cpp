@@ -163,7 +163,7 @@ std::string SvgTexts(const char* anchor, double size, const Lettering& l, const 
     return "<g" + SvgTextAttributes(size, anchor, l) + ">" + first + second + "</g>";
 }
 
-// Drawings in a 100 x 100 box; letters where the symbol is a letter.
+// Drawings in a 100 x 100 box (the degree sign in 40 x 100); letters where the symbol is a letter.
 std::string SymbolBody(std::string_view code, const Lettering& l)
 {
     struct Drawing
@@ -177,7 +177,7 @@ std::string SymbolBody(std::string_view code, const Lettering& l)
         {"rad", "", "R"},
         {"sdia", "M68 30 A22 22 0 1 0 68.01 30 M44 88 L92 12", "S"},
         {"srad", "", "SR"},
-        {"deg", "M50 12 A14 14 0 1 0 50.01 12", ""},
+        {"deg", "M20 12 A14 14 0 1 0 20.01 12", ""},
         {"pm", "M50 15 V60 M27 38 H73 M27 82 H73", ""},
         {"sq", "M20 20 H80 V80 H20 Z", ""},
         {"depth", "M50 12 V85 M30 65 L50 85 L70 65 M25 12 H75", ""},
@@ -563,7 +563,10 @@ std::string FormatSpecification(const std::vector<std::string>& lines)
 
 std::string SymbolSvg(const SymbolInfo& symbol, const Lettering& lettering)
 {
-    return SvgOpen("WYSIWYGSymbol", 1.0, 1.0, 100, 100, 0.15, lettering) +
+    // The degree sign is as narrow as the character it stands for, which follows the number
+    // without a gap ("45°"); the other drawings fill a square.
+    const double width = symbol.code == "deg" ? 40 : 100;
+    return SvgOpen("WYSIWYGSymbol", width / 100, 1.0, width, 100, 0.15, lettering) +
            SymbolBody(symbol.code, lettering) + "</svg>";
 }
 

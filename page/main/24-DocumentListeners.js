@@ -47,14 +47,15 @@ document.addEventListener("compositionend", function(event) {
 // of the range as a typed character does, taking the format of the replaced text: the browser's own
 // insertion over a fraction selected inside a format lost the text with the fraction.
 document.addEventListener("beforeinput", function(event) {
-    if (event.isComposing || compositionOpen || event.inputType !== "insertText" || !event.data)
+    if (event.isComposing || WYSIWYG.PageState.compositionOpen || event.inputType !== "insertText" ||
+        !event.data)
         return;
     if (!WYSIWYG.SelectionUtils.IsRangeSelected())
         return;
     event.preventDefault();
     ReplaceSelectionByText(event.data);
     // Without a key held no release reports it, and the prevented insertion sends no "input".
-    if (heldKeys.size === 0)
+    if (WYSIWYG.PageState.heldKeys.size === 0)
         ReportCommittedText(event.data);
 });
 

@@ -36,6 +36,15 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             NonEditableElement.ForgetReleasedKey();
             NonEditableElement.NotePointerDown(event);
         });
+        // A drag from a press the browser put into an element (see DragFromElement).
+        document.addEventListener('mousemove', function(event) {
+            if ((event.buttons & 1) !== 0)
+                NonEditableElement.NoteDrag(event.clientX, event.clientY, false);
+        });
+        window.addEventListener('mouseup', function(event) {
+            if (event.button === 0)
+                NonEditableElement.NoteDrag(event.clientX, event.clientY, true);
+        }, true);
         // Before the page's own handling of a composition's end, which reports the committed text.
         var he = WYSIWYG.HtmlElements;
         window.addEventListener('compositionstart', function() { he.composing = true; }, true);
@@ -267,6 +276,72 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         static NotePointerDown(event) {
             NonEditableElement.#pointerDown =
                 event.button === 0 ? {x : event.clientX, y : event.clientY} : null;
+            NonEditableElement.#dragFrom = null;
+            NonEditableElement.#pressHeld = event.button === 0;
+        }
+
+        // A press the browser answered with a caret inside an element (on its drawing, or beyond the
+        // end of a line that ends with one): the browser's drag then extends from inside the element
+        // and selects nothing. The page extends the selection itself, from the element's side the
+        // press was on to the pointer's place (beside an element it lies on, on the pointer's side of
+        // its middle); where that is the press's side, the press's own caret or selection stays.
+        static #dragFrom = null;
+        static #pressHeld = false;
+
+        static NotePressInElement(element) {
+            var pointer = NonEditableElement.#pointerDown;
+            if (!NonEditableElement.#pressHeld || !pointer || NonEditableElement.#dragFrom)
+                return;
+            NonEditableElement.#dragFrom = {
+                element,
+                after : NonEditableElement.IsRightOfMiddle(element, pointer.x)
+            };
+        }
+
+        static IsRightOfMiddle(element, x) {
+            var box = element.getBoundingClientRect();
+            var right = x >= (box.left + box.right) / 2;
+            return getComputedStyle(element).direction === 'rtl' ? !right : right;
+        }
+
+        static NoteDrag(x, y, released) {
+            var from = NonEditableElement.#dragFrom;
+            if (released) {
+                NonEditableElement.#pressHeld = false;
+                NonEditableElement.#dragFrom = null;
+            }
+            if (!from || !from.element.isConnected)
+                return;
+            if (released)
+                NonEditableElement.DragFromElement(from, x, y);
+            else
+                setTimeout(function() {
+                    if (NonEditableElement.#dragFrom === from)
+                        NonEditableElement.DragFromElement(from, x, y);
+                }, 0);
+        }
+
+        // After the browser's own answer to the pointer's move.
+        static DragFromElement(from, x, y) {
+            var range = document.caretRangeFromPoint ? document.caretRangeFromPoint(x, y) : null;
+            if (!range || !document.body.contains(range.startContainer))
+                return;
+            var focus = {node : range.startContainer, offset : range.startOffset};
+            var element = WYSIWYG.SelectionUtils.NonEditableAround(focus.node);
+            var outside = function(e, after) {
+                var index = Array.prototype.indexOf.call(e.parentNode.childNodes, e);
+                return {node : e.parentNode, offset : after ? index + 1 : index};
+            };
+            if (element)
+                focus = outside(element, NonEditableElement.IsRightOfMiddle(element, x));
+            var anchor = outside(from.element, from.after);
+            if (focus.node === anchor.node && focus.offset === anchor.offset)
+                return;
+            var selection = document.getSelection();
+            if (selection.anchorNode === anchor.node && selection.anchorOffset === anchor.offset &&
+                selection.focusNode === focus.node && selection.focusOffset === focus.offset)
+                return;
+            selection.setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);
         }
 
         // The point of the mouse press that placed the caret, or null when a key came since.
@@ -322,6 +397,7 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                 NonEditableElement.Dispatch(last, CaretOutEvent);
             var caretIn = false;
             if (element && element.nodeName === 'NON-EDITABLE') {
+                NonEditableElement.NotePressInElement(element);
                 NonEditableElement.Dispatch(element, CaretInEvent);
                 NonEditableElement.lastCaretIn = element;
                 caretIn = true;

@@ -706,8 +706,9 @@ export function describeFormattedOp(op) {
 
 const cmp = (p, q) => (p.l - q.l) || (p.c - q.c);
 const unitText = (u) => (u.ch !== undefined ? u.ch : u.el);
+// A unit also keeps the format codes the page wrote around it (outermost first), where known.
 const unitFromParsed = (u) =>
-    ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ]});
+    ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ], codes : u.f});
 const sameState = (a, b) => stateKey(a) === stateKey(b);
 const uniqueStates = (list) => {
     const seen = new Map();
@@ -715,6 +716,22 @@ const uniqueStates = (list) => {
         seen.set(stateKey(s), s);
     return [...seen.values() ];
 };
+// The states between two neighbours (a unit or null, for a line's start) of a caret: the caret may
+// stand at any depth of the formats that close after the left one and open before the right one, so
+// that a character typed there takes the formats of a part of either's nesting.
+function nestingBetween(left, right) {
+    const a = left ? left.codes : [], b = right ? right.codes : [];
+    if (!a || !b)
+        return [];
+    let shared = 0;
+    while (shared < a.length && shared < b.length && a[shared] === b[shared])
+        shared++;
+    const out = [];
+    for (const codes of [a, b])
+        for (let n = shared; n < codes.length; n++)
+            out.push(formatState(codes.slice(0, n)));
+    return out;
+}
 
 // The markup of unit lines (each unit's formats written around it alone; the comparison is by units).
 function markupOfUnits(lines) {
@@ -841,9 +858,28 @@ export class FormattedModel {
                 }
             }
         }
+        states.push(...this.nestingAt(p));
         for (const u of replaced)
             take(u);
         return uniqueStates(states);
+    }
+    // The states of the depths between the caret's neighbours (nestingBetween): on the line, or at a
+    // line's start none and the previous text's last unit, at its end the next text's first unit.
+    nestingAt(p) {
+        const line = this.lines[p.l];
+        const lastOf = (from, step) => {
+            for (let l = from; l >= 0 && l < this.lines.length; l += step)
+                if (this.lines[l].length > 0)
+                    return step < 0 ? this.lines[l][this.lines[l].length - 1] : this.lines[l][0];
+            return undefined;
+        };
+        const lefts = p.c > 0 ? [ line[p.c - 1] ] : [ null, lastOf(p.l - 1, -1) ];
+        const rights = p.c < line.length ? [ line[p.c] ] : [ lastOf(p.l + 1, 1) ];
+        const out = [];
+        for (const a of lefts.filter((u) => u !== undefined))
+            for (const b of rights.filter((u) => u !== undefined))
+                out.push(...nestingBetween(a, b));
+        return out;
     }
     // Puts the units (without formats: they take them from the caret's surroundings and the pending
     // formats) at the caret, replacing a selection.
@@ -925,7 +961,13 @@ export class FormattedModel {
             focus : {...this.focus},
             text : JSON.stringify(this.lines)
         };
+        const collapsedBefore = this.collapsed;
         const result = this.applyInner(op, info, pendingBefore);
+        // Backspace or Delete beside a format a key emptied at the caret keeps it pending (its
+        // formats stay candidates for the text typed next).
+        if (op.k === 'key' && (op.key === 'Backspace' || op.key === 'Delete') && collapsedBefore &&
+            deletedBefore && this.deleted)
+            this.deleted = deletedBefore.concat(this.deleted);
         // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
         // Delete at the text's end) may leave a format applied there, or the formats of what was just
         // deleted, waiting for the text typed next.
@@ -997,6 +1039,17 @@ export class FormattedModel {
                         exact : true,
                         alternatives : [ {anchor : {l : a.l, c : a.u}, focus : {l : a.l, c : a.u + 1}} ]
                     };
+                // A drag that ends on an element's box may take the element whole, as a range
+                // reaching into an element does (its far side in the drag's direction).
+                const onElement = (r) => r.side !== 'end' && r.side !== 'empty' && this.lines[r.l][r.u] &&
+                                         this.lines[r.l][r.u].el !== undefined;
+                if (onElement(b)) {
+                    const forward = cmp(a.expect, b.expect) <= 0;
+                    return {
+                        exact : true,
+                        alternatives : [ {anchor : a.expect, focus : {l : b.l, c : forward ? b.u + 1 : b.u}} ]
+                    };
+                }
                 return {exact : true};
             }
             return {exact : false};
@@ -1052,7 +1105,11 @@ export class FormattedModel {
             const s = {...this.start()};
             const fmt = line[0].fmt;
             this.deleteRange();
-            const unit = {el : code, fmt : uniqueStates(fmt.concat(this.contextAt(s)))};
+            const unit = {
+                el : code,
+                fmt : uniqueStates(fmt.concat(this.contextAt(s))),
+                codes : line[0].codes
+            };
             this.lines[s.l].splice(s.c, 0, unit);
             // The new fraction is selected.
             this.anchor = s;
@@ -1116,6 +1173,9 @@ export class FormattedModel {
             const tail = this.lines[l].splice(c);
             this.lines.splice(l + 1, 0, tail);
             this.caretAt({l : l + 1, c : 0});
+            // A format applied at the caret goes with it onto the new line, still pending.
+            this.pending = pendingBefore;
+            this.pendingMaybe = this.maybeBefore;
             return {exact : true};
         }
         case 'Backspace':
@@ -1130,6 +1190,9 @@ export class FormattedModel {
             this.anchor = op.key === 'Backspace' ? this.left(this.focus) : this.right(this.focus);
             this.deleted = this.selectedUnits().flat();
             this.deleteRange();
+            // A format applied at the caret stays pending beside what the key removed.
+            this.pending = pendingBefore;
+            this.pendingMaybe = this.maybeBefore;
             return {exact : true};
         case 'ArrowLeft':
         case 'ArrowRight': {
@@ -1379,6 +1442,7 @@ export function checkFormattedStep(model, state,
                             JSON.stringify(state.mbd)})`
                     };
                 unit.fmt = [ seenState ];
+                unit.codes = page[l][c].f;
             }
         }
     }

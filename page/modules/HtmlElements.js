@@ -278,6 +278,11 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                 event.button === 0 ? {x : event.clientX, y : event.clientY} : null;
             NonEditableElement.#dragFrom = null;
             NonEditableElement.#pressHeld = event.button === 0;
+            var target = event.target && event.target.nodeType === Node.ELEMENT_NODE
+                             ? WYSIWYG.NodeManagement.TraverseParent(event.target, 'NON-EDITABLE')
+                             : null;
+            if (target)
+                NonEditableElement.NotePressInElement(target);
         }
 
         // A press the browser answered with a caret inside an element (on its drawing, or beyond the
@@ -287,6 +292,7 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         // its middle); where that is the press's side, the press's own caret or selection stays.
         static #dragFrom = null;
         static #pressHeld = false;
+        static #dragMove = null;
 
         static NotePressInElement(element) {
             var pointer = NonEditableElement.#pointerDown;
@@ -304,21 +310,22 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             return getComputedStyle(element).direction === 'rtl' ? !right : right;
         }
 
+        // After the browser's own answer to the move or the release (its release may set its own
+        // range once more).
         static NoteDrag(x, y, released) {
             var from = NonEditableElement.#dragFrom;
+            if (!from || !from.element.isConnected)
+                return;
+            var moved = {};
+            NonEditableElement.#dragMove = moved;
+            setTimeout(function() {
+                if (NonEditableElement.#dragMove === moved && from.element.isConnected)
+                    NonEditableElement.DragFromElement(from, x, y);
+            }, 0);
             if (released) {
                 NonEditableElement.#pressHeld = false;
                 NonEditableElement.#dragFrom = null;
             }
-            if (!from || !from.element.isConnected)
-                return;
-            if (released)
-                NonEditableElement.DragFromElement(from, x, y);
-            else
-                setTimeout(function() {
-                    if (NonEditableElement.#dragFrom === from)
-                        NonEditableElement.DragFromElement(from, x, y);
-                }, 0);
         }
 
         // After the browser's own answer to the pointer's move.
@@ -396,8 +403,12 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             if (last && last !== element && last instanceof NonEditableElement && last.caretInstatus)
                 NonEditableElement.Dispatch(last, CaretOutEvent);
             var caretIn = false;
+            // The press's place is the anchor (the browser may have begun the drag already).
+            var pressed =
+                selection.anchorNode ? WYSIWYG.SelectionUtils.NonEditableAround(selection.anchorNode) : null;
+            if (pressed)
+                NonEditableElement.NotePressInElement(pressed);
             if (element && element.nodeName === 'NON-EDITABLE') {
-                NonEditableElement.NotePressInElement(element);
                 NonEditableElement.Dispatch(element, CaretInEvent);
                 NonEditableElement.lastCaretIn = element;
                 caretIn = true;

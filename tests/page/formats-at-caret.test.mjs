@@ -77,6 +77,25 @@ const messagesWithText = (events) => events.filter((e) => changeEvents.has(e.eve
 // applied at the selection; {blur: true} the focus moves out.
 // After every step: no page error and no "OnError", the last reported lines equal the page's own
 // translation, and no report holds a format that holds no text.
+// A point of the layout: {unit, at} a part of the width of the unit-th drawn element's box, {text,
+// char, at} a part of the width of a character of the first text that starts with text.
+const pointOf = (where) => page.evaluate((w) => {
+    let r;
+    if (w.unit !== undefined) {
+        r = document.querySelectorAll('non-editable')[w.unit].getBoundingClientRect();
+    } else {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        let n = walker.nextNode();
+        while (n && !n.data.replace(/\u00A0/g, ' ').startsWith(w.text))
+            n = walker.nextNode();
+        const range = document.createRange();
+        range.setStart(n, w.char);
+        range.setEnd(n, w.char + 1);
+        r = range.getBoundingClientRect();
+    }
+    return {x : r.left + (r.right - r.left) * w.at, y : (r.top + r.bottom) / 2};
+}, where);
+
 async function run(steps) {
     const start = (await editor.events()).length;
     for (const step of steps) {
@@ -97,6 +116,12 @@ async function run(steps) {
             await page.evaluate((s) => InsertElementAroundText([ s ]), spec);
         } else if (step.blur) {
             await page.evaluate(() => document.body.blur());
+        } else if (step.drag) {
+            const [from, to] = await Promise.all(step.drag.map(pointOf));
+            await page.mouse.move(from.x, from.y);
+            await page.mouse.down();
+            await page.mouse.move(to.x, to.y, {steps : 8});
+            await page.mouse.up();
         }
         await settle();
         const events = (await editor.events()).slice(start);
@@ -180,6 +205,17 @@ describe('a format applied at the caret survives Backspace and the keys after it
             steps :
                 [ {set : [ 'x', '<b>9</b>abc <i>d</i>' ]}, {key : 'Home'}, {key : 'Delete'}, {type : 'z<'} ],
             lines : [ 'x', '<b>z$<</b>abc <i>d</i>' ],
+        },
+        {
+            // The browser still calls the caret a range afterwards.
+            name :
+                'a drag from a drawing at the text\'s start into the third line, Delete, then a format at the caret',
+            steps : [
+                {set : [ '<#times>', '', 'ab$< cd' ]},
+                {drag : [ {unit : 0, at : 0.2}, {text : 'ab', char : 1, at : 0.7} ]}, {key : 'Delete'},
+                {format : '<i></i>'}, {type : 'X😀'}
+            ],
+            lines : [ '<i>X😀</i>$< cd' ],
         },
         {
             name : 'select-all, Backspace, then typing at the line\'s start after a format at the caret',

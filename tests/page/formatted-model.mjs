@@ -861,6 +861,12 @@ export class FormattedModel {
         states.push(...this.nestingAt(p));
         for (const u of replaced)
             take(u);
+        // A replaced selection's ends may lie at any depth between it and its neighbours.
+        if (replaced.length > 0) {
+            states.push(...nestingBetween(p.c > 0 ? line[p.c - 1] : null, replaced[0]));
+            states.push(
+                ...nestingBetween(replaced[replaced.length - 1], p.c < line.length ? line[p.c] : null));
+        }
         return uniqueStates(states);
     }
     // The states of the depths between the caret's neighbours (nestingBetween): on the line, or at a

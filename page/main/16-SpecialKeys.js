@@ -189,9 +189,40 @@ function AppendTypedCharacter(node, character, spaceTyped) {
 }
 
 // Puts the text in place of the selected range; it takes the format of the replaced text.
+// A range that starts at a line's end just after a decoration line the page split at the line break
+// (its piece before the break, a continued copy after it: one format in the text) starts at the
+// end of the piece's text instead, so that what replaces the range keeps the format the text on both
+// sides has.
+function StartInsideSplitDecoration() {
+    var selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0)
+        return;
+    var range = selection.getRangeAt(0);
+    var container = range.startContainer, offset = range.startOffset;
+    if (container.nodeType !== Node.ELEMENT_NODE || offset === 0)
+        return;
+    var piece = container.childNodes[offset - 1], br = container.childNodes[offset];
+    var copy = br ? br.nextSibling : null;
+    if (!WYSIWYG.UnderlineOverline.IsDecorationLineElement(piece) || br.nodeName !== "BR" || !copy ||
+        copy.nodeType !== Node.ELEMENT_NODE || !copy.hasAttribute("data-continued") ||
+        copy.getAttribute("data-text") !== piece.getAttribute("data-text"))
+        return;
+    var last = piece;
+    while (last.lastChild && last.lastChild.nodeName === "SPAN")
+        last = last.lastChild;
+    var text = last.lastChild;
+    if (!text || text.nodeType !== Node.TEXT_NODE)
+        return;
+    if (WYSIWYG.SelectionUtils.IsLeftToRightSelection())
+        selection.setBaseAndExtent(text, text.length, selection.focusNode, selection.focusOffset);
+    else
+        selection.setBaseAndExtent(selection.anchorNode, selection.anchorOffset, text, text.length);
+}
+
 function ReplaceSelectionByText(text) {
     var su = WYSIWYG.SelectionUtils;
     su.ValidateAndRemapSelection(false);
+    StartInsideSplitDecoration();
     // The text is text, not markup.
     var holder = document.createElement("span");
     holder.textContent = text;

@@ -218,6 +218,16 @@ describe('a format applied at the caret survives Backspace and the keys after it
             lines : [ '<i>X😀</i>$< cd' ],
         },
         {
+            // The page draws the overline as a piece on each line; the range starts between the first
+            // piece and the line break.
+            name : 'Shift+ArrowUp from inside an overline across its line break, then typing over the range',
+            steps : [
+                {set : [ '$$ <f:DejaVu Sans><b><o>p', '4S<#sprof>h😀</o></b></f>' ]}, {key : 'ArrowLeft'},
+                {key : 'ArrowLeft'}, {key : 'Shift+ArrowUp'}, {type : '<é'}
+            ],
+            lines : [ '$$ <f:DejaVu Sans><b><o>p$<éh😀</o></b></f>' ],
+        },
+        {
             name : 'select-all, Backspace, then typing at the line\'s start after a format at the caret',
             steps : [
                 {set : [ '<u>ab</u>', '<b>é😀</b>' ]}, {key : 'Control+a'}, {key : 'Backspace'}, {type : 'pq'},

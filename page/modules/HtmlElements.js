@@ -289,7 +289,8 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         // end of a line that ends with one): the browser's drag then extends from inside the element
         // and selects nothing. The page extends the selection itself, from the element's side the
         // press was on to the pointer's place (beside an element it lies on, on the pointer's side of
-        // its middle); where that is the press's side, the press's own caret or selection stays.
+        // its middle); where that is the press's side, the press's own caret or selection stays while
+        // the pointer is over the pressed element, and a caret there is left once it is off it.
         static #dragFrom = null;
         static #pressHeld = false;
         static #dragMove = null;
@@ -342,9 +343,15 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             if (element)
                 focus = outside(element, NonEditableElement.IsRightOfMiddle(element, x));
             var anchor = outside(from.element, from.after);
-            if (focus.node === anchor.node && focus.offset === anchor.offset)
-                return;
             var selection = document.getSelection();
+            if (focus.node === anchor.node && focus.offset === anchor.offset) {
+                // Off the pressed element on its pressed side: a caret there.
+                var box = from.element.getBoundingClientRect();
+                var over = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+                if (!over && !selection.isCollapsed)
+                    selection.collapse(anchor.node, anchor.offset);
+                return;
+            }
             if (selection.anchorNode === anchor.node && selection.anchorOffset === anchor.offset &&
                 selection.focusNode === focus.node && selection.focusOffset === focus.offset)
                 return;
@@ -469,10 +476,23 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             });
             // A drag ends without "mouseup"; a button released outside the element sends its "mouseup"
             // elsewhere, so the release is watched on the window while the button is down.
-            var release = function() {
+            // A click away from the element's edges selects it whole (caretInDefault), also where the
+            // selection handling first sees the press after the button was released.
+            var release = function(event) {
+                var point = self.#mouseDownPoint;
+                var clicked = self.#mouseDown && !!point && !!event && event.type === 'mouseup' &&
+                              event.button === 0 && event.detail === 1 &&
+                              Math.abs(event.clientX - point.x) < 3 &&
+                              Math.abs(event.clientY - point.y) < 3 &&
+                              !WYSIWYG.CommonUtils.IsCaretPointAtElementBoundary(self, point.x, point.y);
                 self.#mouseDown = false;
                 self.#mouseDownPoint = null;
                 window.removeEventListener('mouseup', release, true);
+                if (clicked)
+                    setTimeout(function() {
+                        if (self.isConnected && document.body.contains(self))
+                            WYSIWYG.SelectionUtils.SelectNode(self, false);
+                    }, 0);
             };
             this.addEventListener('mousedown', function(event) {
                 self.#mouseDown = true;

@@ -456,6 +456,29 @@ describe('a drag beside a unit selects what it passed over', () => {
             });
         }
 
+        // A click a quarter into the unit's box, away from its edges, selects it whole, whether the
+        // button comes up at once or after the page saw the press.
+        for (const [how, slow] of [[ 'a quick click', false ], [ 'a click held for a few frames', true ]]) {
+            for (const part of [0.25, 0.75]) {
+                t(`${unit}: ${how} ${part * 100} % into its box selects it whole`, async () => {
+                    await setBody(ctx.page, bodyOf([ `${HEAD}${unit}cd` ]));
+                    await ctx.page.evaluate(() => document.body.focus());
+                    await ctx.settle();
+                    const at = await pointOf({unit : part});
+                    await ctx.page.mouse.move(at.x, at.y);
+                    await ctx.page.mouse.down();
+                    if (slow)
+                        for (let i = 0; i < 3; i++)
+                            await ctx.settle();
+                    await ctx.page.mouse.up();
+                    await ctx.settle();
+                    await ctx.type('X');
+                    assert.deepEqual(await pageLines(), [ `${HEAD}Xcd` ]);
+                    await assertReported([ `${HEAD}Xcd` ]);
+                });
+            }
+        }
+
         // The press selects the unit whole once; the page's own selection handling does not keep
         // selecting it again while the button is held.
         t(`${unit}: a press held on it changes the selection a few times, not on and on`, async () => {

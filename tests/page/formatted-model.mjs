@@ -975,11 +975,12 @@ export class FormattedModel {
             deletedBefore && this.deleted)
             this.deleted = deletedBefore.concat(this.deleted);
         // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
-        // Delete at the text's end) may leave a format applied there, or the formats of what was just
-        // deleted, waiting for the text typed next.
+        // Delete at the text's end), or a click that puts it where it was, may leave a format applied
+        // there, or the formats of what was just deleted, waiting for the text typed next.
         const same = (a, b) => a.l === b.l && a.c === b.c;
-        if (op.k === 'key' && op.key !== 'Enter' && this.collapsed && same(before.anchor, this.anchor) &&
-            same(before.focus, this.focus) && before.text === JSON.stringify(this.lines)) {
+        if (((op.k === 'key' && op.key !== 'Enter') || (op.k === 'click' && op.count === 1)) &&
+            this.collapsed && same(before.anchor, this.anchor) && same(before.focus, this.focus) &&
+            before.text === JSON.stringify(this.lines)) {
             if (pendingBefore.length > 0) {
                 this.pending = pendingBefore;
                 this.pendingMaybe = true;
@@ -1023,6 +1024,13 @@ export class FormattedModel {
             const r = this.resolvePoint(op.at);
             if (op.count === 1 && r.expect && info.precise) {
                 this.caretAt(r.expect);
+                // A click on an element's box away from its edges selects the element whole.
+                const unit = r.side === 'before' || r.side === 'after' ? this.lines[r.l][r.u] : null;
+                if (unit && unit.el !== undefined)
+                    return {
+                        exact : true,
+                        alternatives : [ {anchor : {l : r.l, c : r.u}, focus : {l : r.l, c : r.u + 1}} ]
+                    };
                 return {exact : true};
             }
             if (r.expect)

@@ -336,6 +336,26 @@ describe('a format that holds no text is no part of the text', () => {
         }
     });
 
+    test('text typed on the lines of a format the host set that holds only line breaks takes no format',
+         async () => {
+             const cases = [
+                 {
+                     lines : [ 'ab', '<sup>', '<h:0.7><sub>', '</sub></h></sup>' ],
+                     keys : [ 'ArrowDown' ],
+                     expected : [ 'ab', '$$x😀', '', '' ]
+                 },
+                 {
+                     lines : [ '<u>é', '</u><s>', '</s>' ],
+                     keys : [ 'ArrowDown', 'ArrowDown' ],
+                     expected : [ '<u>é', '</u>', '$$x😀' ]
+                 },
+             ];
+             for (const c of cases) {
+                 const steps = [ {set : c.lines}, ...c.keys.map((key) => ({key})), {type : '$x😀'} ];
+                 assert.deepEqual(await run(steps), c.expected, JSON.stringify(c.lines));
+             }
+         });
+
     test('a format holding text the host sets is kept and not reported', async () => {
         const lines = [ '<u>', '𝐀</u><i><#dia></i>' ];
         const start = (await editor.events()).length;

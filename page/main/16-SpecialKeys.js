@@ -50,8 +50,18 @@ function SkipPlaceholdersBesideCaret(keys) {
         node) { return !!node && node.nodeType === Node.TEXT_NODE && !nm.IsNonEditableText(node); };
     var node = selection.focusNode;
     var offset = selection.focusOffset;
-    if (!isEditableText(node))
-        return;
+    if (!isEditableText(node)) {
+        // At an element's outer edge in the key's direction (the end of its last text, the start of
+        // its first): on from the text beside the element.
+        var element = node ? WYSIWYG.SelectionUtils.NonEditableAround(node) : null;
+        var edge = element ? WYSIWYG.SelectionUtils.ElementEdgeText(element, forward) : null;
+        if (!edge || node !== edge || offset !== (forward ? edge.length : 0))
+            return;
+        node = nm.FindAdjacentElement(element, forward ? "NEXT" : "PREVIOUS");
+        if (!isEditableText(node))
+            return;
+        offset = forward ? 0 : node.length;
+    }
     var skipped = null;
     for (;;) {
         if (forward ? offset < node.length : offset > 0) {

@@ -479,6 +479,23 @@ describe('a drag beside a unit selects what it passed over', () => {
             }
         }
 
+        // The toolbar's bold on the unit a click selected formats the unit.
+        t(`${unit}: bold applied after a click selected it formats it`, async () => {
+            await setBody(ctx.page, bodyOf([ `${HEAD}${unit}cd` ]));
+            await ctx.page.evaluate(() => document.body.focus());
+            await ctx.settle();
+            const at = await pointOf({unit : 0.75});
+            await click(at.x, at.y);
+            const run =
+                spawnSync(markupToolPath(), [],
+                          {input : JSON.stringify({lines : [ '<b></b>' ]}) + '\n', encoding : 'utf8'});
+            const spec = JSON.parse(run.stdout.trim()).specification;
+            await ctx.page.evaluate((s) => InsertElementAroundText([ s ]), spec);
+            await ctx.settle();
+            assert.deepEqual(await pageLines(), [ `${HEAD}<b>${unit}</b>cd` ]);
+            await assertReported([ `${HEAD}<b>${unit}</b>cd` ]);
+        });
+
         // The press selects the unit whole once; the page's own selection handling does not keep
         // selecting it again while the button is held.
         t(`${unit}: a press held on it changes the selection a few times, not on and on`, async () => {

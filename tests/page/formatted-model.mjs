@@ -974,6 +974,9 @@ export class FormattedModel {
         if (op.k === 'key' && (op.key === 'Backspace' || op.key === 'Delete') && collapsedBefore &&
             deletedBefore && this.deleted)
             this.deleted = deletedBefore.concat(this.deleted);
+        // So does Enter at it (the format then holds the line break).
+        if (op.k === 'key' && op.key === 'Enter' && collapsedBefore && deletedBefore)
+            this.deleted = deletedBefore;
         // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
         // Delete at the text's end), or a click that puts it where it was, may leave a format applied
         // there, or the formats of what was just deleted, waiting for the text typed next.

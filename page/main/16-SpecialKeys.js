@@ -198,7 +198,6 @@ function AppendTypedCharacter(node, character, spaceTyped) {
     WYSIWYG.SelectionUtils.SetCursor(node, caret);
 }
 
-// Puts the text in place of the selected range; it takes the format of the replaced text.
 // A range that starts at a line's end just after a decoration line the page split at the line break
 // (its piece before the break, a continued copy after it: one format in the text) starts at the
 // end of the piece's text instead, so that what replaces the range keeps the format the text on both
@@ -213,7 +212,7 @@ function StartInsideSplitDecoration() {
         return;
     var piece = container.childNodes[offset - 1], br = container.childNodes[offset];
     var copy = br ? br.nextSibling : null;
-    if (!WYSIWYG.UnderlineOverline.IsDecorationLineElement(piece) || br.nodeName !== "BR" || !copy ||
+    if (!WYSIWYG.UnderlineOverline.IsDecorationLineElement(piece) || !br || br.nodeName !== "BR" || !copy ||
         copy.nodeType !== Node.ELEMENT_NODE || !copy.hasAttribute("data-continued") ||
         copy.getAttribute("data-text") !== piece.getAttribute("data-text"))
         return;
@@ -229,6 +228,7 @@ function StartInsideSplitDecoration() {
         selection.setBaseAndExtent(selection.anchorNode, selection.anchorOffset, text, text.length);
 }
 
+// Puts the text in place of the selected range; it takes the format of the replaced text.
 function ReplaceSelectionByText(text) {
     var su = WYSIWYG.SelectionUtils;
     su.ValidateAndRemapSelection(false);

@@ -278,6 +278,7 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
                 event.button === 0 ? {x : event.clientX, y : event.clientY} : null;
             NonEditableElement.#dragFrom = null;
             NonEditableElement.#pressHeld = event.button === 0;
+            NonEditableElement.#dragged = false;
             var target = event.target && event.target.nodeType === Node.ELEMENT_NODE
                              ? WYSIWYG.NodeManagement.TraverseParent(event.target, 'NON-EDITABLE')
                              : null;
@@ -294,6 +295,7 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         static #dragFrom = null;
         static #pressHeld = false;
         static #dragMove = null;
+        static #dragged = false;
 
         static NotePressInElement(element) {
             var pointer = NonEditableElement.#pointerDown;
@@ -315,18 +317,50 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         // range once more).
         static NoteDrag(x, y, released) {
             var from = NonEditableElement.#dragFrom;
-            if (!from || !from.element.isConnected)
+            if (from && !from.element.isConnected)
+                from = null;
+            var dragged = NonEditableElement.#pressHeld && (!released || NonEditableElement.#dragged);
+            if (!released)
+                NonEditableElement.#dragged = NonEditableElement.#pressHeld;
+            if (released) {
+                NonEditableElement.#pressHeld = false;
+                NonEditableElement.#dragFrom = null;
+                NonEditableElement.#dragged = false;
+            }
+            if (!from && !dragged)
                 return;
             var moved = {};
             NonEditableElement.#dragMove = moved;
             setTimeout(function() {
-                if (NonEditableElement.#dragMove === moved && from.element.isConnected)
+                if (NonEditableElement.#dragMove !== moved)
+                    return;
+                if (from)
                     NonEditableElement.DragFromElement(from, x, y);
+                else if (released)
+                    NonEditableElement.DragFocusBesideElement(x, y);
             }, 0);
-            if (released) {
-                NonEditableElement.#pressHeld = false;
-                NonEditableElement.#dragFrom = null;
-            }
+        }
+
+        // A drag's end in an element the pointer is not over (beyond the end of a line that ends with
+        // a drawing the browser puts it before the drawing) goes to the element's side the pointer is
+        // on when the button comes up: the range takes the element only when the pointer went past
+        // its middle.
+        static DragFocusBesideElement(x, y) {
+            var su = WYSIWYG.SelectionUtils;
+            var selection = document.getSelection();
+            if (!selection || selection.rangeCount === 0 || selection.isCollapsed || !selection.focusNode)
+                return;
+            var element = su.NonEditableAround(selection.focusNode);
+            if (!element || !element.parentNode || element === su.NonEditableAround(selection.anchorNode))
+                return;
+            // Over the element's box the range takes it whole (see RemapRangeSelection).
+            var box = element.getBoundingClientRect();
+            if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom)
+                return;
+            var index = Array.prototype.indexOf.call(element.parentNode.childNodes, element);
+            var offset = NonEditableElement.IsRightOfMiddle(element, x) ? index + 1 : index;
+            selection.setBaseAndExtent(selection.anchorNode, selection.anchorOffset, element.parentNode,
+                                       offset);
         }
 
         // After the browser's own answer to the pointer's move.

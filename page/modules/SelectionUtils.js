@@ -522,7 +522,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         // fraction selected whole) that is a change to make: the browser shows and extends a range
         // of the body's offsets around one as the text before it.
         var aroundElement = false;
-        if (start.node === body && end.node === body) {
+        if (start.node === body && end.node === body && end.offset === start.offset + 1) {
             var child = body.childNodes[start.offset];
             var element = child ? su.NonEditableAround(child) : null;
             if (element) {

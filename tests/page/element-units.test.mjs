@@ -408,6 +408,15 @@ describe('a drag beside a unit selects what it passed over', () => {
             to : {char : 1, part : 0.9},
             line : (unit) => `${HEAD}X`,
         },
+        {
+            name : 'from the next line upwards to beyond the end of a line that ends with it: the break only',
+            tail : '',
+            below : [ 'éz' ],
+            from : {text : 'éz', char : 0, part : 0.9},
+            to : {end : true},
+            line : (unit) => `${HEAD}${unit}Xz`,
+            joined : true,
+        },
     ];
     const pointOf = (where) => ctx.page.evaluate((w) => {
         const unit = document.querySelector('non-editable').getBoundingClientRect();
@@ -423,12 +432,20 @@ describe('a drag beside a unit selects what it passed over', () => {
             const r = range.getBoundingClientRect();
             return {x : unit.right + 40, y : (r.top + r.bottom) / 2};
         }
-        const text = document.body.firstChild;
+        let text = document.body.firstChild;
+        if (w.text !== undefined) {
+            const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+            for (text = walker.nextNode(); text && !text.data.startsWith(w.text);)
+                text = walker.nextNode();
+        }
         const range = document.createRange();
         range.setStart(text, w.char);
         range.setEnd(text, w.char + 1);
         const r = range.getBoundingClientRect();
-        return {x : r.left + (r.right - r.left) * w.part, y};
+        return {
+            x : r.left + (r.right - r.left) * w.part,
+            y : w.text !== undefined ? (r.top + r.bottom) / 2 : y
+        };
     }, where);
     for (const unit of ['<%stacked:1|4>', '<#dia>', '<%inline:7|16>']) {
         for (const drag of drags) {
@@ -450,7 +467,9 @@ describe('a drag beside a unit selects what it passed over', () => {
                 await ctx.page.mouse.up();
                 await ctx.settle();
                 await ctx.type('X');
-                const expected = [ drag.line(unit), ...(drag.below || []).slice(drag.enter ? 0 : 1) ];
+                const expected = drag.joined
+                                     ? [ drag.line(unit) ]
+                                     : [ drag.line(unit), ...(drag.below || []).slice(drag.enter ? 0 : 1) ];
                 assert.deepEqual(await pageLines(), expected);
                 await assertReported(expected);
             });

@@ -870,7 +870,8 @@ export class FormattedModel {
         return uniqueStates(states);
     }
     // The states of the depths between the caret's neighbours (nestingBetween): on the line, or at a
-    // line's start none and the previous text's last unit, at its end the next text's first unit.
+    // line's start none and the previous text's last unit, at its end the next text's first unit and
+    // none (the line break may lie outside the formats the line ends in).
     nestingAt(p) {
         const line = this.lines[p.l];
         const lastOf = (from, step) => {
@@ -880,7 +881,7 @@ export class FormattedModel {
             return undefined;
         };
         const lefts = p.c > 0 ? [ line[p.c - 1] ] : [ null, lastOf(p.l - 1, -1) ];
-        const rights = p.c < line.length ? [ line[p.c] ] : [ lastOf(p.l + 1, 1) ];
+        const rights = p.c < line.length ? [ line[p.c] ] : [ lastOf(p.l + 1, 1), null ];
         const out = [];
         for (const a of lefts.filter((u) => u !== undefined))
             for (const b of rights.filter((u) => u !== undefined))

@@ -941,8 +941,14 @@ export class FormattedModel {
         const units = this.lines[line];
         if (side !== 'empty' && units.length === 0)
             side = 'empty';
+        // (Right of a line with right-to-left letters is not always its logical end.)
         if (side === 'empty' || side === 'end')
-            return {l : line, side, u : units.length, expect : {l : line, c : units.length}};
+            return {
+                l : line,
+                side,
+                u : units.length,
+                expect : side === 'end' && this.lineHasRtl(line) ? null : {l : line, c : units.length}
+            };
         const u = Math.min(units.length - 1, Math.floor(at.u * units.length));
         const rtl = this.lineHasRtl(line);
         const expect = rtl || side === 'on' ? null : {l : line, c : side === 'before' ? u : u + 1};
@@ -982,8 +988,8 @@ export class FormattedModel {
         // Delete at the text's end), or a click that puts it where it was, may leave a format applied
         // there, or the formats of what was just deleted, waiting for the text typed next.
         const same = (a, b) => a.l === b.l && a.c === b.c;
-        if (((op.k === 'key' && op.key !== 'Enter') || (op.k === 'click' && op.count === 1)) &&
-            this.collapsed && same(before.anchor, this.anchor) && same(before.focus, this.focus) &&
+        if (((op.k === 'key' && op.key !== 'Enter') || op.k === 'click') && this.collapsed &&
+            same(before.anchor, this.anchor) && same(before.focus, this.focus) &&
             before.text === JSON.stringify(this.lines)) {
             if (pendingBefore.length > 0) {
                 this.pending = pendingBefore;

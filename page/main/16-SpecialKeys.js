@@ -310,6 +310,7 @@ function ProcessKeyDown(keys) {
     }
     if (IsNavigationKey(keyCode)) {
         CleanUpBodyAndReport();
+        NoteCaretAtVerticalKey(keyCode);
         // A click on an empty line leaves the caret between the line breaks, where Qt WebEngine's
         // Home and End would act on the line above.
         KeepCaretOnEmptyLine();

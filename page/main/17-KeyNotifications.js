@@ -41,12 +41,61 @@ function NotifyKeyDown(event) {
 
 // A released navigation key reports the caret's new place; any other key brings what the browser
 // typed into the page's model and reports a change.
+// A format applied at the caret that holds no text yet is gone once the caret leaves it (a pending
+// format carried across Enter holds line breaks, and ArrowUp or ArrowDown leave the caret inside it
+// on another line), and one left behind earlier is no format for the caret that a vertical key
+// brings into it: the key's release unwraps the formats around both places that hold no text.
+var s_caretAtVerticalKey = null;
+
+function NoteCaretAtVerticalKey(keyCode) {
+    var selection = document.getSelection();
+    s_caretAtVerticalKey =
+        [ 33, 34, 38, 40 ].indexOf(keyCode) >= 0 && selection && selection.isCollapsed && selection.focusNode
+            ? {node : selection.focusNode, offset : selection.focusOffset}
+            : null;
+}
+
+function EmptyFormatsAround(node, into) {
+    for (; node && node !== document.body; node = node.parentNode) {
+        if (node.nodeType === Node.ELEMENT_NODE && node.hasAttribute("data-text") &&
+            !WYSIWYG.NodeManagement.IsNonEditableText(node) && !WYSIWYG.Translator.HoldsText(node) &&
+            into.indexOf(node) < 0)
+            into.push(node);
+    }
+}
+
+function DropEmptyFormatsAfterVerticalKey() {
+    var noted = s_caretAtVerticalKey;
+    s_caretAtVerticalKey = null;
+    var selection = document.getSelection();
+    if (!noted || !selection || !selection.isCollapsed || !selection.focusNode ||
+        (selection.focusNode === noted.node && selection.focusOffset === noted.offset))
+        return;
+    var focus = selection.focusNode, offset = selection.focusOffset;
+    var spans = [];
+    if (document.body.contains(noted.node))
+        EmptyFormatsAround(noted.node, spans);
+    EmptyFormatsAround(focus, spans);
+    if (spans.length === 0)
+        return;
+    spans.forEach(function(span) {
+        if (!span.parentNode)
+            return;
+        while (span.firstChild)
+            span.parentNode.insertBefore(span.firstChild, span);
+        span.parentNode.removeChild(span);
+    });
+    if (document.body.contains(focus))
+        WYSIWYG.SelectionUtils.SetCursor(focus, offset);
+}
+
 function NotifyKeyUp(event) {
     WYSIWYG.WYSIWYGConsole.Print("NotifyKeyUp");
     // The text of an open composition is not the user's yet, and rewriting its text node would
     // make the browser drop the composition.
     if (IsInputMethodKey(event))
         return;
+    DropEmptyFormatsAfterVerticalKey();
     var keys = GetEventKeysDataFromEvent(event);
     if (ProcessKeyUp(keys)) {
         WYSIWYG.NotificationCenter.NotifyWYSYWYGWebService("OnKeyNavigation", GetClientData());

@@ -457,3 +457,27 @@ describe('Home and End on an empty line reached by a click', () => {
         });
     }
 });
+
+describe('a double or triple click on an empty line', () => {
+    // It selects only the line's placeholder, which is a caret for the user: Backspace joins the
+    // line to the one above, as it does from a caret there.
+    for (const count of [2, 3]) {
+        t(`a ${count === 2 ? 'double' : 'triple'} click on the empty line Enter made, then Backspace`,
+          async () => {
+              await ctx.load('a$<é|<br>');
+              await ctx.press('Enter');
+              const box = await ctx.page.evaluate(() => {
+                  const r = document.createRange();
+                  r.selectNodeContents(document.body.firstChild);
+                  const b = r.getBoundingClientRect();
+                  return {x : b.left + 40, y : b.top + b.height * 1.5};
+              });
+              await ctx.page.mouse.click(box.x, box.y, {clickCount : count});
+              await ctx.settle();
+              await ctx.press('Backspace');
+              await ctx.type('x');
+              assert.equal((await ctx.marked()).replace(new RegExp(Z, 'g'), ''), 'a$&lt;éx|<br>');
+              assert.deepEqual(await lastLines(), [ 'a$$$<éx' ]);
+          });
+    }
+});

@@ -68,9 +68,16 @@ function DropEmptyFormatsAfterVerticalKey() {
     var noted = s_caretAtVerticalKey;
     s_caretAtVerticalKey = null;
     var selection = document.getSelection();
-    if (!noted || !selection || !selection.isCollapsed || !selection.focusNode ||
-        (selection.focusNode === noted.node && selection.focusOffset === noted.offset))
+    if (!noted || !selection || !selection.isCollapsed || !selection.focusNode)
         return;
+    // Across placeholders alone the caret stays where it was (a key on the last line's end).
+    if (selection.focusNode === noted.node) {
+        var data = noted.node.nodeType === Node.TEXT_NODE ? noted.node.data : "";
+        var between = data.slice(Math.min(noted.offset, selection.focusOffset),
+                                 Math.max(noted.offset, selection.focusOffset));
+        if (WYSIWYG.Translator.ReplaceInvisibleCharFromString(between) === "")
+            return;
+    }
     var focus = selection.focusNode, offset = selection.focusOffset;
     var spans = [];
     if (document.body.contains(noted.node))

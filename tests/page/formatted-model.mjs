@@ -1081,8 +1081,9 @@ export class FormattedModel {
             return {exact : false};
         }
         case 'format': {
-            if (collapsed) {
-                // A format at the caret holds nothing yet: it waits for the text typed next.
+            // A format at the caret, or over a selection of line breaks only (it goes to the
+            // selection's start), holds nothing yet: it waits for the text typed next.
+            if (collapsed || this.selectedUnits().flat().length === 0) {
                 this.pending = pendingBefore.concat([ op.code ]);
                 return {exact : false};
             }

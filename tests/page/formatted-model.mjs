@@ -981,8 +981,9 @@ export class FormattedModel {
         if (op.k === 'key' && (op.key === 'Backspace' || op.key === 'Delete') && collapsedBefore &&
             deletedBefore && this.deleted)
             this.deleted = deletedBefore.concat(this.deleted);
-        // So does Enter at it (the format then holds the line break).
-        if (op.k === 'key' && op.key === 'Enter' && collapsedBefore && deletedBefore)
+        // So does Enter at it (the format then holds the line break), and a format applied there
+        // nests in it.
+        if (((op.k === 'key' && op.key === 'Enter') || op.k === 'format') && collapsedBefore && deletedBefore)
             this.deleted = deletedBefore;
         // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
         // Delete at the text's end, Ctrl+A in an empty text, a cut or copy of nothing), or a click
@@ -1088,7 +1089,12 @@ export class FormattedModel {
                 return {exact : false};
             }
             const units = this.selectedUnits().flat();
-            const first = units.length > 0 ? units[0].fmt : [ NONE ];
+            // The formats in force at the selection's start decide; for a range made right to left
+            // the page may take them at its anchor, the end.
+            const backward = cmp(this.anchor, this.focus) > 0;
+            const first = units.length === 0 ? [ NONE ]
+                          : backward         ? uniqueStates(units[0].fmt.concat(units[units.length - 1].fmt))
+                                             : units[0].fmt;
             for (const u of units) {
                 const results = [];
                 for (const f of first)

@@ -39,18 +39,17 @@ function NotifyKeyDown(event) {
     }
 }
 
-// A released navigation key reports the caret's new place; any other key brings what the browser
-// typed into the page's model and reports a change.
 // A format applied at the caret that holds no text yet is gone once the caret leaves it (a pending
-// format carried across Enter holds line breaks, and ArrowUp or ArrowDown leave the caret inside it
-// on another line), and one left behind earlier is no format for the caret that a vertical key
-// brings into it: the key's release unwraps the formats around both places that hold no text.
+// format carried across Enter holds line breaks, and ArrowUp, ArrowDown or ArrowLeft leave the caret
+// inside it on another line), and one left behind earlier is no format for the caret that such a key
+// brings into it: the release of a navigation key that moved the caret unwraps the formats around
+// both places that hold no text.
 var s_caretAtVerticalKey = null;
 
 function NoteCaretAtVerticalKey(keyCode) {
     var selection = document.getSelection();
     s_caretAtVerticalKey =
-        [ 33, 34, 38, 40 ].indexOf(keyCode) >= 0 && selection && selection.isCollapsed && selection.focusNode
+        IsNavigationKey(keyCode) && selection && selection.isCollapsed && selection.focusNode
             ? {node : selection.focusNode, offset : selection.focusOffset}
             : null;
 }
@@ -96,6 +95,8 @@ function DropEmptyFormatsAfterVerticalKey() {
         WYSIWYG.SelectionUtils.SetCursor(focus, offset);
 }
 
+// A released navigation key reports the caret's new place; any other key brings what the browser
+// typed into the page's model and reports a change.
 function NotifyKeyUp(event) {
     WYSIWYG.WYSIWYGConsole.Print("NotifyKeyUp");
     // The text of an open composition is not the user's yet, and rewriting its text node would

@@ -358,24 +358,24 @@ describe('a format that holds no text is no part of the text', () => {
 
     // Enter carries a format applied at the caret onto the new line; ArrowUp or ArrowDown take the
     // caret out of it while it holds only line breaks, so that it is gone.
-    test(
-        'a format at the caret carried across Enter twice is gone after ArrowUp or ArrowDown that move the caret',
-        async () => {
-            const cases = [
-                {keys : [ 'ArrowUp' ], expected : [ 'x$<', '$$Z😀', '' ]},
-                {keys : [ 'ArrowUp', 'ArrowDown' ], expected : [ 'x$<', '', '$$Z😀' ]},
-                {keys : [ 'ArrowUp', 'ArrowUp' ], expected : [ '$$Z😀x$<', '', '' ]},
-                // On the last line ArrowDown leaves the caret where it was, in the format.
-                {keys : [ 'ArrowDown' ], expected : [ 'x$<<u:double><i>', '', '$$Z😀</i></u>' ]},
-            ];
-            for (const c of cases) {
-                const steps = [
-                    {set : [ 'x$<' ]}, {key : 'End'}, {format : '<u:double></u>'}, {format : '<i></i>'},
-                    {key : 'Enter'}, {key : 'Enter'}, ...c.keys.map((key) => ({key})), {type : '$Z😀'}
-                ];
-                assert.deepEqual(await run(steps), c.expected, JSON.stringify(c.keys));
-            }
-        });
+    test('a format at the caret carried across Enter twice is gone after arrow keys that move the caret',
+         async () => {
+             const cases = [
+                 {keys : [ 'ArrowUp' ], expected : [ 'x$<', '$$Z😀', '' ]},
+                 {keys : [ 'ArrowUp', 'ArrowDown' ], expected : [ 'x$<', '', '$$Z😀' ]},
+                 {keys : [ 'ArrowUp', 'ArrowUp' ], expected : [ '$$Z😀x$<', '', '' ]},
+                 {keys : [ 'ArrowLeft' ], expected : [ 'x$<', '$$Z😀', '' ]},
+                 // On the last line ArrowDown leaves the caret where it was, in the format.
+                 {keys : [ 'ArrowDown' ], expected : [ 'x$<<u:double><i>', '', '$$Z😀</i></u>' ]},
+             ];
+             for (const c of cases) {
+                 const steps = [
+                     {set : [ 'x$<' ]}, {key : 'End'}, {format : '<u:double></u>'}, {format : '<i></i>'},
+                     {key : 'Enter'}, {key : 'Enter'}, ...c.keys.map((key) => ({key})), {type : '$Z😀'}
+                 ];
+                 assert.deepEqual(await run(steps), c.expected, JSON.stringify(c.keys));
+             }
+         });
 
     test('a format holding text the host sets is kept and not reported', async () => {
         const lines = [ '<u>', '𝐀</u><i><#dia></i>' ];

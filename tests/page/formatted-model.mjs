@@ -986,12 +986,13 @@ export class FormattedModel {
         if (((op.k === 'key' && op.key === 'Enter') || op.k === 'format') && collapsedBefore && deletedBefore)
             this.deleted = deletedBefore;
         // A key that changes nothing and leaves a caret where it was (Shift+End on an empty line,
-        // Delete at the text's end, Ctrl+A in an empty text, a cut or copy of nothing), or a click
+        // Delete at the text's end, Ctrl+A in an empty text, a cut or copy of nothing, a fraction
+        // button with nothing to make a fraction of), or a click
         // that puts it where it was, may leave a format applied there, or the formats of what was
         // just deleted, waiting for the text typed next.
         const same = (a, b) => a.l === b.l && a.c === b.c;
         if (((op.k === 'key' && op.key !== 'Enter') || op.k === 'click' || op.k === 'selectAll' ||
-             (op.k === 'clip' && op.action !== 'paste')) &&
+             op.k === 'fraction' || (op.k === 'clip' && op.action !== 'paste')) &&
             this.collapsed && same(before.anchor, this.anchor) && same(before.focus, this.focus) &&
             before.text === JSON.stringify(this.lines)) {
             if (pendingBefore.length > 0) {

@@ -167,8 +167,17 @@ function ProcessUnsupportedFormatNode(keyCode, key) {
         if (IsTypeableKeyCharCode(keyCode) && character !== null)
             typed = character;
         var moved = document.createTextNode(typed);
+        // Beside the element on the side where the browser put it: before the element when nothing
+        // of the element's own (only its placeholders) comes before it.
+        var top = element;
+        while (top.parentNode !== nonEditable)
+            top = top.parentNode;
+        var atStart = true;
+        for (var n = top.previousSibling; n && atStart; n = n.previousSibling)
+            atStart = n.nodeType === Node.TEXT_NODE &&
+                      WYSIWYG.Translator.ReplaceInvisibleCharFromString(n.data) === "";
         element.parentNode.removeChild(element);
-        nonEditable.parentNode.insertBefore(moved, nonEditable.nextSibling);
+        nonEditable.parentNode.insertBefore(moved, atStart ? nonEditable : nonEditable.nextSibling);
         WYSIWYG.SelectionUtils.SetCursor(moved, moved.length);
         return;
     }

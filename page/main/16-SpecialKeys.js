@@ -50,8 +50,18 @@ function SkipPlaceholdersBesideCaret(keys) {
         node) { return !!node && node.nodeType === Node.TEXT_NODE && !nm.IsNonEditableText(node); };
     var node = selection.focusNode;
     var offset = selection.focusOffset;
-    if (!isEditableText(node))
-        return;
+    if (!isEditableText(node)) {
+        // At an element's outer edge in the key's direction (the end of its last text, the start of
+        // its first): on from the text beside the element.
+        var element = node ? WYSIWYG.SelectionUtils.NonEditableAround(node) : null;
+        var edge = element ? WYSIWYG.SelectionUtils.ElementEdgeText(element, forward) : null;
+        if (!edge || node !== edge || offset !== (forward ? edge.length : 0))
+            return;
+        node = nm.FindAdjacentElement(element, forward ? "NEXT" : "PREVIOUS");
+        if (!isEditableText(node))
+            return;
+        offset = forward ? 0 : node.length;
+    }
     var skipped = null;
     for (;;) {
         if (forward ? offset < node.length : offset > 0) {
@@ -190,10 +200,41 @@ function AppendTypedCharacter(node, character, spaceTyped) {
     WYSIWYG.SelectionUtils.SetCursor(node, caret);
 }
 
+// A range that starts at a line's end just after a decoration line the page split at the line break
+// (its piece before the break, a continued copy after it: one format in the text) starts at the
+// end of the piece's text instead, so that what replaces the range keeps the format the text on both
+// sides has.
+function StartInsideSplitDecoration() {
+    var selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0)
+        return;
+    var range = selection.getRangeAt(0);
+    var container = range.startContainer, offset = range.startOffset;
+    if (container.nodeType !== Node.ELEMENT_NODE || offset === 0)
+        return;
+    var piece = container.childNodes[offset - 1], br = container.childNodes[offset];
+    var copy = br ? br.nextSibling : null;
+    if (!WYSIWYG.UnderlineOverline.IsDecorationLineElement(piece) || !br || br.nodeName !== "BR" || !copy ||
+        copy.nodeType !== Node.ELEMENT_NODE || !copy.hasAttribute("data-continued") ||
+        copy.getAttribute("data-text") !== piece.getAttribute("data-text"))
+        return;
+    var last = piece;
+    while (last.lastChild && last.lastChild.nodeName === "SPAN")
+        last = last.lastChild;
+    var text = last.lastChild;
+    if (!text || text.nodeType !== Node.TEXT_NODE)
+        return;
+    if (WYSIWYG.SelectionUtils.IsLeftToRightSelection())
+        selection.setBaseAndExtent(text, text.length, selection.focusNode, selection.focusOffset);
+    else
+        selection.setBaseAndExtent(selection.anchorNode, selection.anchorOffset, text, text.length);
+}
+
 // Puts the text in place of the selected range; it takes the format of the replaced text.
 function ReplaceSelectionByText(text) {
     var su = WYSIWYG.SelectionUtils;
     su.ValidateAndRemapSelection(false);
+    StartInsideSplitDecoration();
     // The text is text, not markup.
     var holder = document.createElement("span");
     holder.textContent = text;
@@ -271,6 +312,7 @@ function ProcessKeyDown(keys) {
     }
     if (IsNavigationKey(keyCode)) {
         CleanUpBodyAndReport();
+        NoteCaretAtVerticalKey(keyCode);
         // A click on an empty line leaves the caret between the line breaks, where Qt WebEngine's
         // Home and End would act on the line above.
         KeepCaretOnEmptyLine();

@@ -41,6 +41,62 @@ function NotifyKeyDown(event) {
     }
 }
 
+// A format applied at the caret that holds no text yet is gone once the caret leaves it (a pending
+// format carried across Enter holds line breaks, and ArrowUp, ArrowDown or ArrowLeft leave the caret
+// inside it on another line), and one left behind earlier is no format for the caret that such a key
+// brings into it: the release of a navigation key that moved the caret unwraps the formats around
+// both places that hold no text.
+var s_caretAtVerticalKey = null;
+
+function NoteCaretAtVerticalKey(keyCode) {
+    var selection = document.getSelection();
+    s_caretAtVerticalKey =
+        IsNavigationKey(keyCode) && selection && selection.isCollapsed && selection.focusNode
+            ? {node : selection.focusNode, offset : selection.focusOffset}
+            : null;
+}
+
+function EmptyFormatsAround(node, into) {
+    for (; node && node !== document.body; node = node.parentNode) {
+        if (node.nodeType === Node.ELEMENT_NODE && node.hasAttribute("data-text") &&
+            !WYSIWYG.NodeManagement.IsNonEditableText(node) && !WYSIWYG.Translator.HoldsText(node) &&
+            into.indexOf(node) < 0)
+            into.push(node);
+    }
+}
+
+function DropEmptyFormatsAfterVerticalKey() {
+    var noted = s_caretAtVerticalKey;
+    s_caretAtVerticalKey = null;
+    var selection = document.getSelection();
+    if (!noted || !selection || !selection.isCollapsed || !selection.focusNode)
+        return;
+    // Across placeholders alone the caret stays where it was (a key on the last line's end).
+    if (selection.focusNode === noted.node) {
+        var data = noted.node.nodeType === Node.TEXT_NODE ? noted.node.data : "";
+        var between = data.slice(Math.min(noted.offset, selection.focusOffset),
+                                 Math.max(noted.offset, selection.focusOffset));
+        if (WYSIWYG.Translator.ReplaceInvisibleCharFromString(between) === "")
+            return;
+    }
+    var focus = selection.focusNode, offset = selection.focusOffset;
+    var spans = [];
+    if (document.body.contains(noted.node))
+        EmptyFormatsAround(noted.node, spans);
+    EmptyFormatsAround(focus, spans);
+    if (spans.length === 0)
+        return;
+    spans.forEach(function(span) {
+        if (!span.parentNode)
+            return;
+        while (span.firstChild)
+            span.parentNode.insertBefore(span.firstChild, span);
+        span.parentNode.removeChild(span);
+    });
+    if (document.body.contains(focus))
+        WYSIWYG.SelectionUtils.SetCursor(focus, offset);
+}
+
 // A released navigation key reports the caret's new place; any other key brings what the browser
 // typed into the page's model and reports a change.
 function NotifyKeyUp(event) {
@@ -49,6 +105,7 @@ function NotifyKeyUp(event) {
     // make the browser drop the composition.
     if (IsInputMethodKey(event))
         return;
+    DropEmptyFormatsAfterVerticalKey();
     var keys = GetEventKeysDataFromEvent(event);
     if (ProcessKeyUp(keys)) {
         // The browser scrolled to the caret; a fraction on its line is shown whole too.

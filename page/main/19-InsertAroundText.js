@@ -25,6 +25,11 @@ function CollapseSelectionHoldingNoText(selection) {
     var range = selection.getRangeAt(0);
     if (WYSIWYG.Translator.HoldsText(range.cloneContents()))
         return;
+    // A range over all of one element's content (a symbol a click selected) holds the element.
+    var su = WYSIWYG.SelectionUtils;
+    var element = su.NonEditableAround(range.commonAncestorContainer);
+    if (element && su.RangeCovers(range, element))
+        return;
     selection.collapse(range.startContainer, range.startOffset);
 }
 

@@ -47,6 +47,8 @@ document.addEventListener("mouseup", function(event) {
     // A range a double or triple click ended inside a fraction, symbol or reference takes it whole.
     if (event.button === 0 && event.detail >= 2) {
         WYSIWYG.SelectionUtils.MoveRangeEndsOutOfElements();
+        // One on an empty line selects only its placeholder: that is a caret there.
+        CollapseInvisibleRange();
     }
     NotifyMouseUp(event);
     mouseDownSelText = null;

@@ -17,6 +17,18 @@ function PostUpdateBodyInnerHTML(selectAll) {
     if (WYSIWYG.NodeManagement.CleanUpNode) {
         removedNodes = WYSIWYG.NodeManagement.CleanUpNode(document.body);
     }
+    // What the clean-up leaves of such a format (its line breaks) is no format either: text typed
+    // on its lines later does not take it.
+    if (droppedFormat) {
+        Array.prototype.forEach.call(document.body.querySelectorAll("[data-text]"), function(elem) {
+            if (!elem.parentNode || WYSIWYG.NodeManagement.IsNonEditableText(elem) ||
+                WYSIWYG.Translator.HoldsText(elem))
+                return;
+            while (elem.firstChild)
+                elem.parentNode.insertBefore(elem.firstChild, elem);
+            elem.parentNode.removeChild(elem);
+        });
+    }
     // Spaces the browser would collapse (leading, trailing, runs) are shown and edited as no-break
     // spaces; the text they translate to stays the same, so this is no change to report.
     WYSIWYG.NodeManagement.KeepSpacesBelow(document.body);

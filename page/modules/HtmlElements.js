@@ -42,6 +42,15 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             NonEditableElement.ForgetReleasedKey();
             NonEditableElement.NotePointerDown(event);
         });
+        // A drag from a press the browser put into an element (see DragFromElement).
+        document.addEventListener('mousemove', function(event) {
+            if ((event.buttons & 1) !== 0)
+                NonEditableElement.NoteDrag(event.clientX, event.clientY, false);
+        });
+        window.addEventListener('mouseup', function(event) {
+            if (event.button === 0)
+                NonEditableElement.NoteDrag(event.clientX, event.clientY, true);
+        }, true);
         // Before the page's own handling of a composition's end, which reports the committed text.
         var he = WYSIWYG.HtmlElements;
         window.addEventListener('compositionstart', function() { he.composing = true; }, true);
@@ -273,6 +282,120 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
         static NotePointerDown(event) {
             NonEditableElement.#pointerDown =
                 event.button === 0 ? {x : event.clientX, y : event.clientY} : null;
+            NonEditableElement.#dragFrom = null;
+            NonEditableElement.#pressHeld = event.button === 0;
+            NonEditableElement.#dragged = false;
+            var target = event.target && event.target.nodeType === Node.ELEMENT_NODE
+                             ? WYSIWYG.NodeManagement.TraverseParent(event.target, 'NON-EDITABLE')
+                             : null;
+            if (target)
+                NonEditableElement.NotePressInElement(target);
+        }
+
+        // A press the browser answered with a caret inside an element (on its drawing, or beyond the
+        // end of a line that ends with one): the browser's drag then extends from inside the element
+        // and selects nothing. The page extends the selection itself, from the element's side the
+        // press was on to the pointer's place (beside an element it lies on, on the pointer's side of
+        // its middle); where that is the press's side, the press's own caret or selection stays while
+        // the pointer is over the pressed element, and a caret there is left once it is off it.
+        static #dragFrom = null;
+        static #pressHeld = false;
+        static #dragMove = null;
+        static #dragged = false;
+
+        static NotePressInElement(element) {
+            var pointer = NonEditableElement.#pointerDown;
+            if (!NonEditableElement.#pressHeld || !pointer || NonEditableElement.#dragFrom)
+                return;
+            NonEditableElement.#dragFrom = {
+                element,
+                after : NonEditableElement.IsRightOfMiddle(element, pointer.x)
+            };
+        }
+
+        static IsRightOfMiddle(element, x) {
+            var box = element.getBoundingClientRect();
+            var right = x >= (box.left + box.right) / 2;
+            return getComputedStyle(element).direction === 'rtl' ? !right : right;
+        }
+
+        // After the browser's own answer to the move or the release (its release may set its own
+        // range once more).
+        static NoteDrag(x, y, released) {
+            var from = NonEditableElement.#dragFrom;
+            if (from && !from.element.isConnected)
+                from = null;
+            var dragged = NonEditableElement.#pressHeld && (!released || NonEditableElement.#dragged);
+            if (!released)
+                NonEditableElement.#dragged = NonEditableElement.#pressHeld;
+            if (released) {
+                NonEditableElement.#pressHeld = false;
+                NonEditableElement.#dragFrom = null;
+                NonEditableElement.#dragged = false;
+            }
+            if (!from && !dragged)
+                return;
+            var moved = {};
+            NonEditableElement.#dragMove = moved;
+            setTimeout(function() {
+                if (NonEditableElement.#dragMove !== moved)
+                    return;
+                if (from)
+                    NonEditableElement.DragFromElement(from, x, y);
+                else if (released)
+                    NonEditableElement.DragFocusBesideElement(x, y);
+            }, 0);
+        }
+
+        // A drag's end in an element the pointer is not over (beyond the end of a line that ends with
+        // a drawing the browser puts it before the drawing) goes to the element's side the pointer is
+        // on when the button comes up: the range takes the element only when the pointer went past
+        // its middle.
+        static DragFocusBesideElement(x, y) {
+            var su = WYSIWYG.SelectionUtils;
+            var selection = document.getSelection();
+            if (!selection || selection.rangeCount === 0 || selection.isCollapsed || !selection.focusNode)
+                return;
+            var element = su.NonEditableAround(selection.focusNode);
+            if (!element || !element.parentNode || element === su.NonEditableAround(selection.anchorNode))
+                return;
+            // Over the element's box the range takes it whole (see RemapRangeSelection).
+            var box = element.getBoundingClientRect();
+            if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom)
+                return;
+            var index = Array.prototype.indexOf.call(element.parentNode.childNodes, element);
+            var offset = NonEditableElement.IsRightOfMiddle(element, x) ? index + 1 : index;
+            selection.setBaseAndExtent(selection.anchorNode, selection.anchorOffset, element.parentNode,
+                                       offset);
+        }
+
+        // After the browser's own answer to the pointer's move.
+        static DragFromElement(from, x, y) {
+            var range = document.caretRangeFromPoint ? document.caretRangeFromPoint(x, y) : null;
+            if (!range || !document.body.contains(range.startContainer))
+                return;
+            var focus = {node : range.startContainer, offset : range.startOffset};
+            var element = WYSIWYG.SelectionUtils.NonEditableAround(focus.node);
+            var outside = function(e, after) {
+                var index = Array.prototype.indexOf.call(e.parentNode.childNodes, e);
+                return {node : e.parentNode, offset : after ? index + 1 : index};
+            };
+            if (element)
+                focus = outside(element, NonEditableElement.IsRightOfMiddle(element, x));
+            var anchor = outside(from.element, from.after);
+            var selection = document.getSelection();
+            if (focus.node === anchor.node && focus.offset === anchor.offset) {
+                // Off the pressed element on its pressed side: a caret there.
+                var box = from.element.getBoundingClientRect();
+                var over = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+                if (!over && !selection.isCollapsed)
+                    selection.collapse(anchor.node, anchor.offset);
+                return;
+            }
+            if (selection.anchorNode === anchor.node && selection.anchorOffset === anchor.offset &&
+                selection.focusNode === focus.node && selection.focusOffset === focus.offset)
+                return;
+            selection.setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);
         }
 
         // The point of the mouse press that placed the caret, or null when a key came since.
@@ -327,6 +450,11 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             if (last && last !== element && last instanceof NonEditableElement && last.caretInstatus)
                 NonEditableElement.Dispatch(last, WYSIWYG.HtmlElements.CaretOutEvent);
             var caretIn = false;
+            // The press's place is the anchor (the browser may have begun the drag already).
+            var pressed =
+                selection.anchorNode ? WYSIWYG.SelectionUtils.NonEditableAround(selection.anchorNode) : null;
+            if (pressed)
+                NonEditableElement.NotePressInElement(pressed);
             if (element && element.nodeName === 'NON-EDITABLE') {
                 NonEditableElement.Dispatch(element, WYSIWYG.HtmlElements.CaretInEvent);
                 NonEditableElement.lastCaretIn = element;
@@ -424,10 +552,23 @@ WYSIWYG.HtmlElements = WYSIWYG.HtmlElements || {
             });
             // A drag ends without "mouseup"; a button released outside the element sends its "mouseup"
             // elsewhere, so the release is watched on the window while the button is down.
-            var release = function() {
+            // A click away from the element's edges selects it whole (caretInDefault), also where the
+            // selection handling first sees the press after the button was released.
+            var release = function(event) {
+                var point = self.#mouseDownPoint;
+                var clicked = self.#mouseDown && !!point && !!event && event.type === 'mouseup' &&
+                              event.button === 0 && event.detail === 1 &&
+                              Math.abs(event.clientX - point.x) < 3 &&
+                              Math.abs(event.clientY - point.y) < 3 &&
+                              !WYSIWYG.CommonUtils.IsCaretPointAtElementBoundary(self, point.x, point.y);
                 self.#mouseDown = false;
                 self.#mouseDownPoint = null;
                 window.removeEventListener('mouseup', release, true);
+                if (clicked)
+                    setTimeout(function() {
+                        if (self.isConnected && document.body.contains(self))
+                            WYSIWYG.SelectionUtils.SelectNode(self, false);
+                    }, 0);
             };
             this.addEventListener('mousedown', function(event) {
                 self.#mouseDown = true;

@@ -45,6 +45,18 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         selection.addRange(range);
     },
 
+    // Selects from start to end, keeping a range made right to left (a drag or Shift with ArrowLeft)
+    // so: its focus stays the end that moves.
+    SelectRangeAlong : function(start, end, isLeftToRight) {
+        var su = WYSIWYG.SelectionUtils;
+        if (isLeftToRight) {
+            su.SelectRange(start.node, start.offset, end.node, end.offset);
+            return;
+        }
+        document.getSelection().setBaseAndExtent(end.node, su.ClampOffset(end.node, end.offset), start.node,
+                                                 su.ClampOffset(start.node, start.offset));
+    },
+
     // --- placing the caret ------------------------------------------------------------------------
 
     SetCaretAtOffsetOnTextNode : function(textNode, offset) {
@@ -275,13 +287,30 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         if (!node)
             throw new Error('Node is null in WYSIWYG.SelectionUtils.SelectNode');
         var selection = document.getSelection();
-        if (!forceSelect && selection.rangeCount > 0 && selection.containsNode(node, false))
+        if (!forceSelect && selection.rangeCount > 0 &&
+            WYSIWYG.SelectionUtils.RangeCovers(selection.getRangeAt(0), node))
             return;
         var parent = node.parentNode;
         if (!parent)
             return;
         var index = Array.prototype.indexOf.call(parent.childNodes, node);
         selection.setBaseAndExtent(parent, index, parent, index + 1);
+    },
+
+    // Whether the range holds all of the node's content: the node itself, or (as the page's own
+    // remapping leaves a selected element) its content from its first text's start to its last's end.
+    RangeCovers : function(range, node) {
+        var su = WYSIWYG.SelectionUtils;
+        var content = document.createRange();
+        content.selectNodeContents(node);
+        var first = node.nodeType === Node.ELEMENT_NODE ? su.ElementEdgeText(node, false) : null;
+        var last = node.nodeType === Node.ELEMENT_NODE ? su.ElementEdgeText(node, true) : null;
+        if (first)
+            content.setStart(first, 0);
+        if (last)
+            content.setEnd(last, last.length);
+        return range.compareBoundaryPoints(Range.START_TO_START, content) <= 0 &&
+               range.compareBoundaryPoints(Range.END_TO_END, content) >= 0;
     },
 
     EnsureFullRangeSelection : function() {
@@ -493,7 +522,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         // fraction selected whole) that is a change to make: the browser shows and extends a range
         // of the body's offsets around one as the text before it.
         var aroundElement = false;
-        if (start.node === body && end.node === body) {
+        if (start.node === body && end.node === body && end.offset === start.offset + 1) {
             var child = body.childNodes[start.offset];
             var element = child ? su.NonEditableAround(child) : null;
             if (element) {
@@ -511,7 +540,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         var startRemappable = su.IsRemapAbleNode(start.node);
         if (!startRemappable && !su.IsRemapAbleNode(end.node)) {
             if (innerChanged)
-                su.SelectRange(start.node, start.offset, end.node, end.offset);
+                su.SelectRangeAlong(start, end, isLeftToRight);
             return true;
         }
         // A text node made before the element for the start end would shift an element-relative end.
@@ -520,7 +549,7 @@ WYSIWYG.SelectionUtils = WYSIWYG.SelectionUtils || {
         var startChanged = su.RemapNodeForRangeSelection(start, maintainOffset, true) || aroundElement;
         var endChanged = su.RemapNodeForRangeSelection(end, maintainOffset, false);
         if (startChanged || endChanged || innerChanged) {
-            su.SelectRange(start.node, start.offset, end.node, end.offset);
+            su.SelectRangeAlong(start, end, isLeftToRight);
             WYSIWYG.WYSIWYGConsole.Print('Remapped range ' + before + ' to ' + su.DescribeEnds(start, end));
         }
         return true;

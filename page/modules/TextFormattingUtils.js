@@ -276,7 +276,9 @@ Object.assign(WYSIWYG.TextFormattingUtils, {
         tfu.GetNodeFormat(anchor, null, formatsAtAnchor);
         su.ValidateAndRemapSelection(false);
         var formatAdded = null;
-        if (selection.type === 'Caret') {
+        // A collapsed selection is a caret, also where the browser still calls it a range (after a
+        // range from the body's start was deleted).
+        if (selection.type === 'Caret' || (selection.rangeCount > 0 && selection.isCollapsed)) {
             formatAdded = tfu.AddRemoveFormatInCaretSelection(requestedFormatSpecification);
         } else if (su.IsRangeSelected()) {
             var range = selection.getRangeAt(0);

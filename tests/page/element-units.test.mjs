@@ -396,3 +396,180 @@ describe('a range from a line\'s start up onto a line that starts with a unit', 
         });
     }
 });
+
+describe('a drag beside a unit selects what it passed over', () => {
+    // Each drag on the line "ab<unit>" + tail, from a point to a point given by the unit's box or a
+    // character's, then a typed "X": what the drag selected is what "X" replaces. A press on the unit
+    // (or beyond the end of a line that ends with it) is one the browser answers with a caret in the
+    // unit's drawing; the drag goes on from the unit's side the press was on.
+    const HEAD = 'a$<';
+    const drags = [
+        {
+            name : 'from the right quarter of the unit leftwards to the line\'s start: the unit and the text',
+            tail : 'cd',
+            from : {unit : 0.75},
+            to : {char : 0, part : 0.1},
+            line : (unit) => 'Xcd',
+        },
+        {
+            name : 'from the left quarter of the unit rightwards to the line\'s end: the unit and the text',
+            tail : 'cd',
+            from : {unit : 0.25},
+            to : {end : true},
+            line : (unit) => `${HEAD}X`,
+        },
+        {
+            name :
+                'from beyond the end of a line that ends with it leftwards onto its left quarter: the unit',
+            tail : '',
+            from : {end : true},
+            to : {unit : 0.25},
+            line : (unit) => `${HEAD}X`,
+        },
+        {
+            name : 'from beyond the end of a line that ends with it leftwards to the line\'s start: all',
+            tail : '',
+            from : {end : true},
+            to : {char : 0, part : 0.1},
+            line : (unit) => 'X',
+        },
+        {
+            name :
+                'from the empty line Enter made below it upwards to the text before it: it, the line\'s end and the break',
+            tail : '',
+            below : [ 'é' ],
+            enter : true,
+            from : {empty : true},
+            to : {char : 1, part : 0.9},
+            line : (unit) => `${HEAD}X`,
+        },
+        {
+            name : 'from the next line upwards to beyond the end of a line that ends with it: the break only',
+            tail : '',
+            below : [ 'éz' ],
+            from : {text : 'éz', char : 0, part : 0.9},
+            to : {end : true},
+            line : (unit) => `${HEAD}${unit}Xz`,
+            joined : true,
+        },
+    ];
+    const pointOf = (where) => ctx.page.evaluate((w) => {
+        const unit = document.querySelector('non-editable').getBoundingClientRect();
+        const y = (unit.top + unit.bottom) / 2;
+        if (w.unit !== undefined)
+            return {x : unit.left + (unit.right - unit.left) * w.unit, y};
+        if (w.end)
+            return {x : document.documentElement.clientWidth - 4, y};
+        if (w.empty) {
+            const breaks = document.body.querySelectorAll('br');
+            const range = document.createRange();
+            range.selectNode(breaks[1]);
+            const r = range.getBoundingClientRect();
+            return {x : unit.right + 40, y : (r.top + r.bottom) / 2};
+        }
+        let text = document.body.firstChild;
+        if (w.text !== undefined) {
+            const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+            for (text = walker.nextNode(); text && !text.data.startsWith(w.text);)
+                text = walker.nextNode();
+        }
+        const range = document.createRange();
+        range.setStart(text, w.char);
+        range.setEnd(text, w.char + 1);
+        const r = range.getBoundingClientRect();
+        return {
+            x : r.left + (r.right - r.left) * w.part,
+            y : w.text !== undefined ? (r.top + r.bottom) / 2 : y
+        };
+    }, where);
+    for (const unit of ['<%stacked:1|4>', '<#dia>', '<%inline:7|16>']) {
+        for (const drag of drags) {
+            t(`${unit}: a drag ${drag.name}`, async () => {
+                // The caret first stands inside the unit's edge, as after ArrowLeft onto it.
+                await setBody(ctx.page, bodyOf([ `${HEAD}${unit}${drag.tail}`, ...(drag.below || []) ]));
+                await ctx.page.evaluate(() => document.body.focus());
+                await ctx.settle();
+                // An empty line made by Enter at the end of the first (it holds the page's placeholder).
+                if (drag.enter) {
+                    const end = await pointOf({end : true});
+                    await click(end.x, end.y);
+                    await ctx.press('Enter');
+                }
+                const from = await pointOf(drag.from), to = await pointOf(drag.to);
+                await ctx.page.mouse.move(from.x, from.y);
+                await ctx.page.mouse.down();
+                await ctx.page.mouse.move(to.x, to.y, {steps : 8});
+                await ctx.page.mouse.up();
+                await ctx.settle();
+                await ctx.type('X');
+                const expected = drag.joined
+                                     ? [ drag.line(unit) ]
+                                     : [ drag.line(unit), ...(drag.below || []).slice(drag.enter ? 0 : 1) ];
+                assert.deepEqual(await pageLines(), expected);
+                await assertReported(expected);
+            });
+        }
+
+        // A click a quarter into the unit's box, away from its edges, selects it whole, whether the
+        // button comes up at once or after the page saw the press.
+        for (const [how, slow] of [[ 'a quick click', false ], [ 'a click held for a few frames', true ]]) {
+            for (const part of [0.25, 0.75]) {
+                t(`${unit}: ${how} ${part * 100} % into its box selects it whole`, async () => {
+                    await setBody(ctx.page, bodyOf([ `${HEAD}${unit}cd` ]));
+                    await ctx.page.evaluate(() => document.body.focus());
+                    await ctx.settle();
+                    const at = await pointOf({unit : part});
+                    await ctx.page.mouse.move(at.x, at.y);
+                    await ctx.page.mouse.down();
+                    if (slow)
+                        for (let i = 0; i < 3; i++)
+                            await ctx.settle();
+                    await ctx.page.mouse.up();
+                    await ctx.settle();
+                    await ctx.type('X');
+                    assert.deepEqual(await pageLines(), [ `${HEAD}Xcd` ]);
+                    await assertReported([ `${HEAD}Xcd` ]);
+                });
+            }
+        }
+
+        // The toolbar's bold on the unit a click selected formats the unit.
+        t(`${unit}: bold applied after a click selected it formats it`, async () => {
+            await setBody(ctx.page, bodyOf([ `${HEAD}${unit}cd` ]));
+            await ctx.page.evaluate(() => document.body.focus());
+            await ctx.settle();
+            const at = await pointOf({unit : 0.75});
+            await click(at.x, at.y);
+            const run =
+                spawnSync(markupToolPath(), [],
+                          {input : JSON.stringify({lines : [ '<b></b>' ]}) + '\n', encoding : 'utf8'});
+            const spec = JSON.parse(run.stdout.trim()).specification;
+            await ctx.page.evaluate((s) => InsertElementAroundText([ s ]), spec);
+            await ctx.settle();
+            assert.deepEqual(await pageLines(), [ `${HEAD}<b>${unit}</b>cd` ]);
+            await assertReported([ `${HEAD}<b>${unit}</b>cd` ]);
+        });
+
+        // The press selects the unit whole once; the page's own selection handling does not keep
+        // selecting it again while the button is held.
+        t(`${unit}: a press held on it changes the selection a few times, not on and on`, async () => {
+            await setBody(ctx.page, bodyOf([ `${HEAD}${unit}cd` ]));
+            await ctx.page.evaluate(() => {
+                window.__selectionChanges = 0;
+                document.addEventListener('selectionchange', () => window.__selectionChanges++);
+            });
+            const at = await pointOf({unit : 0.75});
+            await ctx.page.mouse.move(at.x, at.y);
+            await ctx.page.mouse.down();
+            for (let i = 0; i < 5; i++)
+                await ctx.settle();
+            const early = await ctx.page.evaluate(() => window.__selectionChanges);
+            for (let i = 0; i < 10; i++)
+                await ctx.settle();
+            const later = await ctx.page.evaluate(() => window.__selectionChanges);
+            await ctx.page.mouse.up();
+            await ctx.settle();
+            assert.equal(later, early, `${early} selection changes after 5 frames, ${later} after 15`);
+        });
+    }
+});

@@ -77,6 +77,25 @@ const messagesWithText = (events) => events.filter((e) => changeEvents.has(e.eve
 // applied at the selection; {blur: true} the focus moves out.
 // After every step: no page error and no "OnError", the last reported lines equal the page's own
 // translation, and no report holds a format that holds no text.
+// A point of the layout: {unit, at} a part of the width of the unit-th drawn element's box, {text,
+// char, at} a part of the width of a character of the first text that starts with text.
+const pointOf = (where) => page.evaluate((w) => {
+    let r;
+    if (w.unit !== undefined) {
+        r = document.querySelectorAll('non-editable')[w.unit].getBoundingClientRect();
+    } else {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        let n = walker.nextNode();
+        while (n && !n.data.replace(/\u00A0/g, ' ').startsWith(w.text))
+            n = walker.nextNode();
+        const range = document.createRange();
+        range.setStart(n, w.char);
+        range.setEnd(n, w.char + 1);
+        r = range.getBoundingClientRect();
+    }
+    return {x : r.left + (r.right - r.left) * w.at, y : (r.top + r.bottom) / 2};
+}, where);
+
 async function run(steps) {
     const start = (await editor.events()).length;
     for (const step of steps) {
@@ -97,6 +116,12 @@ async function run(steps) {
             await page.evaluate((s) => InsertElementAroundText([ s ]), spec);
         } else if (step.blur) {
             await page.evaluate(() => document.body.blur());
+        } else if (step.drag) {
+            const [from, to] = await Promise.all(step.drag.map(pointOf));
+            await page.mouse.move(from.x, from.y);
+            await page.mouse.down();
+            await page.mouse.move(to.x, to.y, {steps : 8});
+            await page.mouse.up();
         }
         await settle();
         const events = (await editor.events()).slice(start);
@@ -186,6 +211,27 @@ describe('a format applied at the caret survives Backspace and the keys after it
             steps :
                 [ {set : [ 'x', '<b>9</b>abc <i>d</i>' ]}, {key : 'Home'}, {key : 'Delete'}, {type : 'z<'} ],
             lines : [ 'x', '<b>z$<</b>abc <i>d</i>' ],
+        },
+        {
+            // The browser still calls the caret a range afterwards.
+            name :
+                'a drag from a drawing at the text\'s start into the third line, Delete, then a format at the caret',
+            steps : [
+                {set : [ '<#times>', '', 'ab$< cd' ]},
+                {drag : [ {unit : 0, at : 0.2}, {text : 'ab', char : 1, at : 0.7} ]}, {key : 'Delete'},
+                {format : '<i></i>'}, {type : 'X😀'}
+            ],
+            lines : [ '<i>X😀</i>$< cd' ],
+        },
+        {
+            // The page draws the overline as a piece on each line; the range starts between the first
+            // piece and the line break.
+            name : 'Shift+ArrowUp from inside an overline across its line break, then typing over the range',
+            steps : [
+                {set : [ '$$ <f:DejaVu Sans><b><o>p', '4S<#sprof>h😀</o></b></f>' ]}, {key : 'ArrowLeft'},
+                {key : 'ArrowLeft'}, {key : 'Shift+ArrowUp'}, {type : '<é'}
+            ],
+            lines : [ '$$ <f:DejaVu Sans><b><o>p$<éh😀</o></b></f>' ],
         },
         {
             name : 'select-all, Backspace, then typing at the line\'s start after a format at the caret',
@@ -295,6 +341,47 @@ describe('a format that holds no text is no part of the text', () => {
             assert.deepEqual(answer(c.lines).text, c.expected, 'the host reads its text back the same');
         }
     });
+
+    test('text typed on the lines of a format the host set that holds only line breaks takes no format',
+         async () => {
+             const cases = [
+                 {
+                     lines : [ 'ab', '<sup>', '<h:0.7><sub>', '</sub></h></sup>' ],
+                     keys : [ 'ArrowDown' ],
+                     expected : [ 'ab', '$$x😀', '', '' ]
+                 },
+                 {
+                     lines : [ '<u>é', '</u><s>', '</s>' ],
+                     keys : [ 'ArrowDown', 'ArrowDown' ],
+                     expected : [ '<u>é', '</u>', '$$x😀' ]
+                 },
+             ];
+             for (const c of cases) {
+                 const steps = [ {set : c.lines}, ...c.keys.map((key) => ({key})), {type : '$x😀'} ];
+                 assert.deepEqual(await run(steps), c.expected, JSON.stringify(c.lines));
+             }
+         });
+
+    // Enter carries a format applied at the caret onto the new line; ArrowUp or ArrowDown take the
+    // caret out of it while it holds only line breaks, so that it is gone.
+    test('a format at the caret carried across Enter twice is gone after arrow keys that move the caret',
+         async () => {
+             const cases = [
+                 {keys : [ 'ArrowUp' ], expected : [ 'x$<', '$$Z😀', '' ]},
+                 {keys : [ 'ArrowUp', 'ArrowDown' ], expected : [ 'x$<', '', '$$Z😀' ]},
+                 {keys : [ 'ArrowUp', 'ArrowUp' ], expected : [ '$$Z😀x$<', '', '' ]},
+                 {keys : [ 'ArrowLeft' ], expected : [ 'x$<', '$$Z😀', '' ]},
+                 // On the last line ArrowDown leaves the caret where it was, in the format.
+                 {keys : [ 'ArrowDown' ], expected : [ 'x$<<u:double><i>', '', '$$Z😀</i></u>' ]},
+             ];
+             for (const c of cases) {
+                 const steps = [
+                     {set : [ 'x$<' ]}, {key : 'End'}, {format : '<u:double></u>'}, {format : '<i></i>'},
+                     {key : 'Enter'}, {key : 'Enter'}, ...c.keys.map((key) => ({key})), {type : '$Z😀'}
+                 ];
+                 assert.deepEqual(await run(steps), c.expected, JSON.stringify(c.keys));
+             }
+         });
 
     test('a format holding text the host sets is kept and not reported', async () => {
         const lines = [ '<u>', '𝐀</u><i><#dia></i>' ];

@@ -706,6 +706,7 @@ export function describeFormattedOp(op) {
 
 const cmp = (p, q) => (p.l - q.l) || (p.c - q.c);
 const unitText = (u) => (u.ch !== undefined ? u.ch : u.el);
+// A unit also keeps the format codes the page wrote around it (outermost first), where known.
 const unitFromParsed = (u) =>
     ({...(u.ch !== undefined ? {ch : u.ch} : {el : u.el}), fmt : [ formatState(u.f) ], chain : u.f});
 const sameState = (a, b) => stateKey(a) === stateKey(b);
@@ -729,6 +730,22 @@ const uniqueStates = (list) => {
         seen.set(stateKey(s), s);
     return [...seen.values() ];
 };
+// The states between two neighbours (a unit or null, for a line's start) of a caret: the caret may
+// stand at any depth of the formats that close after the left one and open before the right one, so
+// that a character typed there takes the formats of a part of either's nesting.
+function nestingBetween(left, right) {
+    const a = left ? left.chain : [], b = right ? right.chain : [];
+    if (!a || !b)
+        return [];
+    let shared = 0;
+    while (shared < a.length && shared < b.length && a[shared] === b[shared])
+        shared++;
+    const out = [];
+    for (const codes of [a, b])
+        for (let n = shared; n < codes.length; n++)
+            out.push(formatState(codes.slice(0, n)));
+    return out;
+}
 
 // The markup of unit lines (each unit's formats written around it alone; the comparison is by units).
 function markupOfUnits(lines) {
@@ -863,9 +880,35 @@ export class FormattedModel {
             const shared = sharedDepth(before, after);
             states.push(...outerStates(before, shared), ...outerStates(after, shared));
         }
+        states.push(...this.nestingAt(p));
         for (const u of replaced)
             take(u);
+        // A replaced selection's ends may lie at any depth between it and its neighbours.
+        if (replaced.length > 0) {
+            states.push(...nestingBetween(p.c > 0 ? line[p.c - 1] : null, replaced[0]));
+            states.push(
+                ...nestingBetween(replaced[replaced.length - 1], p.c < line.length ? line[p.c] : null));
+        }
         return uniqueStates(states);
+    }
+    // The states of the depths between the caret's neighbours (nestingBetween): on the line, or at a
+    // line's start none and the previous text's last unit, at its end the next text's first unit and
+    // none (the line break may lie outside the formats the line ends in).
+    nestingAt(p) {
+        const line = this.lines[p.l];
+        const lastOf = (from, step) => {
+            for (let l = from; l >= 0 && l < this.lines.length; l += step)
+                if (this.lines[l].length > 0)
+                    return step < 0 ? this.lines[l][this.lines[l].length - 1] : this.lines[l][0];
+            return undefined;
+        };
+        const lefts = p.c > 0 ? [ line[p.c - 1] ] : [ null, lastOf(p.l - 1, -1) ];
+        const rights = p.c < line.length ? [ line[p.c] ] : [ lastOf(p.l + 1, 1), null ];
+        const out = [];
+        for (const a of lefts.filter((u) => u !== undefined))
+            for (const b of rights.filter((u) => u !== undefined))
+                out.push(...nestingBetween(a, b));
+        return out;
     }
     // Puts the units (without formats: they take them from the caret's surroundings and the pending
     // formats) at the caret, replacing a selection.
@@ -968,6 +1011,7 @@ export class FormattedModel {
             focus : {...this.focus},
             text : JSON.stringify(this.lines)
         };
+        const collapsedBefore = this.collapsed;
         const result = this.applyInner(op, info, pendingBefore);
         // What waits at the caret for the text typed next: a format applied there, and the formats of
         // what was just deleted there (the browser's typing style, or a format emptied and kept as
@@ -989,6 +1033,9 @@ export class FormattedModel {
             if (deleted)
                 this.deleted = deleted;
         };
+        // A format applied at a caret where a key emptied formats nests in them.
+        if (op.k === 'format' && collapsedBefore && deletedBefore)
+            this.deleted = deletedBefore;
         const edits = op.k === 'key' && (op.key === 'Backspace' || op.key === 'Delete' || op.key === 'Enter');
         if (edits && fromCaret)
             keep(this.maybeBefore, (deletedBefore || []).concat(this.deleted || []));
@@ -996,7 +1043,7 @@ export class FormattedModel {
             keep(true, (deletedBefore || []).concat(this.deleted || []));
         else if (unchanged && fromCaret && this.collapsed && same(before.anchor, this.anchor) &&
                  same(before.focus, this.focus) &&
-                 !['type', 'symbol', 'host', 'format', 'fraction', 'click', 'drag'].includes(op.k))
+                 !['type', 'symbol', 'host', 'format', 'click', 'drag'].includes(op.k))
             keep(true, deletedBefore);
         else if (op.k === 'key' && op.shift && fromCaret && unchanged && same(before.anchor, this.anchor))
             keep(true, deletedBefore);
@@ -1041,8 +1088,8 @@ export class FormattedModel {
             if (op.count === 1 && r.expect && info.precise) {
                 this.caretAt(r.expect);
                 // A press a quarter into an element's box, away from its edges, selects the element
-                // whole while the button is down (the page's rule for a person's click); a click
-                // whose release follows at once leaves the caret beside it.
+                // whole (the page's rule for a person's click, whether the release follows at once or
+                // later); the model also takes a caret beside it.
                 const unit = r.side === 'before' || r.side === 'after' ? this.lines[r.l][r.u] : null;
                 if (unit && unit.el !== undefined)
                     return {
@@ -1079,18 +1126,33 @@ export class FormattedModel {
                 for (const anchor of sides(a))
                     for (const focus of sides(b))
                         alternatives.push({anchor, focus});
+                // A drag that ends on an element's box may take the element whole, as a range
+                // reaching into an element does (its far side in the drag's direction).
+                const onElement = (r) => r.side !== 'end' && r.side !== 'empty' && this.lines[r.l][r.u] &&
+                                         this.lines[r.l][r.u].el !== undefined;
+                if (onElement(b)) {
+                    const forward = cmp(a.expect, b.expect) <= 0;
+                    for (const anchor of sides(a))
+                        alternatives.push({anchor, focus : {l : b.l, c : forward ? b.u + 1 : b.u}});
+                }
                 return alternatives.length > 1 ? {exact : true, alternatives} : {exact : true};
             }
             return {exact : false};
         }
         case 'format': {
-            if (collapsed) {
-                // A format at the caret holds nothing yet: it waits for the text typed next.
+            // A format at the caret, or over a selection of line breaks only (it goes to the
+            // selection's start), holds nothing yet: it waits for the text typed next.
+            if (collapsed || this.selectedUnits().flat().length === 0) {
                 this.pending = pendingBefore.concat([ op.code ]);
                 return {exact : false};
             }
             const units = this.selectedUnits().flat();
-            const first = units.length > 0 ? units[0].fmt : [ NONE ];
+            // The formats in force at the selection's start decide; for a range made right to left
+            // the page may take them at its anchor, the end.
+            const backward = cmp(this.anchor, this.focus) > 0;
+            const first = units.length === 0 ? [ NONE ]
+                          : backward         ? uniqueStates(units[0].fmt.concat(units[units.length - 1].fmt))
+                                             : units[0].fmt;
             for (const u of units) {
                 const results = [];
                 for (const f of first)
@@ -1134,7 +1196,11 @@ export class FormattedModel {
             const s = {...this.start()};
             const fmt = line[0].fmt;
             this.deleteRange();
-            const unit = {el : code, fmt : uniqueStates(fmt.concat(this.contextAt(s)))};
+            const unit = {
+                el : code,
+                fmt : uniqueStates(fmt.concat(this.contextAt(s))),
+                chain : line[0].chain
+            };
             this.lines[s.l].splice(s.c, 0, unit);
             // The new fraction is selected.
             this.anchor = s;
@@ -1210,6 +1276,9 @@ export class FormattedModel {
             const tail = this.lines[l].splice(c);
             this.lines.splice(l + 1, 0, tail);
             this.caretAt({l : l + 1, c : 0});
+            // A format applied at the caret goes with it onto the new line, still pending.
+            this.pending = pendingBefore;
+            this.pendingMaybe = this.maybeBefore;
             return {exact : true};
         }
         case 'Backspace':
@@ -1224,6 +1293,9 @@ export class FormattedModel {
             this.anchor = op.key === 'Backspace' ? this.left(this.focus) : this.right(this.focus);
             this.deleted = this.selectedUnits().flat();
             this.deleteRange();
+            // A format applied at the caret stays pending beside what the key removed.
+            this.pending = pendingBefore;
+            this.pendingMaybe = this.maybeBefore;
             return {exact : true};
         case 'ArrowLeft':
         case 'ArrowRight': {

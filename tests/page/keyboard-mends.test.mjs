@@ -339,6 +339,34 @@ describe('non-editable elements', () => {
           assert.deepEqual(await lastLines(), [ 'aR1$<&$>23b' ]);
       });
 
+    // A character whose key the page does not type itself (no key code of the typing keys: another
+    // layout's letter) goes in by the browser: over a selected drawing at the text's start, with an
+    // element after it, the browser deletes the drawing and types into the next element's start.
+    t('a character the browser types over a selected drawing before another element goes before that element',
+      async () => {
+          const drawing = `<non-editable id="d" data-text="&lt;#deg&gt;" reftexttype="Symbol">[${
+              Z}<svg><path d="M0 0 L9 9"></path></svg>${Z}]</non-editable>`;
+          await ctx.load(`${drawing}${element('ref')}b<br>`);
+          await pressExact({key : 'λ', code : '', keyCode : 0, modifiers : 0, text : 'λ'});
+          assert.equal(await ctx.marked(), `λ|${ELEMENT}ref</non-editable>b<br>`);
+          assert.deepEqual(await lastLines(), [ 'λ<REF>b' ]);
+      });
+
+    // The caret at a drawing's end (as its insertion leaves it) with the placeholder of the format
+    // around it after the drawing: one press of ArrowRight passes the placeholder and a character.
+    t('ArrowRight from a drawing\'s end passes the placeholder after it and the next character', async () => {
+        const drawing = `<non-editable id="d" data-text="&lt;#deg&gt;" reftexttype="Symbol">${
+            Z}<svg><path d="M0 0 L9 9"></path></svg>${Z}|</non-editable>`;
+        const format = (inner) =>
+            `<span id="u" class="BoldFormattedText" data-text="&lt;b&gt;" data-closure="&lt;/b&gt;">${
+                inner}</span>`;
+        await ctx.load(`a<br>${format(`${drawing}${Z}`)}文😀b<br>`);
+        await ctx.press('ArrowRight');
+        assert.equal(await ctx.marked(),
+                     `a<br><span id="u"><non-editable id="d">${Z}<svg><path></path></svg>${Z}</non-editable>${
+                         Z}</span>文|😀b<br>`);
+    });
+
     t('a change that leaves the element\'s text as it was does not let the next edit through', async () => {
         await ctx.load(`ab${element('ref|')}cd<br>`);
         await ctx.page.evaluate(() => {
@@ -427,5 +455,29 @@ describe('Home and End on an empty line reached by a click', () => {
             await ctx.press('x');
             assert.equal((await ctx.marked()).replace(new RegExp(Z, 'g'), ''), 'ab<br>x|<br><br>');
         });
+    }
+});
+
+describe('a double or triple click on an empty line', () => {
+    // It selects only the line's placeholder, which is a caret for the user: Backspace joins the
+    // line to the one above, as it does from a caret there.
+    for (const count of [2, 3]) {
+        t(`a ${count === 2 ? 'double' : 'triple'} click on the empty line Enter made, then Backspace`,
+          async () => {
+              await ctx.load('a$<é|<br>');
+              await ctx.press('Enter');
+              const box = await ctx.page.evaluate(() => {
+                  const r = document.createRange();
+                  r.selectNodeContents(document.body.firstChild);
+                  const b = r.getBoundingClientRect();
+                  return {x : b.left + 40, y : b.top + b.height * 1.5};
+              });
+              await ctx.page.mouse.click(box.x, box.y, {clickCount : count});
+              await ctx.settle();
+              await ctx.press('Backspace');
+              await ctx.type('x');
+              assert.equal((await ctx.marked()).replace(new RegExp(Z, 'g'), ''), 'a$&lt;éx|<br>');
+              assert.deepEqual(await lastLines(), [ 'a$$$<éx' ]);
+          });
     }
 });

@@ -234,19 +234,21 @@ describe('remapping around non-editable elements', () => {
         });
     }
 
-    test('a backward range starting inside the element is rebuilt from its start end', async () => {
-        const got = await inBody(ctx.page, TEXT_NE, () => {
-            const cd = document.getElementById('t').nextSibling;
-            const ref = document.getElementById('t').firstChild;
-            document.getSelection().setBaseAndExtent(cd, 1, ref, 2);
-            WYSIWYG.SelectionUtils.ValidateAndRemapSelection(false);
-            return [
-                selectionLabel(), document.getSelection().toString(),
-                document.getSelection().anchorNode.nextSibling.id
-            ];
-        });
-        assert.deepEqual(got, [ [ '#', 0, '#cd', 1 ], 'refc', 't' ]);
-    });
+    // Rebuilt backward: its focus is still the end that a drag or Shift with an arrow moves.
+    test('a backward range starting inside the element is rebuilt from its start end, still backward',
+         async () => {
+             const got = await inBody(ctx.page, TEXT_NE, () => {
+                 const cd = document.getElementById('t').nextSibling;
+                 const ref = document.getElementById('t').firstChild;
+                 document.getSelection().setBaseAndExtent(cd, 1, ref, 2);
+                 WYSIWYG.SelectionUtils.ValidateAndRemapSelection(false);
+                 return [
+                     selectionLabel(), document.getSelection().toString(),
+                     document.getSelection().focusNode.nextSibling.id
+                 ];
+             });
+             assert.deepEqual(got, [ [ '#cd', 1, '#', 0 ], 'refc', 't' ]);
+         });
 
     test(
         'ends in the boundary texts of an SVG element: before the drawing at the first, after it at the last',

@@ -56,11 +56,13 @@ function NoteCaretAtVerticalKey(keyCode) {
             : null;
 }
 
+// The new line's piece of a format Enter continued (it holds the line break, as the clean-up and the
+// translation keep it) is not empty in this sense.
 function EmptyFormatsAround(node, into) {
     for (; node && node !== document.body; node = node.parentNode) {
         if (node.nodeType === Node.ELEMENT_NODE && node.hasAttribute("data-text") &&
             !WYSIWYG.NodeManagement.IsNonEditableText(node) && !WYSIWYG.Translator.HoldsText(node) &&
-            into.indexOf(node) < 0)
+            WYSIWYG.Translator.ContinuedFrom(node) === null && into.indexOf(node) < 0)
             into.push(node);
     }
 }

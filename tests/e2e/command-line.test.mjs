@@ -8,6 +8,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {LiveShell, outputLines, printed, runShellProcess, scriptText, sourceDir, tempDir} from './shell.mjs';
+import {findProgram, startXServer} from './x-server.mjs';
 
 // Neither a display nor Qt's platform: help, version and refusals need no application object.
 const noDisplay = {
@@ -127,32 +128,7 @@ test('standard error stays quiet for an ordinary script; --verbose lets Qt and t
      });
 
 // The X server's program; the test needs one and says so when there is none.
-function findProgram(name) {
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-        const file = path.join(dir, name);
-        if (dir && fs.existsSync(file))
-            return file;
-    }
-    return null;
-}
 const xvfb = findProgram('Xvfb');
-
-// Starts a bare X server (no window manager) on a display it picks itself; answers { display, stop }.
-function startXServer() {
-    return new Promise((resolve, reject) => {
-        const server = spawn(xvfb, [ '-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp' ],
-                             {stdio : [ 'ignore', 'ignore', 'pipe', 'pipe' ]});
-        let number = '', errors = '';
-        server.stderr.on('data', (d) => (errors += d));
-        server.stdio[3].on('data', (d) => {
-            number += d;
-            if (number.includes('\n'))
-                resolve({display : `:${number.trim()}`, stop : () => server.kill()});
-        });
-        server.on('error', reject);
-        server.on('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
-    });
-}
 
 test('in a window on a bare X server, the focus really moves and a focus loss commits',
      {skip : xvfb ? false : 'Xvfb is not installed (scripts/install-deps.sh installs it)'}, async () => {

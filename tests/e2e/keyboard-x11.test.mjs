@@ -9,14 +9,8 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {fontconfigFile, shellPath, textFile} from './shell.mjs';
+import {findProgram} from './x-server.mjs';
 
-// A program on the PATH, or null.
-function findProgram(name) {
-    for (const dir of (process.env.PATH || '').split(path.delimiter))
-        if (dir && fs.existsSync(path.join(dir, name)))
-            return path.join(dir, name);
-    return null;
-}
 const xvfb = findProgram('Xvfb'), xdotool = findProgram('xdotool');
 
 // The shell in a window on a bare X server of its own (no window manager), driven a command at a time

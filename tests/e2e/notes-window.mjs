@@ -10,42 +10,17 @@ import path from 'node:path';
 import {describe, test} from 'node:test';
 
 import {sourceDir, tempDir} from './shell.mjs';
+import {findProgram, startXServer} from './x-server.mjs';
 
 const notes =
     process.env.WYSIWYG_NOTES || path.join(sourceDir, 'build', 'apps', 'wysiwyg-notes', 'wysiwyg-notes');
 const tool =
     process.env.WYSIWYG_X_DISPLAY_TOOL || path.join(sourceDir, 'build', 'tests', 'e2e', 'x-display-tool');
 
-function findProgram(name) {
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-        const file = path.join(dir, name);
-        if (dir && fs.existsSync(file))
-            return file;
-    }
-    return null;
-}
 const missing = [ 'Xvfb', 'xdotool', 'xclip' ].filter((p) => !findProgram(p));
 const skip = missing.length > 0
                  ? `${missing.join(', ')} not installed (scripts/install-deps.sh installs them)`
                  : false;
-
-// A bare X server (no window manager) on a display it picks itself; answers {display, stop}.
-function startXServer() {
-    return new Promise((resolve, reject) => {
-        const server = spawn(findProgram('Xvfb'),
-                             [ '-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp' ],
-                             {stdio : [ 'ignore', 'ignore', 'pipe', 'pipe' ]});
-        let number = '', errors = '';
-        server.stderr.on('data', (d) => (errors += d));
-        server.stdio[3].on('data', (d) => {
-            number += d;
-            if (number.includes('\n'))
-                resolve({display : `:${number.trim()}`, stop : () => server.kill()});
-        });
-        server.on('error', reject);
-        server.on('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
-    });
-}
 
 // The application's environment: the display, and neither of the variables that choose Qt's platform
 // or its drawing.
